@@ -1,0 +1,3 @@
+# One build configuration runs everything under ASan and UBSan; any report aborts the test.
+add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+add_link_options(-fsanitize=address,undefined)

@@ -1,0 +1,103 @@
+#pragma once
+
+// The installer's only window onto the operating system: files, paths, copying and volumes.
+//
+// Implemented once per OS family (OsPosix.cpp, OsWin32.cpp); the CMake source list picks one.
+// Nothing here exposes an OS header or type. Every failure is raised as EInOutError, with the
+// system's error translated to the installer's numbering (see InOutError.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "InOutError.h"
+
+namespace os {
+
+// An open file. Closing on destruction ignores errors; call Close() to have them raised.
+class File {
+public:
+    enum class Access {
+        // Read only; others may read the file meanwhile, not write it.
+        ReadShared,
+        // Read and write an existing file without truncating it; others may read and write it.
+        // Never creates a file. A file marked read-only is refused even for an administrator.
+        Update,
+        // Write only; empties an existing file or creates a new one. Read-only files are refused.
+        Replace,
+    };
+
+    // Opens `path`. When the exact name is missing, the one entry of its folder whose name differs
+    // only in letter case is opened instead (game folders copied from old media hold "VORNA.DAT").
+    static File Open(const std::string& path, Access access);
+
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    bool IsOpen() const noexcept { return handle_ != kNoHandle; }
+    void Close();
+
+    std::int64_t Size() const;
+
+    // Sequential access at the file position, one system call each.
+    void Seek(std::int64_t offset);
+    // Returns the number of bytes read; 0 at or past the end.
+    std::size_t Read(void* buffer, std::size_t count);
+    // Returns the number of bytes the system wrote (a full disk may write fewer).
+    std::size_t Write(const void* buffer, std::size_t count);
+
+    // Positioned access that leaves the file position alone.
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
+    std::size_t WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+
+    // Pushes what was written to stable storage.
+    void Flush();
+
+private:
+    static constexpr std::intptr_t kNoHandle = -1;
+    explicit File(std::intptr_t handle) : handle_(handle) {}
+
+    std::intptr_t handle_ = kNoHandle;
+};
+
+// The path separator of this system ('\\' or '/').
+char PathSeparator();
+
+// `folder` (ending in a separator) followed by `relative`, each of whose names is matched without
+// regard to case where the exact name is missing and exactly one entry differs only in case.
+// Names that match nothing are kept as they are, so opening the result reports them missing.
+std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative);
+
+// Whether a file (not a folder) exists at `path`, matched as File::Open matches it.
+bool FileExists(const std::string& path);
+
+// Copies `source` over `target`, replacing it when it exists and creating it when it does not.
+void CopyFileOver(const std::string& source, const std::string& target);
+
+// The folder that holds the running executable, ending in a separator.
+std::string ExecutableFolder();
+
+// The user's home folder, without a trailing separator.
+std::string HomeFolder();
+
+// The process's current folder: a full path without a trailing separator, except for a root,
+// which ends in one.
+std::string CurrentFolder();
+void SetCurrentFolder(const std::string& folder);
+
+// The names of the subfolders of `folder`, sorted by byte value; hidden ones included.
+std::vector<std::string> Subfolders(const std::string& folder);
+
+// The volumes the user can choose from: drive roots on Windows; on other systems the root "/"
+// first, then the mount points of real file systems, sorted.
+std::vector<std::string> Volumes();
+
+// Translates a system error number to an EInOutError of the installer's numbering.
+EInOutError ErrorFromSystem(int systemError);
+
+}  // namespace os

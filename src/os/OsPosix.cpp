@@ -1,0 +1,450 @@
+// POSIX implementation of Os.h (Linux and other Unix-like systems).
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "Os.h"
+
+namespace os {
+namespace {
+
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Splits "dir/name" into "dir/" and "name"; a bare name has the folder "".
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder.clear();
+        name = path;
+    } else {
+        folder = path.substr(0, slash + 1);
+        name = path.substr(slash + 1);
+    }
+}
+
+// The name of the single entry of `folder` that equals `name` but for letter case; empty when
+// there is none, or more than one and so no way to tell which the user meant.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return {};
+    }
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != ".." && EqualIgnoringCase(entryName, name)) {
+            found = entryName;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    return matches == 1 ? found : std::string();
+}
+
+// `path` itself when it exists, otherwise with its last name matched without regard to case.
+std::string ResolveLastName(const std::string& path) {
+    if (Exists(path)) {
+        return path;
+    }
+    std::string folder;
+    std::string name;
+    SplitPath(path, folder, name);
+    if (name.empty()) {
+        return path;
+    }
+    const std::string entry = FindEntryIgnoringCase(folder, name);
+    return entry.empty() ? path : folder + entry;
+}
+
+EInOutError OpenError(int error, const std::string& path) {
+    if (error == ENOENT) {
+        std::string folder;
+        std::string name;
+        SplitPath(path, folder, name);
+        if (!folder.empty() && !IsFolder(folder)) {
+            return EInOutError(EInOutError::kInvalidFilename);
+        }
+    }
+    return ErrorFromSystem(error);
+}
+
+bool IsMarkedReadOnly(const struct stat& info) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+EInOutError ErrorFromSystem(int systemError) {
+    switch (systemError) {
+        case ENOENT:
+            return EInOutError(EInOutError::kFileNotFound);
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return EInOutError(EInOutError::kInvalidFilename);
+        case EMFILE:
+        case ENFILE:
+            return EInOutError(EInOutError::kTooManyOpenFiles);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY:
+            return EInOutError(EInOutError::kAccessDenied);
+        case ENOSPC:
+        case EDQUOT:
+            return EInOutError(EInOutError::kDiskFull);
+        default:
+            // The number is the system's own; it may collide with a code of the table (EIO is 5),
+            // so the message must not come from the table.
+            return EInOutError::Unmapped(systemError);
+    }
+}
+
+File File::Open(const std::string& path, Access access) {
+    const std::string resolved = ResolveLastName(path);
+    int flags = O_CLOEXEC;
+    switch (access) {
+        case Access::ReadShared:
+            flags |= O_RDONLY;
+            break;
+        case Access::Update:
+            flags |= O_RDWR;
+            break;
+        case Access::Replace:
+            flags |= O_WRONLY | O_CREAT;  // truncated below, once the read-only mark is checked
+            break;
+    }
+    int fd;
+    do {
+        fd = ::open(resolved.c_str(), flags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw OpenError(errno, resolved);
+    }
+    File file(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+    // A folder is no file; and root may write anything, so the read-only mark is ours to honour.
+    const bool writes = access != Access::ReadShared;
+    if (S_ISDIR(info.st_mode) || (writes && IsMarkedReadOnly(info))) {
+        throw EInOutError(EInOutError::kAccessDenied);
+    }
+    if (access == Access::Replace && ::ftruncate(fd, 0) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+    return file;
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (IsOpen()) {
+            ::close(Descriptor(handle_));
+        }
+        handle_ = other.handle_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (IsOpen()) {
+        ::close(Descriptor(handle_));
+    }
+}
+
+void File::Close() {
+    const int fd = Descriptor(handle_);
+    handle_ = kNoHandle;
+    if (::close(fd) != 0 && errno != EINTR) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
+std::int64_t File::Size() const {
+    struct stat info {};
+    if (::fstat(Descriptor(handle_), &info) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+void File::Seek(std::int64_t offset) {
+    if (::lseek(Descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
+std::size_t File::Read(void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t done = ::read(Descriptor(handle_), buffer, count);
+        if (done >= 0) {
+            return static_cast<std::size_t>(done);
+        }
+        if (errno != EINTR) {
+            throw ErrorFromSystem(errno);
+        }
+    }
+}
+
+std::size_t File::Write(const void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t done = ::write(Descriptor(handle_), buffer, count);
+        if (done >= 0) {
+            return static_cast<std::size_t>(done);
+        }
+        if (errno != EINTR) {
+            throw ErrorFromSystem(errno);
+        }
+    }
+}
+
+std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const {
+    if (offset < 0) {
+        throw ErrorFromSystem(EINVAL);
+    }
+    std::size_t total = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (total < count) {
+        const ssize_t done = ::pread(Descriptor(handle_), bytes + total, count - total,
+                                     static_cast<off_t>(offset) + static_cast<off_t>(total));
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw ErrorFromSystem(errno);
+        }
+        if (done == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(done);
+    }
+    return total;
+}
+
+std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    if (offset < 0) {
+        throw ErrorFromSystem(EINVAL);
+    }
+    std::size_t total = 0;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    while (total < count) {
+        const ssize_t done = ::pwrite(Descriptor(handle_), bytes + total, count - total,
+                                      static_cast<off_t>(offset) + static_cast<off_t>(total));
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (total > 0 && (errno == ENOSPC || errno == EDQUOT)) {
+                break;  // report the short write; the caller knows where it stopped
+            }
+            throw ErrorFromSystem(errno);
+        }
+        if (done == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(done);
+    }
+    return total;
+}
+
+void File::Flush() {
+    if (::fsync(Descriptor(handle_)) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
+char PathSeparator() { return '/'; }
+
+std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative) {
+    std::string path = folder;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        const std::string name = relative.substr(start, end - start);
+        const bool last = end == relative.size();
+        if (!name.empty() && !Exists(path + name)) {
+            const std::string entry = FindEntryIgnoringCase(path, name);
+            if (entry.empty()) {
+                return path + relative.substr(start);  // missing: let the caller's open say so
+            }
+            path += entry;
+        } else {
+            path += name;
+        }
+        if (last) {
+            break;
+        }
+        path += '/';
+        start = end + 1;
+    }
+    return path;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(ResolveLastName(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void CopyFileOver(const std::string& source, const std::string& target) {
+    File input = File::Open(source, File::Access::ReadShared);
+    File output = File::Open(target, File::Access::Replace);
+    std::vector<unsigned char> buffer(1 << 16);
+    for (;;) {
+        const std::size_t got = input.Read(buffer.data(), buffer.size());
+        if (got == 0) {
+            break;
+        }
+        std::size_t put = 0;
+        while (put < got) {
+            const std::size_t done = output.Write(buffer.data() + put, got - put);
+            if (done == 0) {
+                throw EInOutError(EInOutError::kDiskFull);
+            }
+            put += done;
+        }
+    }
+    output.Close();
+    input.Close();
+}
+
+std::string ExecutableFolder() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) {
+        throw ErrorFromSystem(errno);
+    }
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
+        return user->pw_dir;
+    }
+    return "/";
+}
+
+std::string CurrentFolder() {
+    std::string path(PATH_MAX, '\0');
+    if (::getcwd(path.data(), path.size()) == nullptr) {
+        throw ErrorFromSystem(errno);
+    }
+    path.resize(path.find('\0'));
+    return path;
+}
+
+void SetCurrentFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
+std::vector<std::string> Subfolders(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        throw ErrorFromSystem(errno);
+    }
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && IsFolder(prefix + name)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// /proc/self/mounts writes blanks and backslashes in names as octal escapes ("\040").
+std::string UnescapeMountField(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '7') {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Volumes() {
+    std::set<std::string> mounts;
+    std::ifstream table("/proc/self/mounts");
+    std::string device, mountPoint, rest;
+    while (table >> device >> mountPoint && std::getline(table, rest)) {
+        // Only file systems on a device hold user folders; proc, sysfs, tmpfs and the like do not.
+        if (device.rfind("/dev/", 0) == 0) {
+            const std::string point = UnescapeMountField(mountPoint);
+            if (point != "/" && point.rfind("/proc", 0) != 0 && point.rfind("/sys", 0) != 0 &&
+                point.rfind("/dev", 0) != 0 && point.rfind("/run", 0) != 0 && point.rfind("/boot", 0) != 0) {
+                mounts.insert(point);
+            }
+        }
+    }
+    std::vector<std::string> volumes{"/"};
+    volumes.insert(volumes.end(), mounts.begin(), mounts.end());
+    return volumes;
+}
+
+}  // namespace os

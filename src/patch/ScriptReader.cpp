@@ -1,0 +1,156 @@
+#include "ScriptReader.h"
+
+#include "InOutError.h"
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kEndOfScriptMark = 26;  // Ctrl-Z
+constexpr unsigned char kHighestBlank = 32;     // every byte up to a space separates tokens
+constexpr std::size_t kMaxTokenLength = 32;
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+[[noreturn]] void InvalidNumber() { throw EInOutError(EInOutError::kInvalidNumber); }
+
+std::int32_t ParseHex(const std::string& digits) {
+    if (digits.empty()) {
+        InvalidNumber();
+    }
+    std::uint32_t value = 0;
+    int significant = 0;
+    for (char c : digits) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) {
+            InvalidNumber();
+        }
+        if (significant > 0 || digit != 0) {
+            if (++significant > 8) {
+                InvalidNumber();
+            }
+        }
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    // Eight digits are a 32-bit two's-complement value: "$FFFFFFFF" is -1.
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t ParseDecimal(const std::string& digits, bool negative) {
+    if (digits.empty()) {
+        InvalidNumber();
+    }
+    constexpr std::int64_t kLimit = 2147483648;  // magnitude of the most negative value
+    std::int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            InvalidNumber();
+        }
+        value = value * 10 + (c - '0');
+        if (value > kLimit) {
+            InvalidNumber();
+        }
+    }
+    if (!negative && value == kLimit) {
+        InvalidNumber();
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+std::int32_t ParseNumberToken(const std::string& token) {
+    if (token.empty()) {
+        InvalidNumber();
+    }
+    if (token[0] == '$' || token[0] == 'x' || token[0] == 'X') {
+        return ParseHex(token.substr(1));
+    }
+    if (token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+        return ParseHex(token.substr(2));
+    }
+    if (token[0] == '+' || token[0] == '-') {
+        return ParseDecimal(token.substr(1), token[0] == '-');
+    }
+    return ParseDecimal(token, false);
+}
+
+ScriptReader::ScriptReader(const std::string& path)
+    : file_(os::File::Open(path, os::File::Access::ReadShared)), buffer_(kBufferSize) {}
+
+int ScriptReader::Peek() {
+    if (position_ == filled_) {
+        if (fileExhausted_) {
+            return kEnd;
+        }
+        filled_ = file_.Read(buffer_.data(), buffer_.size());
+        position_ = 0;
+        if (filled_ == 0) {
+            fileExhausted_ = true;
+            return kEnd;
+        }
+    }
+    const unsigned char byte = buffer_[position_];
+    return byte == kEndOfScriptMark ? kEnd : byte;
+}
+
+std::int32_t ScriptReader::ReadNumber() {
+    int c;
+    while ((c = Peek()) != kEnd && c <= kHighestBlank) {
+        Advance();
+    }
+    if (c == kEnd) {
+        return 0;
+    }
+    std::string token;
+    while (token.size() < kMaxTokenLength && (c = Peek()) != kEnd && c > kHighestBlank) {
+        token.push_back(static_cast<char>(c));
+        Advance();
+    }
+    return ParseNumberToken(token);
+}
+
+std::string ScriptReader::ReadText() {
+    std::string text;
+    int c;
+    while ((c = Peek()) != kEnd && c != kCarriageReturn) {
+        // Take the rest of the line that is already buffered in one step.
+        const std::size_t start = position_;
+        std::size_t stop = start;
+        while (stop < filled_ && buffer_[stop] != kCarriageReturn && buffer_[stop] != kEndOfScriptMark) {
+            ++stop;
+        }
+        text.append(reinterpret_cast<const char*>(buffer_.data()) + start, stop - start);
+        position_ = stop;
+    }
+    return text;
+}
+
+void ScriptReader::NextLine() {
+    int c;
+    while ((c = Peek()) != kEnd) {
+        Advance();
+        if (c == kCarriageReturn) {
+            if (Peek() == kLineFeed) {
+                Advance();
+            }
+            return;
+        }
+    }
+}
+
+bool ScriptReader::AtEnd() { return Peek() == kEnd; }
+
+void ScriptReader::Close() { file_.Close(); }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Os.h"
+
+// Reads a patch script by its line rules.
+//
+// A line ends in a carriage return, optionally followed by a line feed that belongs to it; a line
+// feed alone is an ordinary byte. The script ends at the end of the file or at the first byte 26
+// (Ctrl-Z), which is never consumed. Bytes are taken as they are, with no conversion.
+class ScriptReader {
+public:
+    explicit ScriptReader(const std::string& path);
+
+    // Skips blanks and control bytes across lines, then converts the token that follows
+    // (decimal, or hexadecimal after "$", "x", "X", "0x", "0X"). 0 at the end of the script.
+    // Raises EInOutError 106 when the token is no number.
+    std::int32_t ReadNumber();
+    // The bytes up to the next carriage return or the end of the script, which stay unread.
+    std::string ReadText();
+    // Moves past the next line end.
+    void NextLine();
+    bool AtEnd();
+
+    void Close();
+
+private:
+    static constexpr int kEnd = -1;
+
+    // The next byte, or kEnd at the end of the script; Peek leaves it unread.
+    int Peek();
+    void Advance() { ++position_; }
+
+    os::File file_;
+    std::vector<unsigned char> buffer_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+    bool fileExhausted_ = false;
+};
+
+// Converts one number token as ReadNumber does; exposed for the tests of the number formats.
+std::int32_t ParseNumberToken(const std::string& token);
