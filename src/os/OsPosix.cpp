@@ -19,7 +19,9 @@
 namespace os {
 namespace {
 
-int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+int Descriptor(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
@@ -180,7 +182,9 @@ File File::Open(const std::string& path, Access access) {
     return file;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+File::File(File&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kNoHandle;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -300,7 +304,9 @@ void File::Flush() {
     }
 }
 
-char PathSeparator() { return '/'; }
+char PathSeparator() {
+    return '/';
+}
 
 std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative) {
     std::string path = folder;
@@ -416,8 +422,10 @@ namespace {
 std::string UnescapeMountField(const std::string& field) {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '7') {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
+            field[i + 1] <= '7') {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -437,7 +445,8 @@ std::vector<std::string> Volumes() {
         if (device.rfind("/dev/", 0) == 0) {
             const std::string point = UnescapeMountField(mountPoint);
             if (point != "/" && point.rfind("/proc", 0) != 0 && point.rfind("/sys", 0) != 0 &&
-                point.rfind("/dev", 0) != 0 && point.rfind("/run", 0) != 0 && point.rfind("/boot", 0) != 0) {
+                point.rfind("/dev", 0) != 0 && point.rfind("/run", 0) != 0 &&
+                point.rfind("/boot", 0) != 0) {
                 mounts.insert(point);
             }
         }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Os.h"
 #include "InOutError.h"
+#include "Os.h"
 #include "ScriptReader.h"
 
 namespace {

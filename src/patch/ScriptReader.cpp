@@ -24,7 +24,9 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-[[noreturn]] void InvalidNumber() { throw EInOutError(EInOutError::kInvalidNumber); }
+[[noreturn]] void InvalidNumber() {
+    throw EInOutError(EInOutError::kInvalidNumber);
+}
 
 std::int32_t ParseHex(const std::string& digits) {
     if (digits.empty()) {
@@ -129,7 +131,8 @@ std::string ScriptReader::ReadText() {
         // Take the rest of the line that is already buffered in one step.
         const std::size_t start = position_;
         std::size_t stop = start;
-        while (stop < filled_ && buffer_[stop] != kCarriageReturn && buffer_[stop] != kEndOfScriptMark) {
+        while (stop < filled_ && buffer_[stop] != kCarriageReturn &&
+               buffer_[stop] != kEndOfScriptMark) {
             ++stop;
         }
         text.append(reinterpret_cast<const char*>(buffer_.data()) + start, stop - start);
@@ -151,6 +154,10 @@ void ScriptReader::NextLine() {
     }
 }
 
-bool ScriptReader::AtEnd() { return Peek() == kEnd; }
+bool ScriptReader::AtEnd() {
+    return Peek() == kEnd;
+}
 
-void ScriptReader::Close() { file_.Close(); }
+void ScriptReader::Close() {
+    file_.Close();
+}

@@ -4,7 +4,8 @@
 
 namespace reference {
 
-GameFile::GameFile(const std::string& path) : file_(os::File::Open(path, os::File::Access::Update)) {}
+GameFile::GameFile(const std::string& path)
+    : file_(os::File::Open(path, os::File::Access::Update)) {}
 
 unsigned char GameFile::ReadByte() {
     unsigned char byte = 0;
