@@ -1,0 +1,14 @@
+#pragma once
+
+// Windows code page 1250 (Central European), the encoding of the program's texts.
+
+#include <string>
+#include <string_view>
+
+namespace vcl {
+
+// Decodes code page 1250 bytes to UTF-8. The five bytes the code page leaves unassigned
+// (0x81, 0x83, 0x88, 0x90, 0x98) become U+FFFD.
+std::string Cp1250ToUtf8(std::string_view text);
+
+}  // namespace vcl
