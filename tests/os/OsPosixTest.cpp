@@ -1,0 +1,126 @@
+// Behaviour of the POSIX implementation: error translation, letter case, limits of the system.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "InOutError.h"
+#include "Os.h"
+#include "TempFolder.h"
+
+namespace {
+
+TEST(OsPosixTest, SystemErrorsTranslateToTheInstallersNumbering) {
+    const struct {
+        int systemError;
+        int code;
+        const char* message;
+    } cases[] = {
+        {ENOENT, 2, "File not found"},
+        {ENOTDIR, 3, "Invalid filename"},
+        {ENAMETOOLONG, 3, "Invalid filename"},
+        {EMFILE, 4, "Too many open files"},
+        {ENFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"},
+        {EPERM, 5, "File access denied"},
+        {EROFS, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},
+        {ENOSPC, 101, "Disk full"},
+        {EDQUOT, 101, "Disk full"},
+        // The system's own numbers that mean something else in the table keep their number
+        // but never the table's message.
+        {EIO, EIO, "I/O error 5"},
+        {EINTR, EINTR, "I/O error 4"},
+        {ESRCH, ESRCH, "I/O error 3"},
+        {EINVAL, EINVAL, "I/O error 22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemError);
+        const EInOutError error = os::ErrorFromSystem(c.systemError);
+        EXPECT_EQ(error.Code(), c.code);
+        EXPECT_EQ(error.Message(), c.message);
+    }
+}
+
+TEST(OsPosixTest, OpensTheOneEntryThatDiffersOnlyInCase) {
+    TempFolder folder;
+    folder.Write("VORNA.DAT", "upper");
+    os::File file = os::File::Open(folder.File("vorna.dat"), os::File::Access::Update);
+    EXPECT_EQ(file.Size(), 5);
+    EXPECT_TRUE(os::FileExists(folder.File("Vorna.Dat")));
+}
+
+TEST(OsPosixTest, ExactNameWinsAndAmbiguousCaseIsNotGuessed) {
+    TempFolder folder;
+    folder.Write("vorna.dat", "exact");
+    folder.Write("VORNA.DAT", "upper!");
+    EXPECT_EQ(os::File::Open(folder.File("vorna.dat"), os::File::Access::ReadShared).Size(), 5);
+    EXPECT_FALSE(os::FileExists(folder.File("Vorna.dat")));
+}
+
+TEST(OsPosixTest, ResolvesEveryNameOfARelativePathIgnoringCase) {
+    TempFolder folder;
+    folder.Write("INT/Vorna.Int", "script");
+    EXPECT_EQ(os::ResolveIgnoringCase(folder.Folder(), "int/vorna.int"),
+              folder.Folder() + "INT/Vorna.Int");
+    // A missing name keeps the rest as written, so opening it reports the missing file.
+    EXPECT_EQ(os::ResolveIgnoringCase(folder.Folder(), "int/sound.int"),
+              folder.Folder() + "INT/sound.int");
+    EXPECT_EQ(os::ResolveIgnoringCase(folder.Folder(), "none/sound.int"),
+              folder.Folder() + "none/sound.int");
+}
+
+TEST(OsPosixTest, CopyReplacesTheTargetWhateverTheCaseOfItsName) {
+    TempFolder folder;
+    const std::string source = folder.Write("sound.int", "new");
+    folder.Write("game/SOUND.LTX", "old");
+    os::CopyFileOver(source, folder.File("game/sound.ltx"));
+    EXPECT_EQ(folder.Read("game/SOUND.LTX"), "new");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("game/sound.ltx")));
+}
+
+TEST(OsPosixTest, FullDiskIsDiskFull) {
+    os::File full = os::File::Open("/dev/full", os::File::Access::Update);
+    try {
+        full.WriteAt(0, "x", 1);
+        FAIL() << "wrote to a full disk";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), 101);
+        EXPECT_EQ(error.Message(), "Disk full");
+    }
+}
+
+TEST(OsPosixTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+    TempFolder folder;
+    const std::string path = folder.Write("game.dat", "x");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::vector<os::File> open;
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    int code = 0;
+    try {
+        for (int i = 0; i < 100; ++i) {
+            open.push_back(os::File::Open(path, os::File::Access::ReadShared));
+        }
+    } catch (const EInOutError& error) {
+        code = error.Code();
+    }
+    open.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(code, 4);
+}
+
+TEST(OsPosixTest, VolumesStartAtTheRoot) {
+    const std::vector<std::string> volumes = os::Volumes();
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.front(), "/");
+    for (const std::string& volume : volumes) {
+        EXPECT_EQ(volume.front(), '/');
+    }
+}
+
+}  // namespace

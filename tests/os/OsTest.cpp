@@ -1,0 +1,159 @@
+// Behaviour of the OS layer that holds on every system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "InOutError.h"
+#include "Os.h"
+#include "TempFolder.h"
+
+namespace {
+
+void ExpectOpenFails(const std::string& path, os::File::Access access, int code,
+                     const std::string& message) {
+    try {
+        os::File::Open(path, access);
+        ADD_FAILURE() << "opened " << path;
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), code);
+        EXPECT_EQ(error.Message(), message);
+    }
+}
+
+TEST(OsFileTest, UpdateReadsAndWritesInPlaceWithoutTruncating) {
+    TempFolder folder;
+    const std::string path = folder.Write("game.dat", "0123456789");
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    EXPECT_EQ(file.Size(), 10);
+    char byte = 0;
+    ASSERT_EQ(file.ReadAt(3, &byte, 1), 1u);
+    EXPECT_EQ(byte, '3');
+    ASSERT_EQ(file.WriteAt(3, "X", 1), 1u);
+    ASSERT_EQ(file.ReadAt(3, &byte, 1), 1u);
+    EXPECT_EQ(byte, 'X');  // a read after a write sees the new byte
+    EXPECT_EQ(file.ReadAt(10, &byte, 1), 0u);
+    ASSERT_EQ(file.WriteAt(10, "!", 1), 1u);  // writing at the end grows the file
+    EXPECT_EQ(file.Size(), 11);
+    file.Seek(1);
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, '1');
+    file.Flush();
+    file.Close();
+    EXPECT_EQ(folder.Read("game.dat"), "012X456789!");
+}
+
+TEST(OsFileTest, UpdateNeverCreatesAFile) {
+    TempFolder folder;
+    ExpectOpenFails(folder.File("game.dat"), os::File::Access::Update, 2, "File not found");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("game.dat")));
+}
+
+TEST(OsFileTest, ReadOnlyFileIsRefusedForWritingButNotForReading) {
+    TempFolder folder;
+    const std::string path = folder.Write("game.dat", "0123");
+    MakeReadOnly(path);
+    ExpectOpenFails(path, os::File::Access::Update, 5, "File access denied");
+    ExpectOpenFails(path, os::File::Access::Replace, 5, "File access denied");
+    EXPECT_NO_THROW(os::File::Open(path, os::File::Access::ReadShared));
+    EXPECT_EQ(folder.Read("game.dat"), "0123");
+}
+
+TEST(OsFileTest, MissingFolderOnThePathIsInvalidFilename) {
+    TempFolder folder;
+    ExpectOpenFails(folder.File("no/such/game.dat"), os::File::Access::ReadShared, 3,
+                    "Invalid filename");
+}
+
+TEST(OsFileTest, PathsLongerThan259BytesAreOpenedWhole) {
+    TempFolder folder;
+    std::string relative;
+    while (folder.File(relative).size() < 300) {
+        relative += std::string(40, 'd') + "/";
+    }
+    const std::string path = folder.Write(relative + "game.dat", "long");
+    ASSERT_GT(path.size(), 259u);
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    EXPECT_EQ(file.Size(), 4);
+}
+
+TEST(OsFileTest, NameTheSystemRefusesIsInvalidFilename) {
+    TempFolder folder;
+    ExpectOpenFails(folder.File(std::string(5000, 'n')), os::File::Access::ReadShared, 3,
+                    "Invalid filename");
+}
+
+TEST(OsFileTest, NegativeSeekIsTheSystemsOwnError) {
+    TempFolder folder;
+    os::File file = os::File::Open(folder.Write("game.dat", "0123"), os::File::Access::Update);
+    try {
+        file.Seek(-1);
+        FAIL() << "a negative seek was accepted";
+    } catch (const EInOutError& error) {
+        EXPECT_NE(error.Code(), 0);
+        EXPECT_EQ(error.Message(), "I/O error " + std::to_string(error.Code()));
+    }
+}
+
+TEST(OsCopyTest, CopyReplacesAnExistingTargetAndCreatesAMissingOne) {
+    TempFolder folder;
+    const std::string source = folder.Write("int/sound.int", std::string("\0\x1a\r\nsound", 9));
+    const std::string replaced = folder.Write("game/sound.ltx", "old contents, longer than new");
+    os::CopyFileOver(source, replaced);
+    EXPECT_EQ(folder.Read("game/sound.ltx"), folder.Read("int/sound.int"));
+    os::CopyFileOver(source, folder.File("game/created.ltx"));
+    EXPECT_EQ(folder.Read("game/created.ltx"), folder.Read("int/sound.int"));
+}
+
+TEST(OsCopyTest, CopyFailuresAreReported) {
+    TempFolder folder;
+    const std::string target = folder.Write("game/sound.ltx", "old");
+    folder.Write("int/vorna.int", "");
+    try {
+        os::CopyFileOver(folder.File("int/sound.int"), target);
+        ADD_FAILURE() << "copied a missing file";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "File not found");
+    }
+    const std::string source = folder.Write("int/sound.int", "new");
+    MakeReadOnly(target);
+    try {
+        os::CopyFileOver(source, target);
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "File access denied");
+    }
+    EXPECT_EQ(folder.Read("game/sound.ltx"), "old");
+}
+
+TEST(OsPathTest, FileExistsSeesFilesNotFolders) {
+    TempFolder folder;
+    folder.Write("vorna/vorna.dat", "x");
+    EXPECT_TRUE(os::FileExists(folder.File("vorna/vorna.dat")));
+    EXPECT_FALSE(os::FileExists(folder.File("vorna")));
+    EXPECT_FALSE(os::FileExists(folder.File("vorna/qorgen.dat")));
+}
+
+TEST(OsPathTest, FoldersAreListedSortedAndTheCurrentFolderFollowsChanges) {
+    TempFolder folder;
+    folder.Write("b/file", "");
+    folder.Write("a/file", "");
+    folder.Write("C/file", "");
+    folder.Write("plain.txt", "");
+    EXPECT_EQ(os::Subfolders(folder.Path().string()), (std::vector<std::string>{"C", "a", "b"}));
+
+    const std::string before = os::CurrentFolder();
+    os::SetCurrentFolder(folder.File("a"));
+    EXPECT_TRUE(std::filesystem::equivalent(os::CurrentFolder(), folder.File("a")));
+    os::SetCurrentFolder(before);
+    EXPECT_EQ(os::CurrentFolder(), before);
+}
+
+TEST(OsPathTest, ExecutableFolderHoldsTheTestProgram) {
+    const std::string folder = os::ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), os::PathSeparator());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+}  // namespace
