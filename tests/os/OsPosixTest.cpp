@@ -93,6 +93,9 @@ TEST(OsPosixTest, FullDiskIsDiskFull) {
 }
 
 TEST(OsPosixTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+#ifdef VORNA_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizer runtimes need descriptors of their own to check the error";
+#endif
     TempFolder folder;
     const std::string path = folder.Write("game.dat", "x");
     rlimit saved{};
