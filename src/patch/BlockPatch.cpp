@@ -1,17 +1,50 @@
 #include "BlockPatch.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "BatchedFile.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "ProgressGauge.h"
 #include "ScriptReader.h"
 
 namespace {
+
+// Large records go out in pieces of this size, each reported to the gauge when written.
+constexpr std::size_t kPieceSize = 1024 * 1024;
+// Carriage returns that pad a block whose script ended inside it, written from here a piece at a
+// time however long the padding is.
+constexpr std::size_t kPaddingPiece = 64 * 1024;
 
 [[noreturn]] void UnreachableLength(std::int64_t offset, std::int64_t length) {
     throw EInOutError(EInOutError::kInvalidBlockRecord,
                       "Invalid block record at offset " + std::to_string(offset) +
                           ": its lines do not add up to the length " + std::to_string(length));
+}
+
+void WriteInPieces(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset, const char* data,
+                   std::size_t count) {
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kPieceSize);
+        game.Write(offset, data, piece);
+        offset += static_cast<std::int64_t>(piece);
+        data += piece;
+        count -= piece;
+        gauge.Reach(offset - 1);
+    }
+}
+
+void WritePadding(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
+                  std::int64_t count) {
+    static const std::string padding(kPaddingPiece, '\r');
+    while (count > 0) {
+        const auto piece = static_cast<std::size_t>(
+            std::min<std::int64_t>(count, static_cast<std::int64_t>(padding.size())));
+        WriteInPieces(game, gauge, offset, padding.data(), piece);
+        offset += static_cast<std::int64_t>(piece);
+        count -= static_cast<std::int64_t>(piece);
+    }
 }
 
 }  // namespace
@@ -21,44 +54,58 @@ void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptP
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
     ScriptReader script(scriptPath);
 
-    reporter.SetProgressMax(ToProgressValue(game.Size()));
+    const std::int32_t maximum = ToProgressValue(game.Size());
+    reporter.SetProgressMax(maximum);
     const std::int32_t expectedSize = script.ReadNumber();
     script.NextLine();
     if (game.Size() != expectedSize) {
         reporter.ShowNotice(kSizeMismatchNotice);
     }
 
-    do {
-        const std::int64_t offset = script.ReadNumber();
-        script.NextLine();
-        const std::int64_t length = script.ReadNumber();
-        script.NextLine();
-        std::string block = script.ReadText();
-        script.NextLine();
-        // Lines are joined by single carriage returns until the block has its length; a length
-        // that no number of lines can make would never be reached.
-        while (static_cast<std::int64_t>(block.size()) != length) {
-            if (static_cast<std::int64_t>(block.size()) > length) {
-                UnreachableLength(offset, length);
-            }
-            if (script.AtEnd()) {
-                // Every further line reads empty: the block is padded with carriage returns.
-                block.append(static_cast<std::size_t>(length) - block.size(), '\r');
-                break;
-            }
-            block += '\r';
-            block += script.ReadText();
+    ProgressGauge gauge(reporter, maximum);
+    BatchedFile batched(game, gauge);
+    std::string block;
+    try {
+        do {
+            const std::int64_t offset = script.ReadNumber();
             script.NextLine();
-        }
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            const std::int64_t position = offset + static_cast<std::int64_t>(i);
-            reporter.SetProgressPosition(ToProgressValue(position));
-            if (game.WriteAt(position, &block[i], 1) != 1) {
-                throw EInOutError(EInOutError::kDiskFull);
+            const std::int64_t length = script.ReadNumber();
+            script.NextLine();
+            block = script.ReadText();
+            script.NextLine();
+            // Lines are joined by single carriage returns until the block has its length; a length
+            // that no number of lines can make would never be reached. Nothing of the record is
+            // written before it is known to be whole.
+            std::int64_t padding = 0;
+            while (static_cast<std::int64_t>(block.size()) != length) {
+                if (static_cast<std::int64_t>(block.size()) > length) {
+                    UnreachableLength(offset, length);
+                }
+                if (script.AtEnd()) {
+                    // Every further line reads empty: the block ends in carriage returns.
+                    padding = length - static_cast<std::int64_t>(block.size());
+                    break;
+                }
+                block += '\r';
+                block += script.ReadText();
+                script.NextLine();
             }
-        }
-    } while (!script.AtEnd());
-
+            WriteInPieces(batched, gauge, offset, block.data(), block.size());
+            WritePadding(batched, gauge, offset + static_cast<std::int64_t>(block.size()), padding);
+        } while (!script.AtEnd());
+        batched.Flush();
+    } catch (...) {
+        // What was asked for before the failure reaches the file first; failing to write it is
+        // the earlier failure, and replaces this one.
+        batched.Flush();
+        gauge.Finish();
+        throw;
+    }
+    gauge.Finish();
+    // "Hotovo" promises the bytes are on disk; a file this run did not change needs nothing.
+    if (batched.Wrote()) {
+        game.Flush();
+    }
     game.Close();
     script.Close();
 }

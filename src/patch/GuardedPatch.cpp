@@ -2,9 +2,61 @@
 
 #include <cstdint>
 
+#include "BatchedFile.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "ProgressGauge.h"
 #include "ScriptReader.h"
+
+namespace {
+
+// One byte at a time, straight to the file: for the record whose range the system would not read
+// in one piece, so that the byte it fails on is found.
+void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
+                           const std::string& expected, const std::string& replacement) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::int64_t position = offset + static_cast<std::int64_t>(i);
+        if (game.ReadByte(position) == static_cast<unsigned char>(expected[i])) {
+            game.WriteByte(position, static_cast<unsigned char>(replacement[i]));
+        }
+        gauge.Reach(position);
+    }
+}
+
+// Replaces the bytes of the record's range that hold their expected value, writing each run of
+// them as one piece; a range that reaches past the end of the file is handled up to the end.
+void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
+                 const std::string& expected, const std::string& replacement) {
+    const auto found = game.Read(offset, expected.size());
+    if (!found) {
+        ApplyRecordByteByByte(game, gauge, offset, expected, replacement);
+        return;
+    }
+    // A copy: writing may move the window that `found` points into.
+    const std::string current(*found);
+    std::size_t i = 0;
+    while (i < current.size()) {
+        while (i < current.size() && current[i] != expected[i]) {
+            ++i;
+        }
+        const std::size_t runStart = i;
+        while (i < current.size() && current[i] == expected[i]) {
+            ++i;
+        }
+        if (i > runStart) {
+            game.Write(offset + static_cast<std::int64_t>(runStart), replacement.data() + runStart,
+                       i - runStart);
+        }
+    }
+    if (current.size() < expected.size()) {
+        game.Flush();
+        gauge.Stop(offset + static_cast<std::int64_t>(current.size()));
+        throw EInOutError(EInOutError::kReadBeyondEnd);
+    }
+    gauge.Reach(offset + static_cast<std::int64_t>(expected.size()) - 1);
+}
+
+}  // namespace
 
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
                        PatchReporter& reporter) {
@@ -12,39 +64,46 @@ void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scrip
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
     ScriptReader script(scriptPath);
 
-    reporter.SetProgressMax(ToProgressValue(game.Size()));
+    const std::int32_t maximum = ToProgressValue(game.Size());
+    reporter.SetProgressMax(maximum);
     const std::int32_t expectedSize = script.ReadNumber();
     script.NextLine();
     if (game.Size() != expectedSize) {
         reporter.ShowNotice(kSizeMismatchNotice);
     }
 
-    do {
-        const std::int64_t offset = script.ReadNumber();
-        script.NextLine();
-        const std::string expected = script.ReadText();
-        script.NextLine();
-        const std::string replacement = script.ReadText();
-        script.NextLine();
-        if (replacement.size() < expected.size()) {
-            throw EInOutError(EInOutError::kInvalidGuardedRecord,
-                              "Invalid patch record at offset " + std::to_string(offset) +
-                                  ": the replacement is shorter than the expected bytes");
-        }
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            const std::int64_t position = offset + static_cast<std::int64_t>(i);
-            reporter.SetProgressPosition(ToProgressValue(position));
-            unsigned char found = 0;
-            if (game.ReadAt(position, &found, 1) != 1) {
-                throw EInOutError(EInOutError::kReadBeyondEnd);
+    ProgressGauge gauge(reporter, maximum);
+    BatchedFile batched(game, gauge);
+    try {
+        do {
+            const std::int64_t offset = script.ReadNumber();
+            script.NextLine();
+            const std::string expected = script.ReadText();
+            script.NextLine();
+            const std::string replacement = script.ReadText();
+            script.NextLine();
+            if (replacement.size() < expected.size()) {
+                throw EInOutError(EInOutError::kInvalidGuardedRecord,
+                                  "Invalid patch record at offset " + std::to_string(offset) +
+                                      ": the replacement is shorter than the expected bytes");
             }
-            if (found == static_cast<unsigned char>(expected[i]) &&
-                game.WriteAt(position, &replacement[i], 1) != 1) {
-                throw EInOutError(EInOutError::kDiskFull);
+            if (!expected.empty()) {
+                ApplyRecord(batched, gauge, offset, expected, replacement);
             }
-        }
-    } while (!script.AtEnd());
-
+        } while (!script.AtEnd());
+        batched.Flush();
+    } catch (...) {
+        // What was asked for before the failure reaches the file first; failing to write it is
+        // the earlier failure, and replaces this one.
+        batched.Flush();
+        gauge.Finish();
+        throw;
+    }
+    gauge.Finish();
+    // "Hotovo" promises the bytes are on disk; a file this run did not change needs nothing.
+    if (batched.Wrote()) {
+        game.Flush();
+    }
     game.Close();
     script.Close();
 }

@@ -12,6 +12,10 @@ public:
 
     virtual void SetProgressMax(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;
+    // How many distinct positions the indicator can show (a bar's width in pixels). The routines
+    // report a position only when it moves the indicator to another of them, besides the last
+    // byte handled and the byte an error stopped at, which they always report exactly.
+    virtual std::int32_t ProgressSteps() const { return 1000; }
     // Shows `text` (code page 1250 bytes) and returns when the user has dismissed it.
     virtual void ShowNotice(const std::string& text) = 0;
 };
