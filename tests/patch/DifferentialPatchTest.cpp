@@ -1,0 +1,473 @@
+// The engine's routines against the byte-at-a-time reference on generated game files and scripts:
+// the same bytes in the file, the same notices, the same progress maximum and final position, the
+// same error with the same message.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BlockPatch.h"
+#include "GuardedPatch.h"
+#include "InOutError.h"
+#include "RecordingReporter.h"
+#include "ReferencePatch.h"
+#include "TempFolder.h"
+
+namespace {
+
+using Routine = std::function<void(const std::string&, const std::string&, PatchReporter&)>;
+
+struct Outcome {
+    std::string file;
+    std::vector<std::int32_t> maxima;
+    std::vector<std::string> notices;
+    std::int32_t lastPosition = -1;
+    long long positionUpdates = 0;
+    bool failed = false;
+    int code = 0;
+    std::string message;
+};
+
+Outcome Run(const Routine& routine, const std::string& game, const std::string& script) {
+    TempFolder folder;
+    const std::string gamePath = folder.Write("game.dat", game);
+    const std::string scriptPath = folder.Write("patch.int", script);
+    RecordingReporter reporter;
+    Outcome outcome;
+    try {
+        routine(gamePath, scriptPath, reporter);
+    } catch (const EInOutError& error) {
+        outcome.failed = true;
+        outcome.code = error.Code();
+        outcome.message = error.Message();
+    }
+    outcome.file = folder.Read("game.dat");
+    outcome.maxima = reporter.maxima;
+    outcome.notices = reporter.notices;
+    outcome.lastPosition = reporter.lastPosition;
+    outcome.positionUpdates = reporter.positionUpdates;
+    return outcome;
+}
+
+// Bytes made readable for a failure message.
+std::string Escaped(const std::string& bytes, std::size_t limit = 600) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c >= 32 && c < 127 && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (bytes.size() > limit) {
+        out += "... (" + std::to_string(bytes.size()) + " bytes)";
+    }
+    return out;
+}
+
+// Index of the first byte where two files differ, for a readable failure.
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+void ExpectSameOutcome(const Routine& engine, const Routine& reference, const std::string& game,
+                       const std::string& script) {
+    const Outcome expected = Run(reference, game, script);
+    const Outcome actual = Run(engine, game, script);
+    SCOPED_TRACE("script: " + Escaped(script) + "\ngame: " + Escaped(game, 200));
+    EXPECT_EQ(actual.failed, expected.failed);
+    EXPECT_EQ(actual.code, expected.code);
+    EXPECT_EQ(actual.message, expected.message);
+    EXPECT_EQ(actual.file.size(), expected.file.size());
+    EXPECT_TRUE(actual.file == expected.file)
+        << "files differ from byte " << FirstDifference(actual.file, expected.file);
+    EXPECT_EQ(actual.maxima, expected.maxima);
+    EXPECT_EQ(actual.notices, expected.notices);
+    EXPECT_EQ(actual.lastPosition, expected.lastPosition);
+    // The reference reports every byte; the engine a position per step of the indicator at
+    // most, and the exact last one.
+    EXPECT_LE(actual.positionUpdates, RecordingReporter().ProgressSteps() + 2);
+}
+
+const Routine kEngineGuarded = ApplyGuardedPatch;
+const Routine kReferenceGuarded = reference::ApplyGuardedPatch;
+const Routine kEngineBlock = ApplyBlockPatch;
+const Routine kReferenceBlock = reference::ApplyBlockPatch;
+
+// Generates game files and scripts: mostly well formed, with the awkward cases mixed in at a
+// few percent each (overlaps, partial matches, records past the end, negative offsets, scripts
+// cut inside a record, byte 26, mixed line ends, malformed numbers, lengths no lines can make).
+class CaseGenerator {
+public:
+    explicit CaseGenerator(unsigned seed) : random_(seed) {}
+
+    int Between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
+    bool Percent(int percent) { return Between(0, 99) < percent; }
+
+    std::string Game(int maxSize) {
+        std::string game(static_cast<std::size_t>(Between(0, maxSize)), '\0');
+        // A small alphabet makes expected texts match in part; every byte value shows up.
+        for (char& c : game) {
+            c = Percent(90) ? static_cast<char>('a' + Between(0, 3))
+                            : static_cast<char>(Between(0, 255));
+        }
+        return game;
+    }
+
+    std::string LineEnd() {
+        const int pick = Between(0, 99);
+        if (pick < 70) {
+            return "\r\n";
+        }
+        if (pick < 96) {
+            return "\r";
+        }
+        if (pick < 98) {
+            return "\r\n\n";  // the line feed alone belongs to the next line
+        }
+        return "\r\r\n";  // a line end, then an empty line
+    }
+
+    std::string Number(std::int64_t value) {
+        std::string prefix;
+        if (Percent(10)) {
+            prefix = Percent(50) ? "  " : "\t";
+        }
+        if (Percent(4)) {
+            prefix = "\r\n" + prefix;  // blank line before the number
+        }
+        std::string token;
+        const int pick = Between(0, 99);
+        const auto bits = static_cast<std::uint32_t>(value);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, Percent(50) ? "%X" : "%x", bits);
+        if (value < 0 || pick < 70) {
+            token = std::to_string(value);
+        } else if (pick < 78) {
+            token = std::string("$") + hex;
+        } else if (pick < 84) {
+            token = std::string(Percent(50) ? "0x" : "0X") + hex;
+        } else if (pick < 88) {
+            token = std::string(Percent(50) ? "x" : "X") + hex;
+        } else if (pick < 92) {
+            token = "+" + std::to_string(value);
+        } else if (pick < 98) {
+            token = "000" + std::to_string(value);
+        } else {
+            // A token that is no number: "Invalid numeric input".
+            static const char* const kBad[] = {"12x", "-$10",       "2147483648", "+", "$",
+                                               "0x",  "$123456789", "ten",        "-"};
+            token = kBad[Between(0, 8)];
+        }
+        std::string suffix;
+        if (Percent(8)) {
+            suffix = " bytes";
+        }
+        return prefix + token + suffix;
+    }
+
+    std::string Text(std::size_t length) {
+        std::string text(length, '\0');
+        for (char& c : text) {
+            const int pick = Between(0, 99);
+            if (pick < 80) {
+                c = static_cast<char>('a' + Between(0, 3));
+            } else if (pick < 85) {
+                c = '\n';
+            } else if (pick < 88) {
+                c = '\0';
+            } else {
+                c = static_cast<char>(Between(128, 255));
+            }
+        }
+        return text;
+    }
+
+    // A line cannot hold a carriage return; byte 26 would end the script, rarely kept.
+    std::string AsLine(std::string text) {
+        for (char& c : text) {
+            if (c == '\r') {
+                c = 'r';
+            } else if (c == 26 && !Percent(20)) {
+                c = 'z';
+            }
+        }
+        return text;
+    }
+
+    std::int64_t Offset(std::int64_t size, std::int64_t length, std::int64_t previous) {
+        const int pick = Between(0, 99);
+        if (pick < 60 || size == 0) {
+            return size == 0 ? Between(0, 4) : Between(0, static_cast<int>(size) - 1);
+        }
+        if (pick < 75) {
+            return std::max<std::int64_t>(0, previous + Between(-8, 8));  // overlaps
+        }
+        if (pick < 88) {
+            return std::max<std::int64_t>(0, size - length / 2);  // across the end
+        }
+        if (pick < 96) {
+            return size + Between(0, 40);  // past the end
+        }
+        return -Between(1, 5);
+    }
+
+    // Ends of scripts: blanks after the last record, a byte 26, a cut anywhere, garbage.
+    std::string Finish(std::string script) {
+        if (Percent(10)) {
+            script += Percent(50) ? "\r\n\r\n" : "  \r\n";
+        }
+        if (Percent(5)) {
+            script.insert(static_cast<std::size_t>(Between(0, static_cast<int>(script.size()))), 1,
+                          '\x1a');
+        }
+        if (Percent(10) && !script.empty()) {
+            script.resize(static_cast<std::size_t>(Between(0, static_cast<int>(script.size()))));
+        }
+        if (Percent(3)) {
+            script += "garbage";
+        }
+        return script;
+    }
+
+    std::string GuardedScript(const std::string& game) {
+        const auto size = static_cast<std::int64_t>(game.size());
+        std::string script = Number(Percent(70) ? size : Between(0, 3000)) + LineEnd();
+        const int records = Between(0, 12);
+        std::int64_t previous = 0;
+        std::string previousReplacement;
+        for (int r = 0; r < records; ++r) {
+            const int length = Percent(5) ? 0 : Between(1, 40);
+            const std::int64_t offset = Offset(size, length, previous);
+            std::string expected;
+            if (Percent(15) && !previousReplacement.empty()) {
+                // What the previous record wrote: this one must see it.
+                expected = previousReplacement;
+            } else if (Percent(85) && offset >= 0 && offset < size) {
+                expected =
+                    game.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+                for (char& c : expected) {
+                    if (Percent(15)) {
+                        c = static_cast<char>('a' + Between(0, 3));  // a partial match
+                    }
+                }
+            } else {
+                expected = Text(static_cast<std::size_t>(length));
+            }
+            expected = AsLine(expected);
+            std::string replacement =
+                AsLine(Text(expected.size() + static_cast<std::size_t>(Between(0, 5))));
+            if (Percent(1) && !replacement.empty()) {
+                replacement.resize(expected.size() > 0 ? expected.size() - 1 : 0);  // too short
+            }
+            script += Number(offset) + LineEnd() + expected + LineEnd() + replacement + LineEnd();
+            previous = offset;
+            previousReplacement = replacement;
+        }
+        return Finish(script);
+    }
+
+    std::string BlockScript(const std::string& game) {
+        const auto size = static_cast<std::int64_t>(game.size());
+        std::string script = Number(Percent(70) ? size : Between(0, 3000)) + LineEnd();
+        const int records = Between(0, 10);
+        std::int64_t previous = 0;
+        for (int r = 0; r < records; ++r) {
+            std::vector<std::string> lines(static_cast<std::size_t>(Between(1, 4)));
+            std::int64_t length = -1;
+            for (auto& line : lines) {
+                line = AsLine(Text(static_cast<std::size_t>(Percent(20) ? 0 : Between(1, 50))));
+                length += static_cast<std::int64_t>(line.size()) + 1;
+            }
+            const int pick = Between(0, 99);
+            if (pick < 2) {
+                length += Between(1, 3);  // reads into the next record's lines, or never adds up
+            } else if (pick < 4) {
+                length -= Between(1, 3);
+            } else if (pick < 5) {
+                length = -Between(1, 100);
+            }
+            const bool endsInside = Percent(5);
+            if (endsInside) {
+                length = static_cast<std::int64_t>(lines[0].size()) + Between(1, 3000);
+            }
+            const std::int64_t offset = Offset(size, length, previous);
+            script += Number(offset) + LineEnd() + Number(length) + LineEnd();
+            if (endsInside) {
+                // The script ends inside the block: the rest is carriage returns.
+                return script + lines[0] + (Percent(50) ? LineEnd() : "");
+            }
+            for (const auto& line : lines) {
+                script += line + LineEnd();
+            }
+            previous = offset;
+        }
+        return Finish(script);
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+constexpr unsigned kGeneratedCases = 1500;
+
+TEST(DifferentialPatchTest, GuardedScriptsGiveTheReferencesOutcome) {
+    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CaseGenerator generate(seed);
+        const std::string game = generate.Game(600);
+        ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(DifferentialPatchTest, BlockScriptsGiveTheReferencesOutcome) {
+    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CaseGenerator generate(seed);
+        const std::string game = generate.Game(600);
+        ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, generate.BlockScript(game));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+struct HandCase {
+    const char* name;
+    bool block;
+    const char* game;
+    std::size_t gameSize;
+    const char* script;
+    std::size_t scriptSize;
+};
+
+#define BYTES(text) text, sizeof(text) - 1
+
+// The awkward cases, each written out once.
+constexpr HandCase kHandCases[] = {
+    {"overlapping guarded records", false, BYTES("0123456789"),
+     BYTES("10\r\n2\r\n234\r\nabc\r\n3\r\nbc5\r\nXYZ\r\n1\r\n1aX\r\n!!!\r\n")},
+    {"partial match", false, BYTES("0123456789"), BYTES("10\r\n0\r\n0x2x4x6\r\nABCDEFG\r\n")},
+    {"guarded record across the end", false, BYTES("0123456789"),
+     BYTES("10\r\n7\r\n7x9AB\r\nabcde\r\n0\r\n0\r\nZ\r\n")},
+    {"guarded record past the end", false, BYTES("0123"), BYTES("4\r\n9\r\nab\r\ncd\r\n")},
+    {"guarded negative offset", false, BYTES("0123"), BYTES("4\r\n-1\r\n0\r\nA\r\n")},
+    {"shorter replacement after a good record", false, BYTES("0123"),
+     BYTES("4\r\n0\r\n0\r\nA\r\n1\r\n123\r\nxy\r\n")},
+    {"bad offset after a good record", false, BYTES("0123"),
+     BYTES("4\r\n0\r\n0\r\nA\r\n1x\r\n1\r\nB\r\n")},
+    {"byte 26 inside the expected text", false, BYTES("0123"),
+     BYTES("4\r\n0\r\n01\x1a"
+           "23\r\nABCD\r\n")},
+    {"line feeds only", false, BYTES("0\n1\n2"), BYTES("5\n0\n0\nX\n")},
+    {"second carriage return makes an empty line", false, BYTES("0123"),
+     BYTES("4\r\r\n0\r\n01\r\nAB\r\n")},
+    {"blocks overlap, later wins", true, BYTES("0123456789"),
+     BYTES("10\r\n$5\r\n3\r\nxyz\r\n0\r\n6\r\nABCDEF\r\n4\r\n1\r\n-\r\n")},
+    {"block past the end leaves a hole", true, BYTES("0123"), BYTES("4\r\n10\r\n3\r\nabc\r\n")},
+    {"block across the end", true, BYTES("0123"), BYTES("4\r\n2\r\n5\r\nabcde\r\n")},
+    {"script ends inside a block", true, BYTES("0123456789"), BYTES("10\r\n1\r\n6\r\nab")},
+    {"script ends inside a block at byte 26", true, BYTES("0123456789"),
+     BYTES("10\r\n0\r\n3\r\nabc\r\n5\r\n4\r\nx\x1ayz\r\n")},
+    {"lines pass the length", true, BYTES("0123456789"),
+     BYTES("10\r\n0\r\n1\r\nA\r\n2\r\n4\r\nab\r\ncd\r\n")},
+    {"first line longer than the length", true, BYTES("0123"),
+     BYTES("4\r\n0\r\n1\r\nA\r\n1\r\n2\r\nxyz\r\n")},
+    {"negative length", true, BYTES("0123"), BYTES("4\r\n0\r\n1\r\nA\r\n1\r\n-2\r\n\r\n")},
+    {"block negative offset", true, BYTES("0123"), BYTES("4\r\n1\r\n1\r\nA\r\n-3\r\n2\r\nxy\r\n")},
+    {"block bad length", true, BYTES("0123"), BYTES("4\r\n1\r\n1\r\nA\r\n2\r\n1y\r\nx\r\n")},
+    {"empty block record", true, BYTES("0123"), BYTES("4\r\n2\r\n0\r\n\r\n")},
+    {"empty script", true, BYTES("0123"), BYTES("")},
+};
+
+TEST(DifferentialPatchTest, AwkwardCasesGiveTheReferencesOutcome) {
+    for (const HandCase& c : kHandCases) {
+        SCOPED_TRACE(c.name);
+        const std::string game(c.game, c.gameSize);
+        const std::string script(c.script, c.scriptSize);
+        if (c.block) {
+            ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, script);
+        } else {
+            ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, script);
+        }
+    }
+}
+
+// Records spread over a file larger than the engine's window and queue: gaps just under and over
+// a page, runs that cross a window's end, a block larger than the queue, a long padding.
+std::string WideGame() {
+    std::string game(1200 * 1024, '\0');
+    std::mt19937 random(7);
+    for (char& c : game) {
+        c = static_cast<char>('a' + random() % 4);
+    }
+    return game;
+}
+
+TEST(DifferentialPatchTest, GuardedRecordsAcrossWindowsGiveTheReferencesOutcome) {
+    const std::string game = WideGame();
+    std::mt19937 random(11);
+    std::string script = std::to_string(game.size()) + "\r\n";
+    std::int64_t offset = 100;
+    static const int kGaps[] = {0, 1, 4095, 4096, 4097, 20000, -5};
+    for (int r = 0; offset + 300 < static_cast<std::int64_t>(game.size()); ++r) {
+        const std::size_t length = 1 + random() % 40;
+        std::string expected = game.substr(static_cast<std::size_t>(offset), length);
+        if (r % 5 == 4) {
+            expected[random() % length] = 'x';  // one in five matches in part
+        }
+        std::string replacement(length, 'A' + static_cast<char>(r % 26));
+        script += std::to_string(offset) + "\r\n" + expected + "\r\n" + replacement + "\r\n";
+        offset += static_cast<std::int64_t>(length) + kGaps[r % 7];
+        if (r % 50 == 49) {
+            offset += 240 * 1024;  // the next window
+        }
+    }
+    // A last record across the end: the bytes before it are handled, then the error.
+    script += std::to_string(game.size() - 3) + "\r\n" + game.substr(game.size() - 3) + "abc\r\n" +
+              "ZZZZZZ\r\n";
+    ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, script);
+}
+
+TEST(DifferentialPatchTest, BlocksAcrossWindowsGiveTheReferencesOutcome) {
+    const std::string game = WideGame();
+    std::string script = std::to_string(game.size()) + "\r\n";
+    std::int64_t offset = 10;
+    static const int kGaps[] = {0, 1, 4095, 4096, 4097, 30000, -7};
+    for (int r = 0; r < 60; ++r) {
+        const std::string text(static_cast<std::size_t>(20 + r), 'A' + static_cast<char>(r % 26));
+        script +=
+            std::to_string(offset) + "\r\n" + std::to_string(text.size()) + "\r\n" + text + "\r\n";
+        offset += static_cast<std::int64_t>(text.size()) + kGaps[r % 7];
+    }
+    // A block larger than the queue, one past the end of the file with a hole before it, and a
+    // script that ends inside a block padded past the end.
+    const std::string large(300 * 1024, 'L');
+    script += "700000\r\n" + std::to_string(large.size()) + "\r\n" + large + "\r\n";
+    script += std::to_string(game.size() + 5000) + "\r\n3\r\nEND\r\n";
+    script += std::to_string(game.size() - 10) + "\r\n70000\r\nab\r\ncd";
+    ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, script);
+}
+
+}  // namespace
