@@ -85,6 +85,11 @@ std::string ExecutableFolder();
 // The user's home folder, without a trailing separator.
 std::string HomeFolder();
 
+// The folder this system shows as the Windows path `windowsPath` ("c:\\vorna\\"): on Windows the
+// path itself; elsewhere the folder that Wine's default prefix maps it to
+// ("<home>/.wine/drive_c/vorna/"), with the path's separators turned into this system's.
+std::string FromWindowsPath(const std::string& windowsPath);
+
 // The process's current folder: a full path without a trailing separator, except for a root,
 // which ends in one.
 std::string CurrentFolder();

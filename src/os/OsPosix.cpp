@@ -383,6 +383,28 @@ std::string HomeFolder() {
     return "/";
 }
 
+std::string FromWindowsPath(const std::string& windowsPath) {
+    std::string path = windowsPath;
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    const bool hasDrive =
+        path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+    if (!hasDrive) {
+        return path;
+    }
+    const char drive =
+        static_cast<char>(path[0] >= 'A' && path[0] <= 'Z' ? path[0] - 'A' + 'a' : path[0]);
+    std::string rest = path.substr(2);
+    if (rest.empty() || rest.front() != '/') {
+        rest.insert(rest.begin(), '/');
+    }
+    return HomeFolder() + "/.wine/drive_" + drive + rest;
+}
+
 std::string CurrentFolder() {
     std::string path(PATH_MAX, '\0');
     if (::getcwd(path.data(), path.size()) == nullptr) {

@@ -104,7 +104,8 @@ protected:
     virtual void BoundsChanged();
 
     void SetSize(int width, int height) { SetBounds(left_, top_, width, height); }
-    void DestroyPeer();
+    // Destroys the peer (a windowed control: its children's first).
+    virtual void DestroyPeer();
 
 private:
     friend class TWinControl;
@@ -148,6 +149,9 @@ public:
 
     // The tab stops inside this control, in tab order, this one included when it is one.
     void CollectTabStops(std::vector<TWinControl*>& stops);
+
+protected:
+    void DestroyPeer() override;
 
 private:
     friend class TControl;

@@ -19,6 +19,7 @@ class TDriveComboBox;
 class TDirectoryListBox : public TWinControl, private FolderListPeerListener {
 public:
     explicit TDirectoryListBox(TComponent* owner);
+    ~TDirectoryListBox() override;
     const char* ClassName() const override { return "TDirectoryListBox"; }
 
     // The current folder. Starts at the process's current folder when the list is created.

@@ -41,8 +41,6 @@ private:
     std::int32_t max_ = 100;
     std::int32_t position_ = 0;
     int shownPixels_ = -1;
-    std::int32_t shownMin_ = 0;
-    std::int32_t shownMax_ = 0;
     long peerUpdates_ = 0;
 };
 

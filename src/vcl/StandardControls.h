@@ -39,6 +39,7 @@ private:
 class TButton : public TWinControl, private ButtonPeerListener {
 public:
     explicit TButton(TComponent* owner);
+    ~TButton() override;
     const char* ClassName() const override { return "TButton"; }
 
     TNotifyEvent OnClick;

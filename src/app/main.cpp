@@ -1,0 +1,5 @@
+#include "Project1.h"
+
+int main() {
+    return Project1();
+}

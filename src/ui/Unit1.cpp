@@ -1,0 +1,180 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "BlockPatch.h"
+#include "GuardedPatch.h"
+#include "Os.h"
+#include "PatchReporter.h"
+#include "Unit2.h"
+
+#ifndef VORNA_TRANSLATOR_EMAIL
+#error "VORNA_TRANSLATOR_EMAIL is set by the build"
+#endif
+
+std::string GamePath;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The Windows path of the game's usual folder; other systems look for it where Wine puts it.
+constexpr const char* kDefaultGameFolder = "c:\\vorna\\";
+
+constexpr const char* kNotHereNotice =
+    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
+    "reinstalujte.";
+
+enum class Action { BlockPatch, GuardedPatch, Copy };
+
+struct Step {
+    const char* status;
+    const char* script;    // in the program folder's "int" folder
+    const char* gameFile;  // in GamePath
+    Action action;
+};
+
+constexpr Step kSteps[] = {
+    {"Upravuji soubor VORNA.DAT", "vorna.int", "vorna.dat", Action::BlockPatch},
+    {"Upravuji soubor VORNAM.EXE", "vornam.int", "vornam.exe", Action::GuardedPatch},
+    {"Upravuji soubor QORGEN.DAT", "qorgen.int", "qorgen.dat", Action::GuardedPatch},
+    {"Upravuji soubor SOUND.LTX", "sound.int", "sound.ltx", Action::Copy},
+};
+
+// The patch routines report on the main window's progress bar and in notices.
+class ProgressBarReporter final : public PatchReporter {
+public:
+    explicit ProgressBarReporter(vcl::TProgressBar& bar) : bar_(bar) {}
+    void SetProgressMax(std::int32_t maximum) override { bar_.SetMax(maximum); }
+    void SetProgressPosition(std::int32_t position) override { bar_.SetPosition(position); }
+    void ShowNotice(const std::string& text) override { vcl::ShowMessage(text); }
+
+private:
+    vcl::TProgressBar& bar_;
+};
+
+template <class T>
+T* Make(vcl::TForm* form, vcl::TWinControl* parent, const char* name, int left, int top, int width,
+        int height) {
+    auto* component = new T(form);
+    component->SetName(name);
+    component->SetParent(parent);
+    component->SetBounds(left, top, width, height);
+    return component;
+}
+
+}  // namespace
+
+std::string TranslatorNote() {
+    return std::string("Ahoj, mam jenom par poznamek, nez se pustime do instalace.") + '\r' +
+           "Cestina je temer sest let stara a podle toho take vypada.Neni tam diakritika a take "
+           "terminologie a preklad nekterych nazvu kouzel se zcela neshoduje s dilem tretim. "
+           "Nicmene alespon s dilem druhym se cestine shodovat bude (jeste kontroluji poslednich "
+           "par souboru)." +
+           '\r' +
+           "Jsou prelozeny i odpovedi na otazky, nekde jsou i jine hadanky.Jakekoliv pripominky "
+           "ci navrhy posilejte na adresu " VORNA_TRANSLATOR_EMAIL +
+           '\r' + "Preji mnoho uspechu v prvnim dilu teto vynikajici trilogie." + '\r' + '\r' +
+           "              Tvilsander";
+}
+
+TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
+    SetName("Form1");
+    // "Instalace češtiny do Tessmir: Vorna" in code page 1250.
+    SetCaption(
+        "Instalace \xE8"
+        "e\x9Atiny do Tessmir: Vorna");
+    SetBorderStyle(vcl::TFormBorderStyle::Dialog);
+    SetPosition(vcl::TPosition::ScreenCenter);
+    SetClientSize(469, 135);
+
+    GroupBox2 = Make<vcl::TGroupBox>(this, this, "GroupBox2", 0, 0, 465, 129);
+    GroupBox2->SetCaption("Install");
+    GroupBox2->SetTabOrder(0);
+
+    Button5 = Make<vcl::TButton>(this, GroupBox2, "Button5", 192, 64, 75, 25);
+    Button5->SetCaption("Start");
+    Button5->SetTabOrder(0);
+    Button5->OnClick = [this](vcl::TObject* sender) { Button5Click(sender); };
+
+    Label1 = Make<vcl::TLabel>(this, GroupBox2, "Label1", 72, 40, 140, 13);
+    Label1->SetCaption("Vyberte, prosim, cestu ke hre.");
+
+    Button6 = Make<vcl::TButton>(this, GroupBox2, "Button6", 320, 64, 75, 25);
+    Button6->SetCaption("Zavrit");
+    Button6->SetTabOrder(1);
+    Button6->OnClick = [this](vcl::TObject* sender) { Button6Click(sender); };
+
+    ProgressBar1 = Make<vcl::TProgressBar>(this, GroupBox2, "ProgressBar1", 8, 104, 441, 17);
+    ProgressBar1->SetMin(0);
+    ProgressBar1->SetMax(100);
+    ProgressBar1->SetPosition(0);
+    ProgressBar1->SetTabOrder(2);
+
+    Label2 = Make<vcl::TLabel>(this, GroupBox2, "Label2", 32, 40, 28, 13);
+    Label2->SetCaption("Akce:");
+
+    Label3 = Make<vcl::TLabel>(this, GroupBox2, "Label3", 32, 24, 30, 13);
+    Label3->SetCaption("Cesta:");
+
+    // Designed with the default game folder, as this system names it.
+    Label4 = Make<vcl::TLabel>(this, GroupBox2, "Label4", 72, 24, 45, 13);
+    Label4->SetFileNameCaption(os::FromWindowsPath(kDefaultGameFolder));
+
+    Button1 = Make<vcl::TButton>(this, GroupBox2, "Button1", 72, 64, 75, 25);
+    Button1->SetCaption("Zmenit cestu");
+    Button1->SetTabOrder(3);
+    Button1->OnClick = [this](vcl::TObject* sender) { Button1Click(sender); };
+
+    OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
+}
+
+void TForm1::Button5Click(vcl::TObject*) {
+    if (!os::FileExists(os::ResolveIgnoringCase(GamePath, "vorna.dat"))) {
+        vcl::ShowMessage(kNotHereNotice);
+        return;
+    }
+    vcl::ShowMessage(TranslatorNote());
+
+    ProgressBarReporter reporter(*ProgressBar1);
+    const std::string programFolder = os::ExecutableFolder();
+    for (const Step& step : kSteps) {
+        Label1->SetCaption(step.status);
+        // The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is
+        // matched without regard to case.
+        const std::string script = std::string("int") + os::PathSeparator() + step.script;
+        const std::string source = os::ResolveIgnoringCase(programFolder, script);
+        const std::string target = os::ResolveIgnoringCase(GamePath, step.gameFile);
+        Repaint();
+        switch (step.action) {
+            case Action::BlockPatch:
+                ApplyBlockPatch(target, source, reporter);
+                break;
+            case Action::GuardedPatch:
+                ApplyGuardedPatch(target, source, reporter);
+                break;
+            case Action::Copy:
+                // A failed copy is reported like any failed step, not taken for success.
+                os::CopyFileOver(source, target);
+                break;
+        }
+    }
+
+    Label1->SetCaption("Hotovo");
+    ProgressBar1->SetMax(100);
+    ProgressBar1->SetPosition(100);
+    Button5->SetEnabled(false);
+}
+
+void TForm1::Button6Click(vcl::TObject*) {
+    Close();
+}
+
+void TForm1::FormCreate(vcl::TObject*) {
+    GamePath = os::FromWindowsPath(kDefaultGameFolder);
+}
+
+void TForm1::Button1Click(vcl::TObject*) {
+    if (Form2->ShowModal() == vcl::mrOk) {
+        GamePath = Form2->DirectoryListBox1->Directory() + os::PathSeparator();
+    }
+    Label4->SetFileNameCaption(GamePath);
+}

@@ -1,0 +1,111 @@
+#include "Application.h"
+
+#include "Backend.h"
+#include "Cp1250.h"
+
+namespace vcl {
+namespace {
+
+TApplication theApplication;
+
+// Notices break lines at carriage returns (a CR LF pair counts once).
+std::string NoticeLines(const std::string& utf8) {
+    std::string lines;
+    lines.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r') {
+            lines += '\n';
+            if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            lines += utf8[i];
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+    GetBackend();
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    GetBackend().SetApplicationTitle(Cp1250ToUtf8(title_));
+}
+
+void TApplication::FormCreated(TForm* form) {
+    if (mainForm_ == nullptr) {
+        mainForm_ = form;
+    }
+    form->DoCreate();
+}
+
+void TApplication::Run() {
+    terminated_ = false;
+    if (mainForm_ != nullptr) {
+        mainForm_->Show();
+        if (!terminated_) {
+            GetBackend().RunEventLoop();
+        }
+    }
+    FreeForms();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    GetBackend().Terminate();
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    ShowException(error.what());
+}
+
+void TApplication::ShowException(const std::string& message) {
+    GetBackend().ShowErrorBox(Cp1250ToUtf8(title_), Cp1250ToUtf8(ErrorBoxText(message)));
+}
+
+void TApplication::FreeForms() {
+    mainForm_ = nullptr;
+    for (TComponent* component : Components()) {
+        RemoveComponent(component);
+    }
+}
+
+std::string ErrorBoxText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return message + ".";
+    }
+    return message;
+}
+
+void ShowMessage(const std::string& cp1250Text) {
+    GetBackend().ShowNotice(Cp1250ToUtf8(Application->Title()),
+                            NoticeLines(Cp1250ToUtf8(cp1250Text)));
+}
+
+namespace detail {
+
+void DispatchError(const std::exception* error) noexcept {
+    try {
+        if (error != nullptr) {
+            Application->HandleException(*error);
+        } else {
+            Application->ShowException("Unknown error");
+        }
+    } catch (...) {
+        // Nothing is left to tell the user with; the program goes on.
+    }
+}
+
+}  // namespace detail
+
+}  // namespace vcl

@@ -1,0 +1,181 @@
+#include "QtBackend.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "Component.h"
+#include "QtPeers.h"
+
+namespace vcl {
+
+Backend& GetBackend() {
+    return qt::TheBackend();
+}
+
+namespace qt {
+namespace {
+
+QWidget* ContainerOf(ControlPeer& parent) {
+    return WidgetOfPeer(parent);
+}
+
+QFont ChooseWindowFont() {
+    QFont classic(QStringLiteral("MS Sans Serif"));
+    classic.setPixelSize(11);
+    if (QFontInfo(classic).family().compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) ==
+        0) {
+        return classic;
+    }
+    QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    sans.setStyleHint(QFont::SansSerif);
+    sans.setPixelSize(11);
+    return sans;
+}
+
+QRect ScreenRect() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+QtBackend& TheBackend() {
+    // Never destroyed: windows may outlive main's locals, and Qt must outlive the windows.
+    static QtBackend* backend = new QtBackend;
+    return *backend;
+}
+
+QtBackend::QtBackend() {
+    if (QApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "instalator";
+        static char* argv[] = {name, nullptr};
+        application_ = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    font_ = ChooseWindowFont();
+}
+
+QtBackend::~QtBackend() = default;
+
+std::unique_ptr<FormPeer> QtBackend::CreateForm(FormPeerListener& listener) {
+    return MakeFormPeer(listener, font_);
+}
+
+std::unique_ptr<GroupBoxPeer> QtBackend::CreateGroupBox(ControlPeer& parent) {
+    return MakeGroupBoxPeer(ContainerOf(parent));
+}
+
+std::unique_ptr<LabelPeer> QtBackend::CreateLabel(ControlPeer& parent) {
+    return MakeLabelPeer(ContainerOf(parent));
+}
+
+std::unique_ptr<ButtonPeer> QtBackend::CreateButton(ControlPeer& parent,
+                                                    ButtonPeerListener& listener) {
+    return MakeButtonPeer(ContainerOf(parent), listener);
+}
+
+std::unique_ptr<ProgressBarPeer> QtBackend::CreateProgressBar(ControlPeer& parent) {
+    return MakeProgressBarPeer(ContainerOf(parent));
+}
+
+std::unique_ptr<FolderListPeer> QtBackend::CreateFolderList(ControlPeer& parent,
+                                                            FolderListPeerListener& listener) {
+    return MakeFolderListPeer(ContainerOf(parent), listener);
+}
+
+std::unique_ptr<VolumeListPeer> QtBackend::CreateVolumeList(ControlPeer& parent,
+                                                            VolumeListPeerListener& listener) {
+    return MakeVolumeListPeer(ContainerOf(parent), listener);
+}
+
+void QtBackend::SetApplicationTitle(const std::string& title) {
+    // The application name, not the display name: Qt would append that to every window title.
+    QCoreApplication::setApplicationName(QString::fromStdString(title));
+}
+
+void QtBackend::RunEventLoop() {
+    QEventLoop loop;
+    mainLoop_ = &loop;
+    quitRequested_ = false;
+    loop.exec();
+    mainLoop_ = nullptr;
+}
+
+void QtBackend::Terminate() {
+    quitRequested_ = true;
+    if (mainLoop_ != nullptr) {
+        mainLoop_->quit();
+    }
+}
+
+void QtBackend::ShowNotice(const std::string& title, const std::string& text) {
+    QDialog dialog;
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setFont(font_);
+
+    const QString message = QString::fromStdString(text);
+    auto* label = new QLabel(message, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    // Wrapped at half the screen's width; a short text keeps its own width.
+    const QRect bounds = QFontMetrics(font_).boundingRect(
+        QRect(0, 0, ScreenRect().width() / 2, 1 << 20), Qt::TextWordWrap, message);
+    label->setFixedSize(bounds.width() + 1, bounds.height());
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(16);
+    layout->addWidget(label);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    dialog.adjustSize();
+    dialog.move(ScreenRect().center() - dialog.rect().center());
+    ok->setFocus();
+
+    RecordModal({ShownModal::Kind::Notice, title, text, false, &dialog});
+    // Enter presses the default button, Escape rejects: both dismiss the notice.
+    dialog.exec();
+}
+
+void QtBackend::ShowErrorBox(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setFont(font_);
+    box.setEscapeButton(QMessageBox::Ok);
+    RecordModal({ShownModal::Kind::ErrorBox, title, text, true, &box});
+    box.exec();
+}
+
+TSize QtBackend::MeasureText(const std::string& text) const {
+    const QFontMetrics metrics(font_);
+    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+std::string QtBackend::DecodeFileName(const std::string& path) const {
+    return QFile::decodeName(QByteArray::fromStdString(path)).toStdString();
+}
+
+QWidget* WidgetOf(const TControl& control) {
+    return control.Peer() != nullptr ? WidgetOfPeer(*control.Peer()) : nullptr;
+}
+
+}  // namespace qt
+}  // namespace vcl
