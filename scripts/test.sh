@@ -23,3 +23,14 @@ run_suite() {
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVORNA_SANITIZE=ON
+
+# The fuzzer's bounded run: engine against reference on arbitrary scripts for a minute, from a
+# copy of the seed corpus. libFuzzer exits non-zero on a crash, a hang, a leak or a mismatch.
+echo "== fuzz build/fuzz"
+ensure_packages "${FUZZ_PACKAGES[@]}"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORNA_FUZZ=ON -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=OFF
+cmake --build build/fuzz -j "$jobs" --target patch_fuzzer
+rm -rf build/fuzz/corpus && cp -r fuzz/corpus build/fuzz/corpus
+ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/patch_fuzzer -max_total_time=60 -timeout=10 \
+    -rss_limit_mb=1024 -malloc_limit_mb=64 build/fuzz/corpus

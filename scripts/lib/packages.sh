@@ -25,3 +25,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config)
 GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core)
 # What the tests need beyond the build.
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev clang-format xvfb xdotool xauth)
+# What the fuzzer's bounded run needs (clang with libFuzzer).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# What the benchmark needs: the tools it compares the engine with.
+BENCH_PACKAGES=(xdelta3 bsdiff zstd)
