@@ -145,8 +145,9 @@ void QtBackend::ShowNotice(const std::string& title, const std::string& text) {
     layout->setSpacing(16);
     layout->addWidget(label);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->activate();
     dialog.adjustSize();
-    dialog.move(ScreenRect().center() - dialog.rect().center());
+    CentreWindow(&dialog, ScreenRect().center());
     ok->setFocus();
 
     RecordModal({ShownModal::Kind::Notice, title, text, false, &dialog});

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -70,10 +71,6 @@ void ShowOnTop(QWidget* window) {
     window->activateWindow();
 }
 
-QPoint CentredAt(const QPoint& centre, const QSize& size) {
-    return centre - QPoint(size.width() / 2, size.height() / 2);
-}
-
 class QtFormPeer final : public WidgetPeer<FormPeer, FormWidget> {
 public:
     QtFormPeer(FormPeerListener& listener, const QFont& font)
@@ -96,13 +93,12 @@ public:
                                                                       : Qt::Window | hints);
     }
     void Show(TPosition position, const FormPeer* mainForm) override {
-        const QSize size = widget_->size();
         QWidget* main = mainForm != nullptr ? WidgetOfPeer(*mainForm) : nullptr;
         if (position == TPosition::MainFormCenter && main != nullptr && main->isVisible()) {
-            widget_->move(CentredAt(main->geometry().center(), size));
+            CentreWindow(widget_.data(), main->frameGeometry().center());
         } else if (position != TPosition::Designed) {
             if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                widget_->move(CentredAt(screen->availableGeometry().center(), size));
+                CentreWindow(widget_.data(), screen->availableGeometry().center());
             }
         }
         ShowOnTop(widget_.data());
@@ -338,6 +334,16 @@ public:
 };
 
 }  // namespace
+
+void CentreWindow(QWidget* window, const QPoint& centre) {
+    window->winId();  // the native window knows the frame's margins
+    QMargins frame;
+    if (const QWindow* handle = window->windowHandle()) {
+        frame = handle->frameMargins();
+    }
+    const QSize size = window->size().grownBy(frame);
+    window->move(centre - QPoint((size.width() - 1) / 2, (size.height() - 1) / 2));
+}
 
 QWidget* WidgetOfPeer(const ControlPeer& peer) {
     const auto* qtPeer = dynamic_cast<const QtPeer*>(&peer);

@@ -19,6 +19,9 @@ public:
     virtual QWidget* Widget() const = 0;
 };
 
+// Moves the window `window` so that its frame is centred at `centre`.
+void CentreWindow(QWidget* window, const QPoint& centre);
+
 // The widget of a peer this backend created.
 QWidget* WidgetOfPeer(const ControlPeer& peer);
 

@@ -1,0 +1,185 @@
+// Writes a made-up sample for trying the installer: an "int" folder with the three patch scripts
+// and the replacement sound file, a game folder holding the four files they change, and the same
+// four files as the installation must leave them.
+//
+// usage: vorna_make_sample <int folder> <game folder> <expected folder>
+//
+// No byte comes from any real game: the files are pseudo-random bytes, the texts are invented.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::string;
+
+// Deterministic filler: printable ASCII and the upper letters of code page 1250, never a line end
+// or Ctrl-Z, so that any run of it can stand in a script's text line.
+class Filler {
+public:
+    explicit Filler(std::uint32_t seed) : state_(seed) {}
+    Bytes Make(std::size_t size) {
+        Bytes bytes(size, '\0');
+        for (char& byte : bytes) {
+            state_ = state_ * 1664525u + 1013904223u;
+            const std::uint32_t pick = (state_ >> 16) % (95 + 64);
+            byte = static_cast<char>(pick < 95 ? 32 + pick : 0xC0 + (pick - 95));
+        }
+        return bytes;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+constexpr const char* kLineEnd = "\r\n";
+
+struct Block {
+    std::int64_t offset;
+    std::vector<Bytes> lines;  // joined by single carriage returns in the file
+};
+
+struct Guarded {
+    std::int64_t offset;
+    Bytes expected;
+    Bytes replacement;
+};
+
+Bytes Joined(const std::vector<Bytes>& lines) {
+    Bytes block;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            block += '\r';
+        }
+        block += lines[i];
+    }
+    return block;
+}
+
+Bytes BlockScript(std::size_t fileSize, const std::vector<Block>& blocks) {
+    Bytes script = std::to_string(fileSize) + " bytes" + kLineEnd;
+    for (const Block& block : blocks) {
+        script += std::to_string(block.offset) + kLineEnd;
+        script += std::to_string(Joined(block.lines).size()) + kLineEnd;
+        for (const Bytes& line : block.lines) {
+            script += line + kLineEnd;
+        }
+    }
+    return script;
+}
+
+Bytes GuardedScript(std::size_t fileSize, const std::vector<Guarded>& records) {
+    Bytes script = std::to_string(fileSize) + kLineEnd;
+    for (const Guarded& record : records) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "$%llX", static_cast<unsigned long long>(record.offset));
+        script += hex;
+        script += kLineEnd;
+        script += record.expected + kLineEnd;
+        script += record.replacement + kLineEnd;
+    }
+    return script;
+}
+
+Bytes AppliedBlocks(Bytes file, const std::vector<Block>& blocks) {
+    for (const Block& block : blocks) {
+        const Bytes bytes = Joined(block.lines);
+        file.replace(static_cast<std::size_t>(block.offset), bytes.size(), bytes);
+    }
+    return file;
+}
+
+Bytes AppliedGuarded(Bytes file, const std::vector<Guarded>& records) {
+    for (const Guarded& record : records) {
+        for (std::size_t i = 0; i < record.expected.size(); ++i) {
+            char& byte = file[static_cast<std::size_t>(record.offset) + i];
+            if (byte == record.expected[i]) {
+                byte = record.replacement[i];
+            }
+        }
+    }
+    return file;
+}
+
+// A record expecting what `file` holds at `offset`, to be replaced by `replacement`.
+Guarded Expecting(const Bytes& file, std::int64_t offset, const Bytes& replacement) {
+    return {offset, file.substr(static_cast<std::size_t>(offset), replacement.size()), replacement};
+}
+
+void Write(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::cerr << "usage: vorna_make_sample <int folder> <game folder> <expected folder>\n";
+        return 2;
+    }
+    const std::filesystem::path intFolder = argv[1];
+    const std::filesystem::path gameFolder = argv[2];
+    const std::filesystem::path expectedFolder = argv[3];
+    try {
+        for (const auto& folder : {intFolder, gameFolder, expectedFolder}) {
+            std::filesystem::create_directories(folder);
+        }
+
+        // vorna.dat: the game's texts, overwritten by blocks (one of three lines, one empty).
+        const Bytes vornaDat = Filler(1).Make(6000);
+        const std::vector<Block> blocks = {
+            {100, {"Vitej, poutniku, v udoli Vorny."}},
+            {400, {"Prvni radek dopisu", "", "Treti radek dopisu"}},
+            {2048, {"Kouzlo ohnive koule"}},
+            {5960, {"Posledni slova na konci souboru."}},
+        };
+
+        // vornam.exe: the program's menu texts, replaced byte by byte where they are as expected.
+        const Bytes vornamExe = Filler(2).Make(8000);
+        std::vector<Guarded> vornamRecords = {
+            Expecting(vornamExe, 0x100, "Nova hra    "),
+            Expecting(vornamExe, 3000, "Nahrat pozici"),
+            Expecting(vornamExe, 7988, "Konec hry..."),
+        };
+        // One record whose expected bytes match only in part: the others stay as they are.
+        vornamRecords[1].expected[4] = static_cast<char>(vornamRecords[1].expected[4] ^ 1);
+
+        // qorgen.dat: the dialogues.
+        const Bytes qorgenDat = Filler(3).Make(3000);
+        const std::vector<Guarded> qorgenRecords = {
+            Expecting(qorgenDat, 10, "Kdo jsi, cizinche?"),
+            Expecting(qorgenDat, 1500, "Hadanka: co ma zuby, ale nekouse?"),
+        };
+
+        const Bytes soundInt = Filler(4).Make(1500);
+        const Bytes soundLtx = Filler(5).Make(4000);
+
+        Write(intFolder / "vorna.int", BlockScript(vornaDat.size(), blocks));
+        Write(intFolder / "vornam.int", GuardedScript(vornamExe.size(), vornamRecords));
+        Write(intFolder / "qorgen.int", GuardedScript(qorgenDat.size(), qorgenRecords));
+        Write(intFolder / "sound.int", soundInt);
+
+        Write(gameFolder / "vorna.dat", vornaDat);
+        Write(gameFolder / "vornam.exe", vornamExe);
+        Write(gameFolder / "qorgen.dat", qorgenDat);
+        Write(gameFolder / "sound.ltx", soundLtx);
+
+        Write(expectedFolder / "vorna.dat", AppliedBlocks(vornaDat, blocks));
+        Write(expectedFolder / "vornam.exe", AppliedGuarded(vornamExe, vornamRecords));
+        Write(expectedFolder / "qorgen.dat", AppliedGuarded(qorgenDat, qorgenRecords));
+        Write(expectedFolder / "sound.ltx", soundInt);
+    } catch (const std::exception& error) {
+        std::cerr << "vorna_make_sample: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

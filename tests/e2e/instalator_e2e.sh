@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program in a real X server, driven by key presses as a user would:
+# Start, dismiss the translator's note, wait for the installation, Zavrit; then the game files
+# must equal the expected ones byte for byte.
+#
+# usage: instalator_e2e.sh <instalator> <int folder> <sample game folder> <expected folder>
+set -euo pipefail
+
+program=$1
+int_folder=$2
+sample_game=$3
+expected=$4
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/program.log" ]; then
+        echo "--- program output" >&2
+        cat "$work/program.log" >&2
+    fi
+    exit 1
+}
+
+# An X server of our own, on a display it picks itself.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The program beside its int folder; the game where the default path points for this HOME.
+mkdir -p "$work/program" "$work/home/.wine/drive_c/vorna"
+cp "$program" "$work/program/instalator"
+cp -r "$int_folder" "$work/program/int"
+cp "$sample_game"/* "$work/home/.wine/drive_c/vorna/"
+game="$work/home/.wine/drive_c/vorna"
+
+cd "$work"
+HOME="$work/home" QT_QPA_PLATFORM=xcb "$work/program/instalator" >"$work/program.log" 2>&1 &
+app_pid=$!
+
+# The id of the visible window whose title matches, waiting up to 15 s for it.
+wait_window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] || fail "no window '$1'"
+    echo "$id"
+}
+
+press() {
+    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+    timeout 5 xdotool key "$2" || fail "cannot press $2"
+}
+
+# Waits up to 15 s until no visible window's title matches.
+wait_gone() {
+    for _ in $(seq 150); do
+        if ! timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "window '$1' stayed open"
+}
+
+notice_title='^Instalator cestiny do Tessmir:Vorna$'
+
+main=$(wait_window '^Instalace')
+[ "$(timeout 5 xdotool getwindowname "$main")" = "Instalace češtiny do Tessmir: Vorna" ] ||
+    fail "main window caption: $(xdotool getwindowname "$main")"
+
+press "$main" space  # Start has the focus when the window opens
+note=$(wait_window "$notice_title")
+press "$note" Return
+wait_gone "$notice_title"
+
+# The run ends with every file as expected and no further notice or error box.
+files=(vorna.dat vornam.exe qorgen.dat sound.ltx)
+done_ok=""
+for _ in $(seq 100); do
+    if timeout 5 xdotool search --onlyvisible --name "$notice_title" >/dev/null 2>&1; then
+        fail "an unexpected notice or error box appeared during the run"
+    fi
+    all=yes
+    for f in "${files[@]}"; do
+        cmp -s "$game/$f" "$expected/$f" || all=""
+    done
+    if [ -n "$all" ]; then
+        done_ok=yes
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$done_ok" ] || {
+    for f in "${files[@]}"; do cmp "$game/$f" "$expected/$f" || true; done
+    fail "the game files are not as expected"
+}
+
+# Start is disabled now, and the focus has moved on to Zavrit, which ends the program.
+press "$main" space
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    fail "the program did not end on Zavrit"
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+for f in "${files[@]}"; do
+    cmp "$game/$f" "$expected/$f" || fail "$f differs from the expected file"
+done
+echo "PASS: installed the sample game folder by key presses"
