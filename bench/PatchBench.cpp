@@ -1,0 +1,674 @@
+// Benchmark of the patch engine: generates a realistic and a large workload, applies each with
+// the byte-at-a-time reference, the engine, a bare loop of the positioned reads and writes the
+// change needs (the floor) and the tools a user might pick instead, checks that every result is
+// byte-identical, and prints the medians side by side as a Markdown table.
+//
+//   patch_bench [--work DIR] [--reps N] [--reference-reps N] [--large-reference-reps N]
+//               [--only realistic|large]
+//   patch_bench --apply-once block|guarded GAME SCRIPT   (one engine run; prints its memory)
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BlockPatch.h"
+#include "GuardedPatch.h"
+#include "InOutError.h"
+#include "Os.h"
+#include "ReferencePatch.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Workloads
+
+struct BlockRecord {
+    std::int64_t offset;
+    std::string text;  // line breaks are single carriage returns
+};
+
+struct GuardedRecord {
+    std::int64_t offset;
+    std::string expected;
+    std::string replacement;
+    bool matches;
+};
+
+struct Workload {
+    std::string name;
+    std::int64_t fileSize;
+    std::vector<BlockRecord> blocks;
+    std::vector<GuardedRecord> guarded;
+    std::string original, expected, blockScript, guardedScript;  // paths
+};
+
+// The original file's byte at `offset`: a fixed function of the offset, so that a file of any
+// size is made without holding it, never a carriage return or byte 26.
+char OriginalByte(std::int64_t offset) {
+    std::uint64_t x = static_cast<std::uint64_t>(offset) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    return static_cast<char>(32 + x % 224);
+}
+
+std::string OriginalBytes(std::int64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] = OriginalByte(offset + static_cast<std::int64_t>(i));
+    }
+    return bytes;
+}
+
+// Block texts look like dialogue: words and spaces, a line break every few dozen bytes.
+std::string BlockText(std::mt19937_64& random, std::size_t length) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz     .,ABCDEFGHIJ";
+    std::string text(length, ' ');
+    std::size_t sinceBreak = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (sinceBreak > 40 && random() % 30 == 0 && i + 1 < length) {
+            text[i] = '\r';
+            sinceBreak = 0;
+        } else {
+            text[i] = kLetters[random() % (sizeof kLetters - 1)];
+            ++sinceBreak;
+        }
+    }
+    return text;
+}
+
+// Sizes between half and one and a half times the mean, adding up to `total` exactly.
+std::vector<std::size_t> Sizes(std::mt19937_64& random, std::size_t count, std::size_t total) {
+    std::vector<std::size_t> sizes(count);
+    const std::size_t mean = total / count;
+    std::size_t sum = 0;
+    for (auto& s : sizes) {
+        s = mean / 2 + random() % (mean + 1);
+        sum += s;
+    }
+    // Spread the difference over the records.
+    for (std::size_t i = 0; sum != total; i = (i + 1) % count) {
+        if (sum < total) {
+            ++sizes[i];
+            ++sum;
+        } else if (sizes[i] > 1) {
+            --sizes[i];
+            --sum;
+        }
+    }
+    return sizes;
+}
+
+Workload Generate(const std::string& name, std::int64_t fileSize, std::size_t blockCount,
+                  std::size_t blockBytes, std::size_t guardedCount, std::size_t guardedBytes,
+                  unsigned seed) {
+    std::mt19937_64 random(seed);
+    Workload w;
+    w.name = name;
+    w.fileSize = fileSize;
+    const auto blockSizes = Sizes(random, blockCount, blockBytes);
+    const auto guardedSizes = Sizes(random, guardedCount, guardedBytes);
+    // Records of both kinds interleaved along the file in ascending order, as a translation
+    // made by walking through the file gives them.
+    std::vector<bool> isBlock(blockCount + guardedCount, false);
+    std::fill(isBlock.begin(), isBlock.begin() + static_cast<std::ptrdiff_t>(blockCount), true);
+    std::shuffle(isBlock.begin(), isBlock.end(), random);
+    const std::int64_t spare = fileSize - static_cast<std::int64_t>(blockBytes + guardedBytes);
+    const std::int64_t meanGap = spare / static_cast<std::int64_t>(isBlock.size() + 1);
+    std::int64_t cursor = 0;
+    std::size_t b = 0;
+    std::size_t g = 0;
+    for (const bool block : isBlock) {
+        cursor += static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(meanGap + 1)) +
+                  meanGap / 2;
+        if (block) {
+            const std::size_t size = blockSizes[b++];
+            w.blocks.push_back({cursor, BlockText(random, size)});
+            cursor += static_cast<std::int64_t>(size);
+        } else {
+            const std::size_t size = guardedSizes[g++];
+            GuardedRecord r{cursor, OriginalBytes(cursor, size), BlockText(random, size), true};
+            for (char& c : r.replacement) {
+                c = c == '\r' ? '_' : c;
+            }
+            if (g % 5 == 0) {
+                // One in five does not match: every byte differs from the file's.
+                r.matches = false;
+                for (char& c : r.expected) {
+                    c = static_cast<char>(c == 'q' ? 'r' : 'q');
+                }
+            }
+            w.guarded.push_back(std::move(r));
+            cursor += static_cast<std::int64_t>(size);
+        }
+    }
+    if (cursor > fileSize) {
+        throw std::runtime_error("records do not fit into the file");
+    }
+    return w;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string BlockScript(const Workload& w) {
+    std::string script = std::to_string(w.fileSize) + "\r\n";
+    for (const auto& r : w.blocks) {
+        std::string lines = r.text;
+        std::string joined;
+        for (char c : lines) {
+            if (c == '\r') {
+                joined += "\r\n";
+            } else {
+                joined += c;
+            }
+        }
+        script += std::to_string(r.offset) + "\r\n" + std::to_string(r.text.size()) + "\r\n" +
+                  joined + "\r\n";
+    }
+    return script;
+}
+
+std::string GuardedScript(const Workload& w) {
+    std::string script = std::to_string(w.fileSize) + "\r\n";
+    for (const auto& r : w.guarded) {
+        script += std::to_string(r.offset) + "\r\n" + r.expected + "\r\n" + r.replacement + "\r\n";
+    }
+    return script;
+}
+
+// Writes the original file and the expected result a megabyte at a time.
+void WriteGameFiles(const Workload& w) {
+    std::ofstream original(w.original, std::ios::binary | std::ios::trunc);
+    std::ofstream expected(w.expected, std::ios::binary | std::ios::trunc);
+    constexpr std::int64_t kChunk = 1 << 20;
+    std::size_t nextBlock = 0;
+    std::size_t nextGuarded = 0;
+    for (std::int64_t start = 0; start < w.fileSize; start += kChunk) {
+        const auto count = static_cast<std::size_t>(std::min(kChunk, w.fileSize - start));
+        std::string chunk = OriginalBytes(start, count);
+        original.write(chunk.data(), static_cast<std::streamsize>(count));
+        const std::int64_t end = start + static_cast<std::int64_t>(count);
+        const auto apply = [&](std::int64_t offset, const std::string& bytes) {
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                const std::int64_t at = offset + static_cast<std::int64_t>(i);
+                if (at >= start && at < end) {
+                    chunk[static_cast<std::size_t>(at - start)] = bytes[i];
+                }
+            }
+        };
+        // Records may straddle a chunk's end: look at each until it starts past the chunk.
+        for (std::size_t i = nextBlock; i < w.blocks.size() && w.blocks[i].offset < end; ++i) {
+            apply(w.blocks[i].offset, w.blocks[i].text);
+            if (w.blocks[i].offset + static_cast<std::int64_t>(w.blocks[i].text.size()) <= end) {
+                nextBlock = i + 1;
+            }
+        }
+        for (std::size_t i = nextGuarded; i < w.guarded.size() && w.guarded[i].offset < end; ++i) {
+            if (w.guarded[i].matches) {
+                apply(w.guarded[i].offset, w.guarded[i].replacement);
+            }
+            if (w.guarded[i].offset + static_cast<std::int64_t>(w.guarded[i].expected.size()) <=
+                end) {
+                nextGuarded = i + 1;
+            }
+        }
+        expected.write(chunk.data(), static_cast<std::streamsize>(count));
+    }
+    if (!original || !expected) {
+        throw std::runtime_error("cannot write the game files");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+bool SameFiles(const std::string& a, const std::string& b) {
+    if (fs::file_size(a) != fs::file_size(b)) {
+        return false;
+    }
+    std::ifstream x(a, std::ios::binary);
+    std::ifstream y(b, std::ios::binary);
+    std::vector<char> bx(1 << 20);
+    std::vector<char> by(1 << 20);
+    while (x && y) {
+        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+        y.read(by.data(), static_cast<std::streamsize>(by.size()));
+        if (x.gcount() != y.gcount() ||
+            std::memcmp(bx.data(), by.data(), static_cast<std::size_t>(x.gcount())) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Require(bool condition, const std::string& what) {
+    if (!condition) {
+        throw std::runtime_error(what);
+    }
+}
+
+// A fresh copy of the original, already on disk, so that a timed fsync covers only the run's
+// own writes.
+void FreshCopy(const Workload& w, const std::string& target) {
+    os::CopyFileOver(w.original, target);
+    os::File file = os::File::Open(target, os::File::Access::Update);
+    file.Flush();
+    file.Close();
+}
+
+// Runs a program with its arguments (no shell); output goes to /dev/null. Returns wall seconds.
+double RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(Clock::now() - start);
+    posix_spawn_file_actions_destroy(&actions);
+    Require(WIFEXITED(status) && WEXITSTATUS(status) == 0, argv[0] + " failed");
+    return seconds;
+}
+
+// Counts the progress updates and the time spent in them.
+class TimingReporter : public PatchReporter {
+public:
+    void SetProgressMax(std::int32_t) override {}
+    void SetProgressPosition(std::int32_t position) override {
+        const auto start = Clock::now();
+        last = position;
+        ++updates;
+        inside += Clock::now() - start;
+    }
+    void ShowNotice(const std::string&) override { ++notices; }
+
+    std::int32_t last = -1;
+    long long updates = 0;
+    long long notices = 0;
+    Clock::duration inside{};
+};
+
+using Routine = void (*)(const std::string&, const std::string&, PatchReporter&);
+
+struct Timing {
+    double block = 0;
+    double guarded = 0;
+    double Total() const { return block + guarded; }
+};
+
+struct EngineResult {
+    Timing median;
+    long long updates = 0;
+    double secondsInUpdates = 0;
+    double runSeconds = 0;
+};
+
+EngineResult TimeRoutines(const Workload& w, Routine block, Routine guarded, int reps,
+                          const std::string& work) {
+    std::vector<double> blocks;
+    std::vector<double> guardeds;
+    EngineResult result;
+    for (int rep = 0; rep < reps; ++rep) {
+        FreshCopy(w, work);
+        TimingReporter reporter;
+        auto start = Clock::now();
+        block(work, w.blockScript, reporter);
+        const double b = Seconds(Clock::now() - start);
+        start = Clock::now();
+        guarded(work, w.guardedScript, reporter);
+        const double g = Seconds(Clock::now() - start);
+        Require(reporter.notices == 0, "unexpected notice");
+        Require(SameFiles(work, w.expected), "result differs from the expected file");
+        blocks.push_back(b);
+        guardeds.push_back(g);
+        result.updates = reporter.updates;
+        result.secondsInUpdates = Seconds(reporter.inside);
+        result.runSeconds = b + g;
+    }
+    result.median = {Median(blocks), Median(guardeds)};
+    return result;
+}
+
+// The positioned reads and writes the change needs and nothing else: one write per block
+// record; one read and, where it matches, one write per guarded record; one flush each.
+Timing TimeFloor(const Workload& w, int reps, const std::string& work) {
+    std::vector<double> blocks;
+    std::vector<double> guardeds;
+    std::string buffer;
+    for (int rep = 0; rep < reps; ++rep) {
+        FreshCopy(w, work);
+        auto start = Clock::now();
+        {
+            os::File file = os::File::Open(work, os::File::Access::Update);
+            for (const auto& r : w.blocks) {
+                Require(file.WriteAt(r.offset, r.text.data(), r.text.size()) == r.text.size(),
+                        "short write");
+            }
+            file.Flush();
+            file.Close();
+        }
+        blocks.push_back(Seconds(Clock::now() - start));
+        start = Clock::now();
+        {
+            os::File file = os::File::Open(work, os::File::Access::Update);
+            for (const auto& r : w.guarded) {
+                buffer.resize(r.expected.size());
+                file.ReadAt(r.offset, buffer.data(), buffer.size());
+                if (buffer == r.expected) {
+                    file.WriteAt(r.offset, r.replacement.data(), r.expected.size());
+                }
+            }
+            file.Flush();
+            file.Close();
+        }
+        guardeds.push_back(Seconds(Clock::now() - start));
+        Require(SameFiles(work, w.expected), "floor result differs from the expected file");
+    }
+    return {Median(blocks), Median(guardeds)};
+}
+
+struct Peer {
+    std::string name;
+    std::function<std::vector<std::string>(const std::string& out)> apply;
+    // The copy makes the original again, not the patched file.
+    bool copiesOriginal = false;
+};
+
+double TimePeer(const Workload& w, const Peer& peer, int reps, const std::string& out) {
+    std::vector<double> times;
+    for (int rep = 0; rep < reps; ++rep) {
+        fs::remove(out);
+        times.push_back(RunProgram(peer.apply(out)));
+        Require(SameFiles(out, peer.copiesOriginal ? w.original : w.expected),
+                peer.name + " result differs from the expected file");
+    }
+    fs::remove(out);
+    return Median(times);
+}
+
+long VmHwmKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// One engine run in a process of its own, so that its peak memory is its own.
+int ApplyOnce(const std::string& kind, const std::string& game, const std::string& script) {
+    const long before = VmHwmKib();
+    TimingReporter reporter;
+    (kind == "block" ? ApplyBlockPatch : ApplyGuardedPatch)(game, script, reporter);
+    const long after = VmHwmKib();
+    std::printf("%ld %ld\n", before, after);
+    return 0;
+}
+
+// Peak memory above the baseline of one engine run of each script, in KiB.
+long PeakMemoryAbove(const Workload& w, const std::string& self, const std::string& work) {
+    long worst = 0;
+    FreshCopy(w, work);
+    for (const std::string kind : {"block", "guarded"}) {
+        const std::string out = work + ".memory";
+        const std::string command = self + " --apply-once " + kind + " " + work + " " +
+                                    (kind == "block" ? w.blockScript : w.guardedScript) + " > " +
+                                    out;
+        Require(std::system(command.c_str()) == 0, "memory run failed");
+        std::ifstream in(out);
+        long before = 0;
+        long after = 0;
+        in >> before >> after;
+        worst = std::max(worst, after - before);
+        fs::remove(out);
+    }
+    Require(SameFiles(work, w.expected), "memory run result differs from the expected file");
+    return worst;
+}
+
+std::string Fixed(double value, int digits = 3) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
+}
+
+std::string Ratio(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 100 ? "%.0fx" : "%.2fx", value);
+    return text;
+}
+
+std::string Machine() {
+    std::string cpu = "unknown CPU";
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            cpu = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    return cpu + ", " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+}
+
+void RunWorkload(Workload& w, const std::string& folder, const std::string& self, int reps,
+                 int referenceReps) {
+    fs::create_directories(folder);
+    w.original = folder + "/original.dat";
+    w.expected = folder + "/expected.dat";
+    w.blockScript = folder + "/vorna.int";
+    w.guardedScript = folder + "/vornam.int";
+    std::fprintf(stderr, "[%s] writing files\n", w.name.c_str());
+    WriteGameFiles(w);
+    WriteText(w.blockScript, BlockScript(w));
+    WriteText(w.guardedScript, GuardedScript(w));
+
+    const std::string work = folder + "/work.dat";
+    const std::string out = folder + "/peer-out.dat";
+    const std::string xdelta = folder + "/patch.xdelta";
+    const std::string bsdiff = folder + "/patch.bsdiff";
+    const std::string zstd = folder + "/patch.zst";
+    // zstd needs its window to cover the whole original.
+    int windowLog = 10;
+    while ((std::int64_t{1} << windowLog) < w.fileSize) {
+        ++windowLog;
+    }
+    const std::string longFlag = "--long=" + std::to_string(windowLog);
+    std::fprintf(stderr, "[%s] making the peers' patches\n", w.name.c_str());
+    if (!fs::exists(xdelta)) {
+        RunProgram({"xdelta3", "-e", "-f", "-B",
+                    std::to_string(std::max<std::int64_t>(w.fileSize, 1 << 24)), "-s", w.original,
+                    w.expected, xdelta});
+    }
+    if (!fs::exists(bsdiff)) {
+        RunProgram({"bsdiff", w.original, w.expected, bsdiff});
+    }
+    if (!fs::exists(zstd)) {
+        RunProgram(
+            {"zstd", "-q", "-f", longFlag, "--patch-from=" + w.original, w.expected, "-o", zstd});
+    }
+    const std::vector<Peer> peers = {
+        {"`xdelta3 -d -s`",
+         [&](const std::string& o) {
+             return std::vector<std::string>{
+                 "xdelta3",
+                 "-d",
+                 "-f",
+                 "-B",
+                 std::to_string(std::max<std::int64_t>(w.fileSize, 1 << 24)),
+                 "-s",
+                 w.original,
+                 xdelta,
+                 o};
+         }},
+        {"`bspatch`",
+         [&](const std::string& o) {
+             return std::vector<std::string>{"bspatch", w.original, o, bsdiff};
+         }},
+        {"`zstd -d --patch-from`",
+         [&](const std::string& o) {
+             return std::vector<std::string>{
+                 "zstd", "-q", "-f", "-d", longFlag, "--patch-from=" + w.original, zstd, "-o", o};
+         }},
+        {"`cp --reflink=never` (whole file, for scale)",
+         [&](const std::string& o) {
+             return std::vector<std::string>{"cp", "--reflink=never", w.original, o};
+         },
+         true},
+    };
+
+    std::fprintf(stderr, "[%s] engine\n", w.name.c_str());
+    const EngineResult engine = TimeRoutines(w, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
+    std::fprintf(stderr, "[%s] floor\n", w.name.c_str());
+    const Timing floor = TimeFloor(w, reps, work);
+    std::map<std::string, double> peerTimes;
+    for (const auto& peer : peers) {
+        std::fprintf(stderr, "[%s] %s\n", w.name.c_str(), peer.name.c_str());
+        peerTimes[peer.name] = TimePeer(w, peer, reps, out);
+    }
+    std::fprintf(stderr, "[%s] memory\n", w.name.c_str());
+    const long memory = PeakMemoryAbove(w, self, work);
+    std::fprintf(stderr, "[%s] reference (%d run%s)\n", w.name.c_str(), referenceReps,
+                 referenceReps == 1 ? "" : "s");
+    const EngineResult ref = TimeRoutines(w, reference::ApplyBlockPatch,
+                                          reference::ApplyGuardedPatch, referenceReps, work);
+    fs::remove(work);
+
+    std::size_t blockBytes = 0;
+    for (const auto& r : w.blocks) {
+        blockBytes += r.text.size();
+    }
+    std::size_t guardedBytes = 0;
+    for (const auto& r : w.guarded) {
+        guardedBytes += r.expected.size();
+    }
+    std::printf(
+        "\n### %s: %lld MiB file, %zu block bytes in %zu records, %zu guarded bytes in "
+        "%zu records (a fifth not matching)\n\n",
+        w.name.c_str(), static_cast<long long>(w.fileSize >> 20), blockBytes, w.blocks.size(),
+        guardedBytes, w.guarded.size());
+    std::printf("| what | block script (s) | guarded script (s) | total (s) | engine is |\n");
+    std::printf("|---|---:|---:|---:|---|\n");
+    std::printf("| reference, byte at a time (%d run%s) | %s | %s | %s | %s faster |\n",
+                referenceReps, referenceReps == 1 ? "" : "s", Fixed(ref.median.block).c_str(),
+                Fixed(ref.median.guarded).c_str(), Fixed(ref.median.Total()).c_str(),
+                Ratio(ref.median.Total() / engine.median.Total()).c_str());
+    std::printf("| **engine** (median of %d) | **%s** | **%s** | **%s** | |\n", reps,
+                Fixed(engine.median.block, 4).c_str(), Fixed(engine.median.guarded, 4).c_str(),
+                Fixed(engine.median.Total(), 4).c_str());
+    std::printf(
+        "| floor: one positioned call per record + fsync | %s | %s | %s | %s / %s of "
+        "the floor (block / guarded) |\n",
+        Fixed(floor.block, 4).c_str(), Fixed(floor.guarded, 4).c_str(),
+        Fixed(floor.Total(), 4).c_str(), Ratio(engine.median.block / floor.block).c_str(),
+        Ratio(engine.median.guarded / floor.guarded).c_str());
+    for (const auto& peer : peers) {
+        const double t = peerTimes[peer.name];
+        std::printf("| %s | | | %s | %s faster |\n", peer.name.c_str(), Fixed(t, 4).c_str(),
+                    Ratio(t / engine.median.Total()).c_str());
+    }
+    std::printf(
+        "\nEngine: %lld progress updates in the last run, %.1f us inside them (%.3f%% of "
+        "the run); peak memory %ld KiB above the process's baseline.\n",
+        engine.updates, engine.secondsInUpdates * 1e6,
+        100 * engine.secondsInUpdates / engine.runSeconds, memory);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        if (args.size() == 4 && args[0] == "--apply-once") {
+            return ApplyOnce(args[1], args[2], args[3]);
+        }
+        std::string work = "bench-work";
+        int reps = 5;
+        int referenceReps = 3;
+        int largeReferenceReps = 1;
+        std::string only;
+        for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+            if (args[i] == "--work") {
+                work = args[i + 1];
+            } else if (args[i] == "--reps") {
+                reps = std::stoi(args[i + 1]);
+            } else if (args[i] == "--reference-reps") {
+                referenceReps = std::stoi(args[i + 1]);
+            } else if (args[i] == "--large-reference-reps") {
+                largeReferenceReps = std::stoi(args[i + 1]);
+            } else if (args[i] == "--only") {
+                only = args[i + 1];
+            } else {
+                throw std::runtime_error("unknown option " + args[i]);
+            }
+        }
+        const std::string self = fs::canonical("/proc/self/exe").string();
+        std::printf("Machine: %s.\n", Machine().c_str());
+        if (only.empty() || only == "realistic") {
+            Workload realistic = Generate("realistic", 16 << 20, 10000, 1 << 20, 20000, 200000, 1);
+            RunWorkload(realistic, work + "/realistic", self, reps, referenceReps);
+        }
+        if (only.empty() || only == "large") {
+            Workload large =
+                Generate("large", std::int64_t{256} << 20, 100000, 32 << 20, 80000, 800000, 2);
+            RunWorkload(large, work + "/large", self, reps, largeReferenceReps);
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "patch_bench: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the patch engine benchmark in build-bench and runs it; the table goes to stdout, the
+# generated files to build-bench/work. Options are passed on (--reps N, --only realistic|large,
+# --reference-reps N, --large-reference-reps N). Installs the compared tools when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_BENCH=ON \
+    -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=OFF >/dev/null
+cmake --build build-bench -j 2 --target patch_bench
+build-bench/bench/patch_bench --work build-bench/work "$@"
