@@ -8,7 +8,10 @@ constexpr std::chrono::milliseconds kMinInterval{33};
 }  // namespace
 
 ProgressGauge::ProgressGauge(PatchReporter& reporter, std::int32_t maximum)
-    : reporter_(reporter), maximum_(maximum), steps_(reporter.ProgressSteps()) {
+    : reporter_(reporter),
+      maximum_(maximum),
+      steps_(reporter.ProgressSteps()),
+      lastReportTime_(std::chrono::steady_clock::now()) {
     if (steps_ < 1) {
         steps_ = 1;
     }
@@ -37,9 +40,10 @@ void ProgressGauge::Reach(std::int64_t position) {
     if (reportedAny_ && StepOf(value) == StepOf(lastReported_)) {
         return;
     }
-    // The clock is read only when the indicator would change, a few thousand times per run.
+    // The clock is read only when the indicator would change, a few thousand times per run. A
+    // routine done within the first interval reports its last byte only, from Finish().
     const auto now = std::chrono::steady_clock::now();
-    if (reportedAny_ && now - lastReportTime_ < kMinInterval) {
+    if (now - lastReportTime_ < kMinInterval) {
         return;
     }
     lastReportTime_ = now;

@@ -35,5 +35,6 @@ private:
     bool reportedAny_ = false;
     std::int32_t lastReported_ = 0;
     bool stopped_ = false;
-    std::chrono::steady_clock::time_point lastReportTime_{};
+    // The last report, or the start of the routine before the first one.
+    std::chrono::steady_clock::time_point lastReportTime_;
 };
