@@ -29,3 +29,5 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev clang-format xvfb xdotool xa
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmark needs: the tools it compares the engine with.
 BENCH_PACKAGES=(xdelta3 bsdiff zstd)
+# What scripts/screenshots.sh needs to photograph the windows in a virtual X server.
+SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
