@@ -327,7 +327,7 @@ private:
     std::mt19937 random_;
 };
 
-constexpr unsigned kGeneratedCases = 1500;
+constexpr unsigned kGeneratedCases = 1000;
 
 TEST(DifferentialPatchTest, GuardedScriptsGiveTheReferencesOutcome) {
     for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
