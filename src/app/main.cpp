@@ -1,5 +1,8 @@
+#include "Application.h"
 #include "Project1.h"
 
 int main() {
-    return Project1();
+    const int status = Project1();
+    vcl::ReleaseApplication();
+    return status;
 }

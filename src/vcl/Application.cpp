@@ -80,6 +80,11 @@ void TApplication::FreeForms() {
     }
 }
 
+void ReleaseApplication() {
+    Application->FreeForms();
+    GetBackend().Release();
+}
+
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + ".";

@@ -60,6 +60,9 @@ private:
 // The application object of this program.
 extern TApplication* Application;
 
+// Frees the application's windows and releases the windowing backend: the last thing main does.
+void ReleaseApplication();
+
 // The error box's text for an error message: a full stop is added when the message's last byte
 // sorts after "." (byte value above 46).
 std::string ErrorBoxText(const std::string& message);

@@ -53,6 +53,11 @@ public:
     virtual TSize MeasureText(const std::string& text) const = 0;
     // A path's bytes as the file system names them, decoded to UTF-8.
     virtual std::string DecodeFileName(const std::string& path) const = 0;
+
+    // Optional: called once at the program's end, after every window is gone, to release the
+    // toolkit while the program's statics are still alive. GetBackend() makes a new backend if
+    // anything asks for one afterwards.
+    virtual void Release() {}
 };
 
 // The backend this program was linked with.

@@ -11,6 +11,10 @@ int_folder=$2
 sample_game=$3
 expected=$4
 
+here="$(cd "$(dirname "$0")" && pwd)"
+# Under the sanitizer build: leaks that system libraries leave in a real X session are not ours.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""

@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     vcl::Application->Initialize();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    vcl::ReleaseApplication();
+    return status;
 }

@@ -49,10 +49,23 @@ QRect ScreenRect() {
 
 }  // namespace
 
+namespace {
+
+QtBackend* theBackend = nullptr;
+
+}  // namespace
+
 QtBackend& TheBackend() {
-    // Never destroyed: windows may outlive main's locals, and Qt must outlive the windows.
-    static QtBackend* backend = new QtBackend;
-    return *backend;
+    if (theBackend == nullptr) {
+        theBackend = new QtBackend;
+    }
+    return *theBackend;
+}
+
+void QtBackend::Release() {
+    // Qt must go before main returns: its own statics end with the program.
+    theBackend = nullptr;
+    delete this;
 }
 
 QtBackend::QtBackend() {

@@ -60,6 +60,8 @@ public:
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     TSize MeasureText(const std::string& text) const override;
     std::string DecodeFileName(const std::string& path) const override;
+    // Destroys this backend and its QApplication.
+    void Release() override;
 
     // The font of every window: "MS Sans Serif" where installed, else the system's sans-serif,
     // 11 pixels high.
