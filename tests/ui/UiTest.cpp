@@ -581,6 +581,29 @@ TEST_F(UiTest, ChoosingTheRootGivesAPathEndingInTwoSeparators) {
     EXPECT_EQ(Form1->Label4->DisplayCaption(), "//");
 }
 
+TEST_F(UiTest, AFolderThatCannotBeOpenedShowsTheErrorAndTheChooserStaysOpen) {
+    fs::create_directory(tmp_ / "doomed");
+    vcl::Application->FreeForms();
+    StartWindows();
+    GamePath = game_.string() + "/";
+    fs::remove(tmp_ / "doomed");  // gone after the list was read
+
+    // "doomed" is the first subfolder; after the error box the keys go on in the chooser: Cancel.
+    ModalAnswerer answerer(
+        Keys{{Qt::Key_Down, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space},
+             {Qt::Key_Return}});
+    Click(WidgetOf(*Form1->Button1));
+    const auto seen = answerer.Seen();
+    EXPECT_EQ(answerer.Answered(), 2u);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, ShownModal::Kind::Form);
+    EXPECT_EQ(seen[1].kind, ShownModal::Kind::ErrorBox);
+    EXPECT_EQ(seen[1].text, "File not found.");
+    EXPECT_EQ(Form2->DirectoryListBox1->Directory(), tmp_.string());
+    EXPECT_EQ(GamePath, game_.string() + "/") << "the chooser was cancelled after the error";
+}
+
 TEST(Project1, StartsWithTheTitleTheMainWindowAndAHiddenChooserAndEndsOnZavrit) {
     char pattern[] = "/tmp/vorna-start-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);

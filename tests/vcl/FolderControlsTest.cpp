@@ -173,4 +173,14 @@ TEST_F(FolderControlsTest, TheVolumeSelectorListsTheRootFirstAndFollowsTheList) 
     EXPECT_EQ(list_->Directory(), base_ + "/x");
 }
 
+TEST_F(FolderControlsTest, AVolumeWhoseLastFolderIsGoneOpensAtItsRoot) {
+    list_->OpenItem(IndexOf("x"));
+    list_->OpenItem(IndexOf("inner"));
+    fs::remove(fs::path(base_) / "x" / "inner");
+
+    combo_->ChooseVolume(0);
+
+    EXPECT_EQ(list_->Directory(), combo_->Volumes()[0]);
+}
+
 }  // namespace
