@@ -6,10 +6,10 @@
 # usage: instalator_e2e.sh <instalator> <int folder> <sample game folder> <expected folder>
 set -euo pipefail
 
-program=$1
-int_folder=$2
-sample_game=$3
-expected=$4
+program=$(realpath "$1")
+int_folder=$(realpath "$2")
+sample_game=$(realpath "$3")
+expected=$(realpath "$4")
 
 here="$(cd "$(dirname "$0")" && pwd)"
 # Under the sanitizer build: leaks that system libraries leave in a real X session are not ours.
