@@ -604,32 +604,49 @@ TEST_F(UiTest, AFolderThatCannotBeOpenedShowsTheErrorAndTheChooserStaysOpen) {
     EXPECT_EQ(GamePath, game_.string() + "/") << "the chooser was cancelled after the error";
 }
 
-TEST(Project1, StartsWithTheTitleTheMainWindowAndAHiddenChooserAndEndsOnZavrit) {
+void ExpectStartedWindows(const std::string& home) {
+    EXPECT_EQ(vcl::Application->Title(), kTitle);
+    EXPECT_EQ(vcl::Application->MainForm(), Form1);
+    ASSERT_NE(Form1, nullptr);
+    ASSERT_NE(Form2, nullptr);
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_EQ(GamePath, home + "/.wine/drive_c/vorna/");
+    EXPECT_EQ(Form1->Label4->Caption(), GamePath);
+    EXPECT_TRUE(Form1->Button5->Focused());
+}
+
+TEST(Project1, StartsWithTheTitleTheMainWindowAndAHiddenChooserAndEndsWithTheMainWindow) {
     char pattern[] = "/tmp/vorna-start-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string home = pattern;
     const std::string previousHome = os::HomeFolder();
     ::setenv("HOME", home.c_str(), 1);
 
-    bool checked = false;
-    QTimer::singleShot(50, [&] {
-        EXPECT_EQ(vcl::Application->Title(), kTitle);
-        EXPECT_EQ(vcl::Application->MainForm(), Form1);
-        ASSERT_NE(Form1, nullptr);
-        ASSERT_NE(Form2, nullptr);
-        EXPECT_TRUE(Form1->Visible());
-        EXPECT_FALSE(Form2->Visible());
-        EXPECT_EQ(GamePath, home + "/.wine/drive_c/vorna/");
-        EXPECT_EQ(Form1->Label4->Caption(), GamePath);
-        EXPECT_TRUE(Form1->Button5->Focused());
-        checked = true;
-        Click(WidgetOf(*Form1->Button6));
-    });
-    EXPECT_EQ(Project1(), 0);
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(vcl::Application->MainForm(), nullptr) << "the windows are released at the end";
-    Form1 = nullptr;
-    Form2 = nullptr;
+    struct Ending {
+        const char* what;
+        void (*end)();
+    };
+    const Ending kEndings[] = {
+        {"Zavrit", [] { Click(WidgetOf(*Form1->Button6)); }},
+        {"the close box", [] { WidgetOf(*Form1)->close(); }},
+    };
+    for (const Ending& ending : kEndings) {
+        SCOPED_TRACE(ending.what);
+        bool checked = false;
+        QTimer::singleShot(50, [&] {
+            ExpectStartedWindows(home);
+            checked = true;
+            if (Form1 != nullptr) {
+                ending.end();
+            }
+        });
+        EXPECT_EQ(Project1(), 0);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(vcl::Application->MainForm(), nullptr) << "the windows are released at the end";
+        Form1 = nullptr;
+        Form2 = nullptr;
+    }
 
     ::setenv("HOME", previousHome.c_str(), 1);
     fs::remove_all(home);
