@@ -25,9 +25,13 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
-    // Read-only files must be writable again before they can go on Windows.
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    // Read-only files must be writable again before they can go on Windows. A destructor must not
+    // throw: the iterator's own ++ does when it meets what it cannot read (a path beyond MAX_PATH
+    // on Windows), so step it with an error code and stop there.
+    std::error_code stepError;
+    for (fs::recursive_directory_iterator entry(path_, stepError), end; !stepError && entry != end;
+         entry.increment(stepError)) {
+        fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
     }
     fs::remove_all(path_, ignored);
 }
