@@ -1,0 +1,445 @@
+// Windows implementation of Os.h. Paths are byte strings in the system's ANSI code page and go to
+// the -A functions as they are; Windows matches names without regard to case by itself.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "Os.h"
+
+namespace os {
+namespace {
+
+HANDLE ToHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// INVALID_HANDLE_VALUE is -1, the class's own empty value.
+std::intptr_t FromHandle(HANDLE handle) {
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+EInOutError LastError() {
+    return ErrorFromSystem(static_cast<int>(::GetLastError()));
+}
+
+// The -A functions stop at MAX_PATH. A longer path goes to the -W function instead, converted as
+// the -A function would (the ANSI code page) and made absolute in the "\\?\" form that lifts
+// the limit.
+std::wstring LongPath(const std::string& path) {
+    const int length = static_cast<int>(path.size());
+    const int wideLength = ::MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0);
+    if (wideLength == 0) {
+        throw EInOutError(EInOutError::kInvalidFilename);
+    }
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), wideLength);
+    if (wide.rfind(L"\\\\?\\", 0) == 0) {
+        return wide;
+    }
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        throw LastError();
+    }
+    std::wstring full(needed, L'\0');
+    full.resize(::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr));
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+    }
+    return L"\\\\?\\" + full;
+}
+
+// Whether a name of `path` is longer than Windows allows one name to be (255). Windows refuses
+// such a name as invalid; Wine passes it on to a file system that reports it missing.
+bool HasOverlongName(const std::string& path) {
+    constexpr std::size_t kMaxNameLength = 255;
+    std::size_t length = 0;
+    for (const char byte : path) {
+        length = byte == '\\' || byte == '/' ? 0 : length + 1;
+        if (length > kMaxNameLength) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HANDLE CreateFileBytes(const std::string& path, DWORD desired, DWORD share, DWORD disposition) {
+    if (path.size() < MAX_PATH) {
+        return ::CreateFileA(path.c_str(), desired, share, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (HasOverlongName(path)) {
+        ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileW(LongPath(path).c_str(), desired, share, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool IsMarkedReadOnly(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) {
+        throw LastError();
+    }
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool IsMarkedReadOnly(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The file position, so that positioned access can put it back: a synchronous handle moves its
+// position to the end of every transfer, even one at an explicit offset.
+LARGE_INTEGER CurrentPosition(HANDLE handle) {
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER position{};
+    if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
+        throw LastError();
+    }
+    return position;
+}
+
+void RestorePosition(HANDLE handle, LARGE_INTEGER position) {
+    if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) {
+        throw LastError();
+    }
+}
+
+OVERLAPPED At(std::int64_t offset) {
+    OVERLAPPED overlapped{};
+    const auto value = static_cast<std::uint64_t>(offset);
+    overlapped.Offset = static_cast<DWORD>(value & 0xFFFFFFFFu);
+    overlapped.OffsetHigh = static_cast<DWORD>(value >> 32);
+    return overlapped;
+}
+
+// One transfer of at most a DWORD's worth of bytes.
+DWORD Chunk(std::size_t count) {
+    constexpr std::size_t kMaxChunk = 1u << 30;
+    return static_cast<DWORD>(std::min(count, kMaxChunk));
+}
+
+}  // namespace
+
+EInOutError ErrorFromSystem(int systemError) {
+    switch (systemError) {
+        // The system's numbers of these four are the table's own.
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_TOO_MANY_OPEN_FILES:
+        case ERROR_ACCESS_DENIED:
+            return EInOutError(systemError);
+        case ERROR_INVALID_NAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BAD_PATHNAME:
+            return EInOutError(EInOutError::kInvalidFilename);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return EInOutError(EInOutError::kDiskFull);
+        default:
+            // A sharing violation reads "I/O error 32", a negative seek "I/O error 131". A number
+            // that happens to be one of the table's own (100, 101, 106) still means the system's
+            // error, so its message must not come from the table.
+            return EInOutError::Unmapped(systemError);
+    }
+}
+
+File File::Open(const std::string& path, Access access) {
+    DWORD desired = 0;
+    DWORD share = 0;
+    DWORD disposition = OPEN_EXISTING;
+    switch (access) {
+        case Access::ReadShared:
+            desired = GENERIC_READ;
+            share = FILE_SHARE_READ;
+            break;
+        case Access::Update:
+            desired = GENERIC_READ | GENERIC_WRITE;
+            share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            break;
+        case Access::Replace:
+            desired = GENERIC_WRITE;
+            share = FILE_SHARE_READ;
+            disposition = OPEN_ALWAYS;  // emptied below, once the read-only mark is checked
+            break;
+    }
+    HANDLE handle = CreateFileBytes(path, desired, share, disposition);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw LastError();
+    }
+    File file(FromHandle(handle));
+    // Windows refuses a read-only file for writing, but Wine running as root does not.
+    if (access != Access::ReadShared && IsMarkedReadOnly(handle)) {
+        throw EInOutError(EInOutError::kAccessDenied);
+    }
+    if (access == Access::Replace && !::SetEndOfFile(handle)) {
+        throw LastError();
+    }
+    return file;
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kNoHandle;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (IsOpen()) {
+            ::CloseHandle(ToHandle(handle_));
+        }
+        handle_ = other.handle_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (IsOpen()) {
+        ::CloseHandle(ToHandle(handle_));
+    }
+}
+
+void File::Close() {
+    HANDLE handle = ToHandle(handle_);
+    handle_ = kNoHandle;
+    if (!::CloseHandle(handle)) {
+        throw LastError();
+    }
+}
+
+std::int64_t File::Size() const {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(ToHandle(handle_), &size)) {
+        throw LastError();
+    }
+    return size.QuadPart;
+}
+
+void File::Seek(std::int64_t offset) {
+    LARGE_INTEGER position{};
+    position.QuadPart = offset;
+    if (!::SetFilePointerEx(ToHandle(handle_), position, nullptr, FILE_BEGIN)) {
+        throw LastError();
+    }
+}
+
+std::size_t File::Read(void* buffer, std::size_t count) {
+    DWORD done = 0;
+    if (!::ReadFile(ToHandle(handle_), buffer, Chunk(count), &done, nullptr)) {
+        throw LastError();
+    }
+    return done;
+}
+
+std::size_t File::Write(const void* buffer, std::size_t count) {
+    DWORD done = 0;
+    if (!::WriteFile(ToHandle(handle_), buffer, Chunk(count), &done, nullptr)) {
+        throw LastError();
+    }
+    return done;
+}
+
+std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) const {
+    if (offset < 0) {
+        throw ErrorFromSystem(ERROR_NEGATIVE_SEEK);
+    }
+    HANDLE handle = ToHandle(handle_);
+    const LARGE_INTEGER saved = CurrentPosition(handle);
+    std::size_t total = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (total < count) {
+        OVERLAPPED at = At(offset + static_cast<std::int64_t>(total));
+        DWORD done = 0;
+        if (!::ReadFile(handle, bytes + total, Chunk(count - total), &done, &at)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF) {
+                break;  // a read at an offset past the end
+            }
+            throw ErrorFromSystem(static_cast<int>(error));
+        }
+        if (done == 0) {
+            break;
+        }
+        total += done;
+    }
+    RestorePosition(handle, saved);
+    return total;
+}
+
+std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    if (offset < 0) {
+        throw ErrorFromSystem(ERROR_NEGATIVE_SEEK);
+    }
+    HANDLE handle = ToHandle(handle_);
+    const LARGE_INTEGER saved = CurrentPosition(handle);
+    std::size_t total = 0;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    while (total < count) {
+        OVERLAPPED at = At(offset + static_cast<std::int64_t>(total));
+        DWORD done = 0;
+        if (!::WriteFile(handle, bytes + total, Chunk(count - total), &done, &at)) {
+            const DWORD error = ::GetLastError();
+            if (total > 0 && (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)) {
+                break;  // report the short write; the caller knows where it stopped
+            }
+            throw ErrorFromSystem(static_cast<int>(error));
+        }
+        if (done == 0) {
+            break;
+        }
+        total += done;
+    }
+    RestorePosition(handle, saved);
+    return total;
+}
+
+void File::Flush() {
+    if (!::FlushFileBuffers(ToHandle(handle_))) {
+        throw LastError();
+    }
+}
+
+char PathSeparator() {
+    return '\\';
+}
+
+std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative) {
+    return folder + relative;
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void CopyFileOver(const std::string& source, const std::string& target) {
+    // As for File::Open: Wine running as root would replace a read-only target.
+    if (IsMarkedReadOnly(target)) {
+        throw EInOutError(EInOutError::kAccessDenied);
+    }
+    if (!::CopyFileA(source.c_str(), target.c_str(), FALSE)) {
+        throw LastError();
+    }
+}
+
+std::string ExecutableFolder() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            throw LastError();
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // cut short: try again with more room
+    }
+    return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+std::string HomeFolder() {
+    if (const char* profile = std::getenv("USERPROFILE"); profile != nullptr && *profile != '\0') {
+        return profile;
+    }
+    const char* drive = std::getenv("HOMEDRIVE");
+    const char* path = std::getenv("HOMEPATH");
+    if (drive != nullptr && path != nullptr) {
+        return std::string(drive) + path;
+    }
+    return "C:\\";
+}
+
+std::string CurrentFolder() {
+    for (;;) {
+        const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+        if (needed == 0) {
+            throw LastError();
+        }
+        std::string path(needed, '\0');
+        const DWORD length = ::GetCurrentDirectoryA(needed, path.data());
+        if (length == 0) {
+            throw LastError();
+        }
+        if (length < needed) {
+            path.resize(length);
+            return path;
+        }
+        // The folder changed in between and needs more room now.
+    }
+}
+
+void SetCurrentFolder(const std::string& folder) {
+    if (!::SetCurrentDirectoryA(folder.c_str())) {
+        throw LastError();
+    }
+}
+
+std::vector<std::string> Subfolders(const std::string& folder) {
+    const bool endsInSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    const std::string pattern = folder + (endsInSeparator ? "*" : "\\*");
+    WIN32_FIND_DATAA entry{};
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    std::vector<std::string> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
+            return names;  // an empty root has not even "." and ".."
+        }
+        throw ErrorFromSystem(static_cast<int>(error));
+    }
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != "." &&
+            name != "..") {
+            names.push_back(name);
+        }
+    } while (::FindNextFileA(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        throw ErrorFromSystem(static_cast<int>(error));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Volumes() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const DWORD length =
+            ::GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) {
+            throw LastError();
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(length + 1);
+    }
+    // "A:\", "C:\", ... each ended by a zero byte.
+    std::vector<std::string> volumes;
+    std::size_t start = 0;
+    while (start < buffer.size()) {
+        const std::size_t end = buffer.find('\0', start);
+        const std::size_t stop = end == std::string::npos ? buffer.size() : end;
+        if (stop > start) {
+            volumes.push_back(buffer.substr(start, stop - start));
+        }
+        start = stop + 1;
+    }
+    return volumes;
+}
+
+}  // namespace os

@@ -1,0 +1,235 @@
+// Behaviour of the OS layer that belongs to Windows: sharing modes, the system's own error
+// numbers, the read-only attribute, drive roots.
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "InOutError.h"
+#include "Os.h"
+#include "TempFolder.h"
+
+namespace {
+
+struct ExpectedError {
+    int code;
+    std::string message;
+};
+
+ExpectedError OpenError(const std::string& path, os::File::Access access) {
+    try {
+        os::File::Open(path, access);
+    } catch (const EInOutError& error) {
+        return {error.Code(), error.Message()};
+    }
+    return {0, "opened"};
+}
+
+void ExpectError(const ExpectedError& actual, int code, const std::string& message) {
+    EXPECT_EQ(actual.code, code);
+    EXPECT_EQ(actual.message, message);
+}
+
+// A handle of another program that shares nothing.
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const std::string& path)
+        : handle_(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~ExclusiveHolder() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle_);
+        }
+    }
+    ExclusiveHolder(const ExclusiveHolder&) = delete;
+    ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+    bool Holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+void SetReadOnlyAttribute(const std::string& path) {
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+}
+
+TEST(OsWin32ErrorTest, SystemErrorNumbersTranslateToTheTable) {
+    struct Case {
+        int systemError;
+        int code;
+        const char* message;
+    };
+    constexpr Case kCases[] = {
+        {ERROR_FILE_NOT_FOUND, 2, "File not found"},
+        {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+        {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
+        {ERROR_ACCESS_DENIED, 5, "File access denied"},
+        {ERROR_DISK_FULL, 101, "Disk full"},
+        {ERROR_HANDLE_DISK_FULL, 101, "Disk full"},
+        {ERROR_INVALID_NAME, 3, "Invalid filename"},
+        {ERROR_FILENAME_EXCED_RANGE, 3, "Invalid filename"},
+        {ERROR_BAD_PATHNAME, 3, "Invalid filename"},
+        {ERROR_SHARING_VIOLATION, 32, "I/O error 32"},
+        {ERROR_LOCK_VIOLATION, 33, "I/O error 33"},
+        {ERROR_NEGATIVE_SEEK, 131, "I/O error 131"},
+        {ERROR_INVALID_PARAMETER, 87, "I/O error 87"},
+        // System numbers that coincide with the table's own codes keep the system's meaning.
+        {100, 100, "I/O error 100"},
+        {101, 101, "I/O error 101"},
+        {106, 106, "I/O error 106"},
+    };
+    for (const Case& c : kCases) {
+        const EInOutError error = os::ErrorFromSystem(c.systemError);
+        EXPECT_EQ(error.Code(), c.code) << "system error " << c.systemError;
+        EXPECT_EQ(error.Message(), c.message) << "system error " << c.systemError;
+    }
+}
+
+TEST(OsWin32FileTest, FileHeldWithoutSharingIsTheSystemsErrorNumber) {
+    TempFolder folder;
+    const std::string game = folder.Write("vornam.exe", "MZ");
+    ExclusiveHolder holder(game);
+    ASSERT_TRUE(holder.Holds());
+    ExpectError(OpenError(game, os::File::Access::Update), 32, "I/O error 32");
+    ExpectError(OpenError(game, os::File::Access::ReadShared), 32, "I/O error 32");
+    const std::string source = folder.Write("sound.int", "new");
+    try {
+        os::CopyFileOver(source, game);
+        ADD_FAILURE() << "replaced a file held without sharing";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "I/O error 32");
+    }
+}
+
+TEST(OsWin32FileTest, OthersMayReadAndWriteTheGameFileMeanwhile) {
+    TempFolder folder;
+    const std::string game = folder.Write("vorna.dat", "abcd");
+    os::File first = os::File::Open(game, os::File::Access::Update);
+    os::File second = os::File::Open(game, os::File::Access::Update);
+    ASSERT_EQ(first.WriteAt(1, "B", 1), 1u);
+    char byte = 0;
+    ASSERT_EQ(second.ReadAt(1, &byte, 1), 1u);
+    EXPECT_EQ(byte, 'B');  // nothing buffered: the other handle sees the byte at once
+    EXPECT_EQ(ReadFileBytes(game), "aBcd");
+}
+
+TEST(OsWin32FileTest, OthersMayReadAScriptMeanwhileButNotWriteIt) {
+    TempFolder folder;
+    const std::string script = folder.Write("int/vornam.int", "4\r\n");
+    os::File reading = os::File::Open(script, os::File::Access::ReadShared);
+    EXPECT_NO_THROW(os::File::Open(script, os::File::Access::ReadShared));
+    ExpectError(OpenError(script, os::File::Access::Update), 32, "I/O error 32");
+    ExpectError(OpenError(script, os::File::Access::Replace), 32, "I/O error 32");
+}
+
+TEST(OsWin32FileTest, NegativeSeekIsSystemError131) {
+    TempFolder folder;
+    os::File file = os::File::Open(folder.Write("vorna.dat", "0123"), os::File::Access::Update);
+    try {
+        file.Seek(-1);
+        FAIL() << "a negative seek was accepted";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), 131);
+        EXPECT_EQ(error.Message(), "I/O error 131");
+    }
+    EXPECT_THROW(file.ReadAt(-1, nullptr, 0), EInOutError);
+}
+
+TEST(OsWin32FileTest, PositionedAccessLeavesTheFilePositionAlone) {
+    TempFolder folder;
+    os::File file =
+        os::File::Open(folder.Write("vorna.dat", "0123456789"), os::File::Access::Update);
+    file.Seek(2);
+    char byte = 0;
+    ASSERT_EQ(file.ReadAt(7, &byte, 1), 1u);
+    ASSERT_EQ(file.WriteAt(8, "x", 1), 1u);
+    EXPECT_EQ(file.ReadAt(10, &byte, 1), 0u);  // past the end: nothing, and no error
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, '2');
+}
+
+TEST(OsWin32FileTest, ReadOnlyAttributeIsRefusedForWriting) {
+    TempFolder folder;
+    const std::string game = folder.Write("vornam.exe", "MZ");
+    const std::string target = folder.Write("sound.ltx", "old");
+    const std::string source = folder.Write("sound.int", "new");
+    SetReadOnlyAttribute(game);
+    SetReadOnlyAttribute(target);
+    ExpectError(OpenError(game, os::File::Access::Update), 5, "File access denied");
+    ExpectError(OpenError(game, os::File::Access::Replace), 5, "File access denied");
+    EXPECT_NO_THROW(os::File::Open(game, os::File::Access::ReadShared));
+    try {
+        os::CopyFileOver(source, target);
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), 5);
+    }
+    EXPECT_EQ(ReadFileBytes(game), "MZ");
+    EXPECT_EQ(ReadFileBytes(target), "old");
+}
+
+TEST(OsWin32FileTest, FolderIsNoFile) {
+    TempFolder folder;
+    folder.Write("vorna/vorna.dat", "x");
+    ExpectError(OpenError(folder.File("vorna"), os::File::Access::Update), 5, "File access denied");
+}
+
+TEST(OsWin32PathTest, NamesAreMatchedWithoutRegardToCase) {
+    TempFolder folder;
+    folder.Write("VORNA.DAT", "x");
+    EXPECT_EQ(os::ResolveIgnoringCase(folder.Folder(), "int\\vorna.int"),
+              folder.Folder() + "int\\vorna.int");
+    EXPECT_TRUE(os::FileExists(folder.Folder() + "vorna.dat"));
+    EXPECT_EQ(os::File::Open(folder.Folder() + "Vorna.Dat", os::File::Access::Update).Size(), 1);
+}
+
+TEST(OsWin32PathTest, DriveRootsAreVolumesAndTheirOwnCurrentFolder) {
+    const std::vector<std::string> volumes = os::Volumes();
+    ASSERT_FALSE(volumes.empty());
+    for (const std::string& volume : volumes) {
+        ASSERT_EQ(volume.size(), 3u) << volume;
+        EXPECT_EQ(volume.substr(1), ":\\") << volume;
+    }
+    EXPECT_NE(std::find(volumes.begin(), volumes.end(), "C:\\"), volumes.end());
+
+    const std::string before = os::CurrentFolder();
+    os::SetCurrentFolder("C:\\");
+    EXPECT_EQ(os::CurrentFolder(), "C:\\");  // a root keeps its separator
+    const std::vector<std::string> subfolders = os::Subfolders("C:\\");
+    EXPECT_NE(std::find(subfolders.begin(), subfolders.end(), "windows"), subfolders.end());
+    os::SetCurrentFolder(before);
+    EXPECT_EQ(os::CurrentFolder(), before);
+}
+
+TEST(OsWin32PathTest, MissingFolderCannotBecomeCurrentOrBeListed) {
+    TempFolder folder;
+    const std::string missing = folder.Folder() + "nowhere";
+    try {
+        os::SetCurrentFolder(missing);
+        ADD_FAILURE() << "changed into a missing folder";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), 2);
+    }
+    EXPECT_THROW(os::Subfolders(missing), EInOutError);
+    EXPECT_TRUE(os::Subfolders(folder.Folder()).empty());
+}
+
+TEST(OsWin32PathTest, ExecutableFolderAndHomeFolder) {
+    const std::string folder = os::ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    EXPECT_TRUE(os::FileExists(folder + "os_tests.exe"));
+    const char* profile = std::getenv("USERPROFILE");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(os::HomeFolder(), profile);
+    EXPECT_EQ(os::PathSeparator(), '\\');
+}
+
+}  // namespace
