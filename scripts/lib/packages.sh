@@ -19,6 +19,23 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Makes dpkg install packages of a foreign architecture too (Wine's 32-bit half is i386); the next
+# ensure_packages then updates the package lists.
+ensure_architecture() {
+    local arch=$1
+    if [ "$(dpkg --print-architecture)" = "$arch" ] ||
+        dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        return 0
+    fi
+    echo "Adding the package architecture $arch"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo dpkg --add-architecture "$arch"
+    $sudo apt-get update -q
+}
+
 # What every build needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config)
 # What the desktop program needs to build and to show its windows.
@@ -31,3 +48,10 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 BENCH_PACKAGES=(xdelta3 bsdiff zstd)
 # What scripts/screenshots.sh needs to photograph the windows in a virtual X server.
 SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
+# What the Windows build and its tests under Wine need (ensure_architecture i386 first): the
+# MinGW-w64 cross compilers, GoogleTest's sources, Wine with the fonts and X extensions it
+# recommends, and a window manager so that Wine's windows take key presses under Xvfb.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
+    wine wine64 wine32:i386 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1
+    libxcomposite1 libxfixes3 libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
+    xvfb xdotool xauth openbox imagemagick zip)

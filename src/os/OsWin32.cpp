@@ -360,6 +360,10 @@ std::string HomeFolder() {
     return "C:\\";
 }
 
+std::string FromWindowsPath(const std::string& windowsPath) {
+    return windowsPath;
+}
+
 std::string CurrentFolder() {
     for (;;) {
         const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
