@@ -490,6 +490,11 @@ std::string Ratio(double value) {
     return text;
 }
 
+// How the engine compares with something that took `other` seconds against its `engine`.
+std::string Versus(double other, double engine) {
+    return other >= engine ? Ratio(other / engine) + " faster" : Ratio(engine / other) + " slower";
+}
+
 std::string Machine() {
     std::string cpu = "unknown CPU";
     std::ifstream info("/proc/cpuinfo");
@@ -527,18 +532,22 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     }
     const std::string longFlag = "--long=" + std::to_string(windowLog);
     std::fprintf(stderr, "[%s] making the peers' patches\n", w.name.c_str());
-    if (!fs::exists(xdelta)) {
-        RunProgram({"xdelta3", "-e", "-f", "-B",
-                    std::to_string(std::max<std::int64_t>(w.fileSize, 1 << 24)), "-s", w.original,
-                    w.expected, xdelta});
-    }
-    if (!fs::exists(bsdiff)) {
-        RunProgram({"bsdiff", w.original, w.expected, bsdiff});
-    }
-    if (!fs::exists(zstd)) {
-        RunProgram(
-            {"zstd", "-q", "-f", longFlag, "--patch-from=" + w.original, w.expected, "-o", zstd});
-    }
+    // Made once and kept in the work folder (the workloads are the same on every run); a patch
+    // is written under another name first, so that an interrupted run leaves none half made.
+    const auto makePatch = [](const std::string& patch, auto argv) {
+        if (!fs::exists(patch)) {
+            argv.push_back(patch + ".part");
+            RunProgram(argv);
+            fs::rename(patch + ".part", patch);
+        }
+    };
+    makePatch(xdelta,
+              std::vector<std::string>{"xdelta3", "-e", "-f", "-B",
+                                       std::to_string(std::max<std::int64_t>(w.fileSize, 1 << 24)),
+                                       "-s", w.original, w.expected});
+    makePatch(bsdiff, std::vector<std::string>{"bsdiff", w.original, w.expected});
+    makePatch(zstd, std::vector<std::string>{"zstd", "-q", "-f", longFlag,
+                                             "--patch-from=" + w.original, w.expected, "-o"});
     const std::vector<Peer> peers = {
         {"`xdelta3 -d -s`",
          [&](const std::string& o) {
@@ -571,6 +580,18 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
 
     std::fprintf(stderr, "[%s] engine\n", w.name.c_str());
     const EngineResult engine = TimeRoutines(w, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
+    // The same change with the records in random order: nothing to gather, one write per record.
+    Workload shuffled = w;
+    std::mt19937_64 random(99);
+    std::shuffle(shuffled.blocks.begin(), shuffled.blocks.end(), random);
+    std::shuffle(shuffled.guarded.begin(), shuffled.guarded.end(), random);
+    shuffled.blockScript = folder + "/vorna-shuffled.int";
+    shuffled.guardedScript = folder + "/vornam-shuffled.int";
+    WriteText(shuffled.blockScript, BlockScript(shuffled));
+    WriteText(shuffled.guardedScript, GuardedScript(shuffled));
+    std::fprintf(stderr, "[%s] engine, records shuffled\n", w.name.c_str());
+    const EngineResult engineShuffled =
+        TimeRoutines(shuffled, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
     std::fprintf(stderr, "[%s] floor\n", w.name.c_str());
     const Timing floor = TimeFloor(w, reps, work);
     std::map<std::string, double> peerTimes;
@@ -599,15 +620,22 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
         "%zu records (a fifth not matching)\n\n",
         w.name.c_str(), static_cast<long long>(w.fileSize >> 20), blockBytes, w.blocks.size(),
         guardedBytes, w.guarded.size());
-    std::printf("| what | block script (s) | guarded script (s) | total (s) | engine is |\n");
+    std::printf("| what | block script (s) | guarded script (s) | total (s) | the engine is |\n");
     std::printf("|---|---:|---:|---:|---|\n");
-    std::printf("| reference, byte at a time (%d run%s) | %s | %s | %s | %s faster |\n",
-                referenceReps, referenceReps == 1 ? "" : "s", Fixed(ref.median.block).c_str(),
+    std::printf("| reference, byte at a time (%d run%s) | %s | %s | %s | %s |\n", referenceReps,
+                referenceReps == 1 ? "" : "s", Fixed(ref.median.block).c_str(),
                 Fixed(ref.median.guarded).c_str(), Fixed(ref.median.Total()).c_str(),
-                Ratio(ref.median.Total() / engine.median.Total()).c_str());
+                Versus(ref.median.Total(), engine.median.Total()).c_str());
     std::printf("| **engine** (median of %d) | **%s** | **%s** | **%s** | |\n", reps,
                 Fixed(engine.median.block, 4).c_str(), Fixed(engine.median.guarded, 4).c_str(),
                 Fixed(engine.median.Total(), 4).c_str());
+    std::printf(
+        "| engine, same records in random order | %s | %s | %s | (%s / %s of the floor) |\n",
+        Fixed(engineShuffled.median.block, 4).c_str(),
+        Fixed(engineShuffled.median.guarded, 4).c_str(),
+        Fixed(engineShuffled.median.Total(), 4).c_str(),
+        Ratio(engineShuffled.median.block / floor.block).c_str(),
+        Ratio(engineShuffled.median.guarded / floor.guarded).c_str());
     std::printf(
         "| floor: one positioned call per record + fsync | %s | %s | %s | %s / %s of "
         "the floor (block / guarded) |\n",
@@ -616,8 +644,8 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
         Ratio(engine.median.guarded / floor.guarded).c_str());
     for (const auto& peer : peers) {
         const double t = peerTimes[peer.name];
-        std::printf("| %s | | | %s | %s faster |\n", peer.name.c_str(), Fixed(t, 4).c_str(),
-                    Ratio(t / engine.median.Total()).c_str());
+        std::printf("| %s | | | %s | %s |\n", peer.name.c_str(), Fixed(t, 4).c_str(),
+                    Versus(t, engine.median.Total()).c_str());
     }
     std::printf(
         "\nEngine: %lld progress updates in the last run, %.1f us inside them (%.3f%% of "

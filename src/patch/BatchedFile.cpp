@@ -10,6 +10,9 @@ namespace {
 // Large enough that a window or a queue serves hundreds of nearby records with one system call,
 // small enough to stay out of the way of the rest of the program.
 constexpr std::size_t kWindowSize = 256 * 1024;
+// The window read after one that served a single range: records here and there then cost a page
+// each instead of a large window each.
+constexpr std::size_t kSmallWindowSize = 4096;
 constexpr std::size_t kQueueCapacity = 256 * 1024;
 // The largest run of unchanged bytes written between two queued writes: within a page the disk
 // writes the page anyway, so the bytes cost nothing there but a copy.
@@ -26,7 +29,12 @@ bool BatchedFile::WindowHolds(std::int64_t offset, std::int64_t count) const {
            offset + count <= windowStart_ + static_cast<std::int64_t>(windowLength_);
 }
 
+std::size_t BatchedFile::NextWindowSize(std::size_t count) const {
+    return std::max(count, windowServedAgain_ ? kWindowSize : kSmallWindowSize);
+}
+
 bool BatchedFile::LoadWindow(std::int64_t offset, std::size_t count) {
+    windowServedAgain_ = false;
     windowLength_ = 0;
     windowReachesEnd_ = false;
     if (window_.size() < count) {
@@ -50,11 +58,12 @@ std::optional<std::string_view> BatchedFile::Read(std::int64_t offset, std::size
     if (!WindowHolds(offset, length) && !(windowReachesEnd_ && offset >= windowStart_)) {
         // The new window must see every byte asked for so far.
         Flush();
-        if (!LoadWindow(offset, std::max(count, kWindowSize))) {
+        if (!LoadWindow(offset, NextWindowSize(count))) {
             return std::nullopt;
         }
         return std::string_view(window_.data(), std::min(count, windowLength_));
     }
+    windowServedAgain_ = true;
     // Held, or cut short by the end of the file that the window reaches.
     const std::int64_t end = std::min(offset + length, windowEnd);
     if (end <= offset) {
@@ -72,7 +81,11 @@ bool BatchedFile::CanQueueAfter(std::int64_t offset, std::size_t count) {
         return false;
     }
     const std::int64_t gap = offset - queueEnd;
-    if (gap == 0 || WindowHolds(queueEnd, gap)) {
+    if (gap == 0) {
+        return true;
+    }
+    if (WindowHolds(queueEnd, gap)) {
+        windowServedAgain_ = true;
         return true;
     }
     // Past the end of the file the bytes in between are a hole: leave it one.
@@ -80,7 +93,8 @@ bool BatchedFile::CanQueueAfter(std::int64_t offset, std::size_t count) {
         return false;
     }
     // Nothing queued lies at or after the queue's end, so the file itself holds those bytes.
-    return LoadWindow(queueEnd, kWindowSize) && WindowHolds(queueEnd, gap);
+    return LoadWindow(queueEnd, NextWindowSize(static_cast<std::size_t>(gap))) &&
+           WindowHolds(queueEnd, gap);
 }
 
 void BatchedFile::Write(std::int64_t offset, const char* data, std::size_t count) {

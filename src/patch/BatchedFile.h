@@ -27,7 +27,7 @@
 // The gauge is stopped at that byte and the system's error raised.
 //
 // Memory: the window (the larger of a fixed size and the largest range read) and a queue of fixed
-// size; neither grows with the file.
+// size; neither grows with the file. Records that jump about get a small window, one page each.
 class BatchedFile {
 public:
     BatchedFile(os::File& file, ProgressGauge& gauge);
@@ -58,6 +58,9 @@ public:
 
 private:
     bool WindowHolds(std::int64_t offset, std::int64_t count) const;
+    // A large window after one that served more than the range it was read for, a small one
+    // otherwise; never less than `count`.
+    std::size_t NextWindowSize(std::size_t count) const;
     // Reads the window at `offset`; false, and no window, when the system refused.
     bool LoadWindow(std::int64_t offset, std::size_t count);
     bool CanQueueAfter(std::int64_t offset, std::size_t count);
@@ -72,6 +75,8 @@ private:
     std::size_t windowLength_ = 0;
     // The window was cut short by the end of the file: nothing lies after it.
     bool windowReachesEnd_ = false;
+    // The window served a range after the one it was read for; the first window is read large.
+    bool windowServedAgain_ = true;
 
     std::vector<char> queue_;
     std::int64_t queueStart_ = 0;
