@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -425,10 +426,10 @@ std::string WideGame() {
     return game;
 }
 
-TEST(DifferentialPatchTest, GuardedRecordsAcrossWindowsGiveTheReferencesOutcome) {
-    const std::string game = WideGame();
+// Guarded records along the wide game file, each as its three script lines.
+std::vector<std::string> WideGuardedRecords(const std::string& game) {
     std::mt19937 random(11);
-    std::string script = std::to_string(game.size()) + "\r\n";
+    std::vector<std::string> records;
     std::int64_t offset = 100;
     static const int kGaps[] = {0, 1, 4095, 4096, 4097, 20000, -5};
     for (int r = 0; offset + 300 < static_cast<std::int64_t>(game.size()); ++r) {
@@ -438,15 +439,47 @@ TEST(DifferentialPatchTest, GuardedRecordsAcrossWindowsGiveTheReferencesOutcome)
             expected[random() % length] = 'x';  // one in five matches in part
         }
         std::string replacement(length, 'A' + static_cast<char>(r % 26));
-        script += std::to_string(offset) + "\r\n" + expected + "\r\n" + replacement + "\r\n";
+        records.push_back(std::to_string(offset) + "\r\n" + expected + "\r\n" + replacement +
+                          "\r\n");
         offset += static_cast<std::int64_t>(length) + kGaps[r % 7];
         if (r % 50 == 49) {
             offset += 240 * 1024;  // the next window
         }
     }
+    return records;
+}
+
+TEST(DifferentialPatchTest, GuardedRecordsAcrossWindowsGiveTheReferencesOutcome) {
+    const std::string game = WideGame();
+    std::string script = std::to_string(game.size()) + "\r\n";
+    for (const std::string& record : WideGuardedRecords(game)) {
+        script += record;
+    }
     // A last record across the end: the bytes before it are handled, then the error.
     script += std::to_string(game.size() - 3) + "\r\n" + game.substr(game.size() - 3) + "abc\r\n" +
               "ZZZZZZ\r\n";
+    ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, script);
+}
+
+TEST(DifferentialPatchTest, GuardedRecordsOutOfOrderGiveTheReferencesOutcome) {
+    // Runs of one to four neighbours in random order: windows that serve again and windows that
+    // serve one record, large and small ones in turn.
+    const std::string game = WideGame();
+    const std::vector<std::string> records = WideGuardedRecords(game);
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < records.size();) {
+        const std::size_t length = std::min<std::size_t>(1 + random() % 4, records.size() - i);
+        runs.emplace_back(i, length);
+        i += length;
+    }
+    std::shuffle(runs.begin(), runs.end(), random);
+    std::string script = std::to_string(game.size()) + "\r\n";
+    for (const auto& [first, length] : runs) {
+        for (std::size_t i = first; i < first + length; ++i) {
+            script += records[i];
+        }
+    }
     ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, script);
 }
 
