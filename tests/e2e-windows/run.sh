@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# The Windows program end to end, in real windows: Wine under Xvfb with a window manager (Wine's
+# windows take key presses only through one), keys pressed as a user would.
+#
+#   run.sh PROGRAM.exe WINDOW_TEXTS.exe SAMPLE_GAME EXPECTED [SCREENSHOT_FOLDER]
+#
+# PROGRAM.exe lies beside the int folder it installs from. The game folder is copied to the
+# prefix's c:\vorna\, the program's default. Checked: a complete run leaves the game files byte
+# for byte as EXPECTED, "Hotovo" and a disabled Start button; with "vornam.exe" read-only, the
+# error box says "File access denied.", the first file is patched, "vornam.exe" is unchanged and
+# Start stays enabled. WINDOW_TEXTS.exe reads the windows' texts as the user sees them.
+# With SCREENSHOT_FOLDER, pictures of the main window and the chooser are saved there.
+set -euo pipefail
+
+program=$(realpath "$1")
+texts=$(realpath "$2")
+sample_game=$(realpath "$3")
+expected=$(realpath "$4")
+screenshots=${5:+$(realpath -m "$5")}
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run="$here/../../scripts/wine-run.sh"
+
+readonly kMainTitle="Instalace češtiny do Tessmir: Vorna"
+readonly kAppTitle="Instalator cestiny do Tessmir:Vorna"
+readonly kChooserTitle="Najdi adresar"
+
+work=$(mktemp -d /tmp/vorna-e2e-windows.XXXXXX)
+# A prefix of this test's own, kept between runs under the program's build folder: its server
+# is started and ended here, with this test's display.
+export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-wine"
+prefix=$("$wine_run" --prefix "$program")
+server=/usr/lib/wine/wineserver64
+if [ "$(basename "$prefix")" = win32 ]; then
+    server=/usr/lib/wine/wineserver32
+fi
+
+pids=()
+cleanup() {
+    local status=$?
+    WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A display of our own, and the window manager.
+display_number=$((100 + $$ % 400))
+while [ -e "/tmp/.X11-unix/X$display_number" ]; do
+    display_number=$((display_number + 1))
+done
+export DISPLAY=":$display_number"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$display_number" ] && break
+    sleep 0.1
+done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+# A fresh server for this display (the prefix is made on the first run).
+WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+"$wine_run" "$texts" >/dev/null
+
+window_texts() {
+    timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
+}
+
+# Waits until a visible window with exactly this title exists; prints its id.
+wait_window() {
+    local title=$1 id
+    for _ in $(seq 150); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "no window \"$title\" appeared"
+}
+
+press() {
+    local id=$1
+    shift
+    timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    timeout 10 xdotool key --delay 80 "$@"
+}
+
+shot() {
+    if [ -n "$screenshots" ]; then
+        mkdir -p "$screenshots"
+        sleep 0.5
+        timeout 20 import -frame -window "$1" "$screenshots/$2" || echo "no screenshot $2" >&2
+    fi
+}
+
+start_program() {
+    local game=$prefix/drive_c/vorna
+    rm -rf "$game"
+    cp -r "$sample_game" "$game"
+    "$wine_run" "$program" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    pids+=("$program_pid")
+}
+
+# Dismisses notices (pressing Enter in each) until the game files are as expected or `limit`
+# seconds have passed; prints how many it dismissed.
+dismiss_notices_until_installed() {
+    local limit=$1 dismissed=0 id
+    for _ in $(seq $((limit * 5))); do
+        id=$(xdotool search --onlyvisible --name "^${kAppTitle}\$" 2>/dev/null | tail -1 || true)
+        if [ -n "$id" ]; then
+            press "$id" Return
+            dismissed=$((dismissed + 1))
+            sleep 0.5
+            continue
+        fi
+        if diff -r "$prefix/drive_c/vorna" "$expected" >/dev/null 2>&1; then
+            echo "$dismissed"
+            return 0
+        fi
+        sleep 0.2
+    done
+    diff -r "$prefix/drive_c/vorna" "$expected" >&2 || true
+    fail "the game files did not become the expected ones"
+}
+
+wait_program_end() {
+    for _ in $(seq 100); do
+        kill -0 "$program_pid" 2>/dev/null || return 0
+        sleep 0.2
+    done
+    fail "the program did not end when its window was closed"
+}
+
+echo "== complete run from c:\\vorna\\"
+start_program
+main=$(wait_window "$kMainTitle")
+shot "$main" windows-main.png
+if [ -n "$screenshots" ]; then
+    # Zmenit cestu is before Start in the tab chain; Cancel before the folder list.
+    press "$main" shift+Tab space
+    chooser=$(wait_window "$kChooserTitle")
+    shot "$chooser" windows-chooser.png
+    press "$chooser" shift+Tab Return
+    sleep 1
+    press "$main" Tab
+fi
+press "$main" Return  # Start has the focus
+note=$(wait_window "$kAppTitle")
+window_texts "Instalator " | grep -q "Ahoj, mam jenom par poznamek" || fail "the note was not shown"
+press "$note" Return
+dismissed=$(dismiss_notices_until_installed 60)
+echo "files as expected; $dismissed notice(s) dismissed after the note"
+sleep 1
+state=$(window_texts "Instalace ")
+echo "$state" | grep -q $'^control\tStatic\tenabled\tHotovo$' || fail "no \"Hotovo\": $state"
+echo "$state" | grep -q $'^control\tButton\tdisabled\tStart$' || fail "Start still enabled: $state"
+press "$main" alt+F4
+wait_program_end
+cmp "$prefix/drive_c/vorna/sound.ltx" "$(dirname "$program")/int/sound.int"
+
+echo "== read-only vornam.exe"
+start_program
+chmod a-w "$prefix/drive_c/vorna/vornam.exe"
+main=$(wait_window "$kMainTitle")
+press "$main" Return
+note=$(wait_window "$kAppTitle")
+press "$note" Return
+box=""
+for _ in $(seq 150); do
+    box=$(window_texts "Instalator ")
+    echo "$box" | grep -q "File access denied" && break
+    if [ -n "$box" ]; then
+        # a size notice before the failing step
+        press "$(wait_window "$kAppTitle")" Return
+    fi
+    sleep 0.2
+done
+echo "$box" | grep -q $'^control\tStatic\tenabled\tFile access denied.$' ||
+    fail "no error box saying \"File access denied.\": $box"
+cmp "$prefix/drive_c/vorna/vorna.dat" "$expected/vorna.dat" || fail "vorna.dat not patched"
+cmp "$prefix/drive_c/vorna/vornam.exe" "$sample_game/vornam.exe" || fail "vornam.exe changed"
+press "$(wait_window "$kAppTitle")" Return
+sleep 1
+state=$(window_texts "Instalace ")
+echo "$state" | grep -q $'^control\tStatic\tenabled\tUpravuji soubor VORNAM.EXE$' ||
+    fail "the status is not that of the failed step: $state"
+echo "$state" | grep -q $'^control\tButton\tenabled\tStart$' || fail "Start disabled: $state"
+press "$main" alt+F4
+wait_program_end
+chmod u+w "$prefix/drive_c/vorna/vornam.exe"
+echo "2 passed, 0 failed"
