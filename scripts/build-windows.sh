@@ -29,7 +29,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 configure_and_build() {
     local dir=$1 toolchain=$2 tests=$3
     cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_TESTS="$tests"
+        -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS="$tests"
     cmake --build "$dir" -j "$jobs"
 }
 

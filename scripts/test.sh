@@ -34,3 +34,8 @@ cmake --build build/fuzz -j "$jobs" --target patch_fuzzer
 rm -rf build/fuzz/corpus && cp -r fuzz/corpus build/fuzz/corpus
 ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/patch_fuzzer -max_total_time=60 -timeout=10 \
     -rss_limit_mb=1024 -malloc_limit_mb=64 build/fuzz/corpus
+
+# The Windows program: the static 32-bit build, then the engine's tests and the end-to-end run in
+# real windows under Wine (Xvfb and a window manager are started by the test itself).
+echo "== windows"
+./scripts/build-windows.sh --test build/windows
