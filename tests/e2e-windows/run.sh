@@ -6,7 +6,8 @@
 #
 # PROGRAM.exe lies beside the int folder it installs from. The game folder is copied to the
 # prefix's c:\vorna\, the program's default. Checked: a complete run leaves the game files byte
-# for byte as EXPECTED, "Hotovo" and a disabled Start button; with "vornam.exe" read-only, the
+# for byte as EXPECTED, "Hotovo" and a disabled Start button; the same folder chosen in the
+# folder chooser by keys (drive list, folder list, OK) installs as well; with "vornam.exe" read-only, the
 # error box says "File access denied.", the first file is patched, "vornam.exe" is unchanged and
 # Start stays enabled. WINDOW_TEXTS.exe reads the windows' texts as the user sees them.
 # With SCREENSHOT_FOLDER, pictures of the main window and the chooser are saved there.
@@ -164,11 +165,35 @@ dismissed=$(dismiss_notices_until_installed 60)
 echo "files as expected; $dismissed notice(s) dismissed after the note"
 sleep 1
 state=$(window_texts "Instalace ")
-echo "$state" | grep -q $'^control\tStatic\tenabled\tHotovo$' || fail "no \"Hotovo\": $state"
-echo "$state" | grep -q $'^control\tButton\tdisabled\tStart$' || fail "Start still enabled: $state"
+echo "$state" | grep -qxF $'control\tStatic\tenabled\tHotovo' || fail "no \"Hotovo\": $state"
+echo "$state" | grep -qxF $'control\tButton\tdisabled\tStart' || fail "Start still enabled: $state"
 press "$main" alt+F4
 wait_program_end
 cmp "$prefix/drive_c/vorna/sound.ltx" "$(dirname "$program")/int/sound.int"
+
+echo "== c:\\vorna\\ chosen in the folder chooser by keys; the note dismissed by Escape"
+start_program
+main=$(wait_window "$kMainTitle")
+# Zmenit cestu (before Start in the tab chain); the chooser starts at the program's current folder.
+press "$main" shift+Tab space
+chooser=$(wait_window "$kChooserTitle")
+# The drive list (after the folder list): "c" chooses C:, whose root the folder list then shows;
+# back in the folder list "v" selects "vorna" and Enter opens it; OK is two stops on.
+press "$chooser" Tab c
+sleep 0.5
+press "$chooser" shift+Tab v Return
+sleep 0.5
+press "$chooser" Tab Tab Return
+sleep 1
+state=$(window_texts "Instalace ")
+echo "$state" | grep -qxF $'control\tStatic\tenabled\tC:\\vorna\\' ||
+    fail "the chosen folder is not shown: $state"
+press "$main" Tab Return  # from Zmenit cestu on to Start
+note=$(wait_window "$kAppTitle")
+press "$note" Escape
+dismissed=$(dismiss_notices_until_installed 60)
+press "$main" alt+F4
+wait_program_end
 
 echo "== read-only vornam.exe"
 start_program
@@ -187,17 +212,17 @@ for _ in $(seq 150); do
     fi
     sleep 0.2
 done
-echo "$box" | grep -q $'^control\tStatic\tenabled\tFile access denied.$' ||
+echo "$box" | grep -qxF $'control\tStatic\tenabled\tFile access denied.' ||
     fail "no error box saying \"File access denied.\": $box"
 cmp "$prefix/drive_c/vorna/vorna.dat" "$expected/vorna.dat" || fail "vorna.dat not patched"
 cmp "$prefix/drive_c/vorna/vornam.exe" "$sample_game/vornam.exe" || fail "vornam.exe changed"
 press "$(wait_window "$kAppTitle")" Return
 sleep 1
 state=$(window_texts "Instalace ")
-echo "$state" | grep -q $'^control\tStatic\tenabled\tUpravuji soubor VORNAM.EXE$' ||
+echo "$state" | grep -qxF $'control\tStatic\tenabled\tUpravuji soubor VORNAM.EXE' ||
     fail "the status is not that of the failed step: $state"
-echo "$state" | grep -q $'^control\tButton\tenabled\tStart$' || fail "Start disabled: $state"
+echo "$state" | grep -qxF $'control\tButton\tenabled\tStart' || fail "Start disabled: $state"
 press "$main" alt+F4
 wait_program_end
 chmod u+w "$prefix/drive_c/vorna/vornam.exe"
-echo "2 passed, 0 failed"
+echo "3 passed, 0 failed"
