@@ -50,4 +50,8 @@ else
     configure_and_build "$test_dir" toolchain-mingw-x86_64.cmake ON
 fi
 ls -l "$build_dir/bin/instalator.exe"
-ctest --test-dir "$test_dir" --output-on-failure -j "$jobs"
+status=0
+ctest --test-dir "$test_dir" --output-on-failure -j "$jobs" || status=$?
+# The Wine server the tests shared stays up between programs; it goes with them.
+scripts/wine-run.sh --kill "$test_dir/tests/os/os_tests.exe"
+exit "$status"

@@ -4,6 +4,7 @@
 #
 #   scripts/wine-run.sh PROGRAM.exe [ARGS...]     runs the program, returns its exit code
 #   scripts/wine-run.sh --prefix PROGRAM.exe      prints the prefix the program would run in
+#   scripts/wine-run.sh --kill PROGRAM.exe        ends that prefix's Wine server, if it runs
 #
 # 32-bit programs run in a 32-bit prefix with Wine's 32-bit loader, 64-bit ones in a 64-bit prefix
 # with the 64-bit loader. VORNA_WINE_PREFIX_ROOT chooses where the prefixes live (default: a
@@ -11,12 +12,14 @@
 # several programs at once.
 set -euo pipefail
 
-print_prefix=0
-if [ "${1:-}" = "--prefix" ]; then
-    print_prefix=1
-    shift
-fi
-program=${1:?usage: wine-run.sh [--prefix] PROGRAM.exe [ARGS...]}
+mode=run
+case "${1:-}" in
+    --prefix | --kill)
+        mode=${1#--}
+        shift
+        ;;
+esac
+program=${1:?usage: wine-run.sh [--prefix | --kill] PROGRAM.exe [ARGS...]}
 
 # The machine field of the PE header tells 32-bit (014c) from 64-bit (8664) programs.
 pe_machine() {
@@ -50,8 +53,12 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No dialog offering to install Mono or Gecko: the programs need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-if [ "$print_prefix" -eq 1 ]; then
+if [ "$mode" = prefix ]; then
     echo "$WINEPREFIX"
+    exit 0
+fi
+if [ "$mode" = kill ]; then
+    "$server" -k 2>/dev/null || true
     exit 0
 fi
 
