@@ -4,7 +4,7 @@
 // byte-identical, and prints the medians side by side as a Markdown table.
 //
 //   patch_bench [--work DIR] [--reps N] [--reference-reps N] [--large-reference-reps N]
-//               [--only realistic|large]
+//               [--only realistic|large] [--bar-update-us MICROSECONDS]
 //   patch_bench --apply-once block|guarded GAME SCRIPT   (one engine run; prints its memory)
 
 #include <fcntl.h>
@@ -509,7 +509,7 @@ std::string Machine() {
 }
 
 void RunWorkload(Workload& w, const std::string& folder, const std::string& self, int reps,
-                 int referenceReps) {
+                 int referenceReps, double barUpdateSeconds) {
     fs::create_directories(folder);
     w.original = folder + "/original.dat";
     w.expected = folder + "/expected.dat";
@@ -648,10 +648,19 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
                     Versus(t, engine.median.Total()).c_str());
     }
     std::printf(
-        "\nEngine: %lld progress updates in the last run, %.1f us inside them (%.3f%% of "
-        "the run); peak memory %ld KiB above the process's baseline.\n",
+        "\nEngine: %lld progress updates in the last run, %.1f us inside the benchmark's "
+        "reporter (%.3f%% of the run)",
         engine.updates, engine.secondsInUpdates * 1e6,
-        100 * engine.secondsInUpdates / engine.runSeconds, memory);
+        100 * engine.secondsInUpdates / engine.runSeconds);
+    if (barUpdateSeconds > 0) {
+        // Every update is counted as a visible change of the front end's bar.
+        const double bar = static_cast<double>(engine.updates) * barUpdateSeconds;
+        std::printf(
+            "; at %.0f us per update of a Qt progress bar (set and repainted), %.2f%% of "
+            "the run",
+            barUpdateSeconds * 1e6, 100 * bar / (engine.runSeconds + bar));
+    }
+    std::printf(". Peak memory %ld KiB above the process's baseline.\n", memory);
     std::fflush(stdout);
 }
 
@@ -668,6 +677,7 @@ int main(int argc, char** argv) {
         int referenceReps = 3;
         int largeReferenceReps = 1;
         std::string only;
+        double barUpdateSeconds = 0;
         for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
             if (args[i] == "--work") {
                 work = args[i + 1];
@@ -677,6 +687,8 @@ int main(int argc, char** argv) {
                 referenceReps = std::stoi(args[i + 1]);
             } else if (args[i] == "--large-reference-reps") {
                 largeReferenceReps = std::stoi(args[i + 1]);
+            } else if (args[i] == "--bar-update-us") {
+                barUpdateSeconds = std::stod(args[i + 1]) * 1e-6;
             } else if (args[i] == "--only") {
                 only = args[i + 1];
             } else {
@@ -687,12 +699,13 @@ int main(int argc, char** argv) {
         std::printf("Machine: %s.\n", Machine().c_str());
         if (only.empty() || only == "realistic") {
             Workload realistic = Generate("realistic", 16 << 20, 10000, 1 << 20, 20000, 200000, 1);
-            RunWorkload(realistic, work + "/realistic", self, reps, referenceReps);
+            RunWorkload(realistic, work + "/realistic", self, reps, referenceReps,
+                        barUpdateSeconds);
         }
         if (only.empty() || only == "large") {
             Workload large =
                 Generate("large", std::int64_t{256} << 20, 100000, 32 << 20, 80000, 800000, 2);
-            RunWorkload(large, work + "/large", self, reps, largeReferenceReps);
+            RunWorkload(large, work + "/large", self, reps, largeReferenceReps, barUpdateSeconds);
         }
         return 0;
     } catch (const std::exception& error) {

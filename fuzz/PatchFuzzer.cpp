@@ -2,9 +2,10 @@
 // byte-at-a-time reference to two copies of one game file. Any difference in the resulting file,
 // the notices, the progress maximum and final position, or the error raised aborts the run.
 //
-// Input: byte 0 picks the routine (bit 0: block script), bytes 1-2 the game file's size (0-4095),
-// the rest is the script. The game file holds the script's own bytes over and over, so that
-// expected texts find themselves in it.
+// Input: byte 0 picks the routine (bit 0: block script) and the scale of the game file (bit 1:
+// bytes 1-2 count units of 256 bytes, so that records reach past the engine's read window and
+// write queue), bytes 1-2 the game file's size (0-4095 units), the rest is the script. The game
+// file holds the script's own bytes over and over, so that expected texts find themselves in it.
 //
 // Bounds, so that a fuzzed number cannot make either routine run for minutes or take gigabytes:
 // before running, the script is read as the block routine reads it and refused (the input is
@@ -198,7 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     }
     const bool block = (data[0] & 1) != 0;
-    const std::size_t gameSize = (static_cast<std::size_t>(data[1]) << 8 | data[2]) & 0x0fff;
+    const std::size_t unit = (data[0] & 2) != 0 ? 256 : 1;
+    const std::size_t gameSize =
+        ((static_cast<std::size_t>(data[1]) << 8 | data[2]) & 0x0fff) * unit;
     const std::string script(reinterpret_cast<const char*>(data) + 3, size - 3);
     std::string game(gameSize, '\0');
     for (std::size_t i = 0; i < gameSize; ++i) {

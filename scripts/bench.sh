@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_BENCH=ON \
     -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=OFF >/dev/null
-cmake --build build-bench -j 2 --target patch_bench
-build-bench/bench/patch_bench --work build-bench/work "$@"
+cmake --build build-bench -j 2 --target patch_bench progress_bar_cost
+bar_update_us=$(QT_QPA_PLATFORM=offscreen build-bench/bench/progress_bar_cost 2>/dev/null)
+build-bench/bench/patch_bench --work build-bench/work --bar-update-us "$bar_update_us" "$@"
