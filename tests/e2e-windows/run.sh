@@ -160,6 +160,7 @@ fi
 press "$main" Return  # Start has the focus
 note=$(wait_window "$kAppTitle")
 window_texts "Instalator " | grep -q "Ahoj, mam jenom par poznamek" || fail "the note was not shown"
+shot "$note" windows-translator-note.png
 press "$note" Return
 dismissed=$(dismiss_notices_until_installed 60)
 echo "files as expected; $dismissed notice(s) dismissed after the note"
