@@ -3,11 +3,15 @@
 // controls, one line each, in UTF-8:
 //
 //   window <TAB> title
+//   frame <TAB> client width x height <TAB> the frame's parts, comma-separated
 //   control <TAB> class <TAB> enabled|disabled <TAB> text
+//   progress <TAB> position <TAB> minimum <TAB> maximum       (for a progress bar)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -47,10 +51,41 @@ std::string ClassOf(HWND window) {
     return Utf8(name);
 }
 
+std::string FrameOf(HWND window) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+    std::string parts;
+    const auto add = [&parts](bool has, const char* part) {
+        if (has) {
+            parts += parts.empty() ? part : std::string(",") + part;
+        }
+    };
+    add((style & WS_CAPTION) == WS_CAPTION, "caption");
+    add((style & WS_SYSMENU) != 0, "sysmenu");
+    add((style & WS_MINIMIZEBOX) != 0, "minimize");
+    add((style & WS_MAXIMIZEBOX) != 0, "maximize");
+    add((style & WS_THICKFRAME) != 0, "sizable");
+    add((exStyle & WS_EX_DLGMODALFRAME) != 0, "dialogframe");
+    add((exStyle & WS_EX_TOOLWINDOW) != 0, "toolwindow");
+    RECT client{};
+    ::GetClientRect(window, &client);
+    return std::to_string(client.right) + "x" + std::to_string(client.bottom) + "\t" + parts;
+}
+
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
-    if (::IsWindowVisible(control)) {
-        std::printf("control\t%s\t%s\t%s\n", ClassOf(control).c_str(),
-                    ::IsWindowEnabled(control) ? "enabled" : "disabled", TextOf(control).c_str());
+    if (!::IsWindowVisible(control)) {
+        return TRUE;
+    }
+    const std::string className = ClassOf(control);
+    std::printf("control\t%s\t%s\t%s\n", className.c_str(),
+                ::IsWindowEnabled(control) ? "enabled" : "disabled", TextOf(control).c_str());
+    if (className == "msctls_progress32") {
+        // Asked by value: a pointer would not reach the other process.
+        const auto low = ::SendMessageW(control, PBM_GETRANGE, TRUE, 0);
+        const auto high = ::SendMessageW(control, PBM_GETRANGE, FALSE, 0);
+        const auto position = ::SendMessageW(control, PBM_GETPOS, 0, 0);
+        std::printf("progress\t%ld\t%ld\t%ld\n", static_cast<long>(position),
+                    static_cast<long>(low), static_cast<long>(high));
     }
     return TRUE;
 }
@@ -60,6 +95,7 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM filter) {
     const auto* part = reinterpret_cast<const std::string*>(filter);
     if (::IsWindowVisible(window) && title.find(*part) != std::string::npos) {
         std::printf("window\t%s\n", title.c_str());
+        std::printf("frame\t%s\n", FrameOf(window).c_str());
         ::EnumChildWindows(window, &PrintControl, 0);
     }
     return TRUE;

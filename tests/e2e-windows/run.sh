@@ -168,6 +168,10 @@ sleep 1
 state=$(window_texts "Instalace ")
 echo "$state" | grep -qxF $'control\tStatic\tenabled\tHotovo' || fail "no \"Hotovo\": $state"
 echo "$state" | grep -qxF $'control\tButton\tdisabled\tStart' || fail "Start still enabled: $state"
+echo "$state" | grep -qxF $'progress\t100\t0\t100' || fail "the bar is not full: $state"
+# The designed client size; a dialog frame: close box, no minimize or maximize box, fixed size.
+echo "$state" | grep -qxF $'frame\t469x135\tcaption,sysmenu,dialogframe' ||
+    fail "not the main window's frame: $state"
 press "$main" alt+F4
 wait_program_end
 cmp "$prefix/drive_c/vorna/sound.ltx" "$(dirname "$program")/int/sound.int"
@@ -178,6 +182,8 @@ main=$(wait_window "$kMainTitle")
 # Zmenit cestu (before Start in the tab chain); the chooser starts at the program's current folder.
 press "$main" shift+Tab space
 chooser=$(wait_window "$kChooserTitle")
+window_texts "Najdi adresar" | grep -qxF $'frame\t171x240\tcaption,sysmenu,toolwindow' ||
+    fail "the chooser is no tool window of the designed size"
 # The drive list (after the folder list): "c" chooses C:, whose root the folder list then shows;
 # back in the folder list "v" selects "vorna" and Enter opens it; OK is two stops on.
 press "$chooser" Tab c
@@ -191,6 +197,11 @@ echo "$state" | grep -qxF $'control\tStatic\tenabled\tC:\\vorna\\' ||
     fail "the chosen folder is not shown: $state"
 press "$main" Tab Return  # from Zmenit cestu on to Start
 note=$(wait_window "$kAppTitle")
+# A notice: no icon, one button "OK".
+notice=$(window_texts "Instalator ")
+[ "$(echo "$notice" | grep -c $'^control\t')" = 2 ] &&
+    echo "$notice" | grep -qxF $'control\tButton\tenabled\tOK' ||
+    fail "the notice is not a text with one OK button: $notice"
 press "$note" Escape
 dismissed=$(dismiss_notices_until_installed 60)
 press "$main" alt+F4
