@@ -51,16 +51,6 @@ private:
     vcl::TProgressBar& bar_;
 };
 
-template <class T>
-T* Make(vcl::TForm* form, vcl::TWinControl* parent, const char* name, int left, int top, int width,
-        int height) {
-    auto* component = new T(form);
-    component->SetName(name);
-    component->SetParent(parent);
-    component->SetBounds(left, top, width, height);
-    return component;
-}
-
 }  // namespace
 
 std::string TranslatorNote() {
@@ -86,40 +76,41 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetPosition(vcl::TPosition::ScreenCenter);
     SetClientSize(469, 135);
 
-    GroupBox2 = Make<vcl::TGroupBox>(this, this, "GroupBox2", 0, 0, 465, 129);
+    GroupBox2 = vcl::CreateControl<vcl::TGroupBox>(this, this, "GroupBox2", 0, 0, 465, 129);
     GroupBox2->SetCaption("Install");
     GroupBox2->SetTabOrder(0);
 
-    Button5 = Make<vcl::TButton>(this, GroupBox2, "Button5", 192, 64, 75, 25);
+    Button5 = vcl::CreateControl<vcl::TButton>(this, GroupBox2, "Button5", 192, 64, 75, 25);
     Button5->SetCaption("Start");
     Button5->SetTabOrder(0);
     Button5->OnClick = [this](vcl::TObject* sender) { Button5Click(sender); };
 
-    Label1 = Make<vcl::TLabel>(this, GroupBox2, "Label1", 72, 40, 140, 13);
+    Label1 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label1", 72, 40, 140, 13);
     Label1->SetCaption("Vyberte, prosim, cestu ke hre.");
 
-    Button6 = Make<vcl::TButton>(this, GroupBox2, "Button6", 320, 64, 75, 25);
+    Button6 = vcl::CreateControl<vcl::TButton>(this, GroupBox2, "Button6", 320, 64, 75, 25);
     Button6->SetCaption("Zavrit");
     Button6->SetTabOrder(1);
     Button6->OnClick = [this](vcl::TObject* sender) { Button6Click(sender); };
 
-    ProgressBar1 = Make<vcl::TProgressBar>(this, GroupBox2, "ProgressBar1", 8, 104, 441, 17);
+    ProgressBar1 =
+        vcl::CreateControl<vcl::TProgressBar>(this, GroupBox2, "ProgressBar1", 8, 104, 441, 17);
     ProgressBar1->SetMin(0);
     ProgressBar1->SetMax(100);
     ProgressBar1->SetPosition(0);
     ProgressBar1->SetTabOrder(2);
 
-    Label2 = Make<vcl::TLabel>(this, GroupBox2, "Label2", 32, 40, 28, 13);
+    Label2 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label2", 32, 40, 28, 13);
     Label2->SetCaption("Akce:");
 
-    Label3 = Make<vcl::TLabel>(this, GroupBox2, "Label3", 32, 24, 30, 13);
+    Label3 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label3", 32, 24, 30, 13);
     Label3->SetCaption("Cesta:");
 
     // Designed with the default game folder, as this system names it.
-    Label4 = Make<vcl::TLabel>(this, GroupBox2, "Label4", 72, 24, 45, 13);
+    Label4 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label4", 72, 24, 45, 13);
     Label4->SetFileNameCaption(os::FromWindowsPath(kDefaultGameFolder));
 
-    Button1 = Make<vcl::TButton>(this, GroupBox2, "Button1", 72, 64, 75, 25);
+    Button1 = vcl::CreateControl<vcl::TButton>(this, GroupBox2, "Button1", 72, 64, 75, 25);
     Button1->SetCaption("Zmenit cestu");
     Button1->SetTabOrder(3);
     Button1->OnClick = [this](vcl::TObject* sender) { Button1Click(sender); };

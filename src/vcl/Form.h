@@ -66,4 +66,15 @@ private:
     TWinControl* activeControl_ = nullptr;
 };
 
+// Creates a control owned by `form` and places it in `parent`, as the form designer lays it out.
+template <class T>
+T* CreateControl(TForm* form, TWinControl* parent, const char* name, int left, int top, int width,
+                 int height) {
+    auto* control = new T(form);
+    control->SetName(name);
+    control->SetParent(parent);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
 }  // namespace vcl
