@@ -5,7 +5,7 @@
 
 #include "BatchedFile.h"
 #include "InOutError.h"
-#include "Os.h"
+#include "PatchRun.h"
 #include "ProgressGauge.h"
 #include "ScriptReader.h"
 
@@ -47,65 +47,41 @@ void WritePadding(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
     }
 }
 
+// Works through the records of the script, one after the other, until its end.
+void ApplyBlockRecords(ScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
+    std::string block;
+    do {
+        const std::int64_t offset = script.ReadNumber();
+        script.NextLine();
+        const std::int64_t length = script.ReadNumber();
+        script.NextLine();
+        block = script.ReadText();
+        script.NextLine();
+        // Lines are joined by single carriage returns until the block has its length; a length
+        // that no number of lines can make would never be reached. Nothing of the record is
+        // written before it is known to be whole.
+        std::int64_t padding = 0;
+        while (static_cast<std::int64_t>(block.size()) != length) {
+            if (static_cast<std::int64_t>(block.size()) > length) {
+                UnreachableLength(offset, length);
+            }
+            if (script.AtEnd()) {
+                // Every further line reads empty: the block ends in carriage returns.
+                padding = length - static_cast<std::int64_t>(block.size());
+                break;
+            }
+            block += '\r';
+            block += script.ReadText();
+            script.NextLine();
+        }
+        WriteInPieces(batched, gauge, offset, block.data(), block.size());
+        WritePadding(batched, gauge, offset + static_cast<std::int64_t>(block.size()), padding);
+    } while (!script.AtEnd());
+}
+
 }  // namespace
 
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
                      PatchReporter& reporter) {
-    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    ScriptReader script(scriptPath);
-
-    const std::int32_t maximum = ToProgressValue(game.Size());
-    reporter.SetProgressMax(maximum);
-    const std::int32_t expectedSize = script.ReadNumber();
-    script.NextLine();
-    if (game.Size() != expectedSize) {
-        reporter.ShowNotice(kSizeMismatchNotice);
-    }
-
-    ProgressGauge gauge(reporter, maximum);
-    BatchedFile batched(game, gauge);
-    std::string block;
-    try {
-        do {
-            const std::int64_t offset = script.ReadNumber();
-            script.NextLine();
-            const std::int64_t length = script.ReadNumber();
-            script.NextLine();
-            block = script.ReadText();
-            script.NextLine();
-            // Lines are joined by single carriage returns until the block has its length; a length
-            // that no number of lines can make would never be reached. Nothing of the record is
-            // written before it is known to be whole.
-            std::int64_t padding = 0;
-            while (static_cast<std::int64_t>(block.size()) != length) {
-                if (static_cast<std::int64_t>(block.size()) > length) {
-                    UnreachableLength(offset, length);
-                }
-                if (script.AtEnd()) {
-                    // Every further line reads empty: the block ends in carriage returns.
-                    padding = length - static_cast<std::int64_t>(block.size());
-                    break;
-                }
-                block += '\r';
-                block += script.ReadText();
-                script.NextLine();
-            }
-            WriteInPieces(batched, gauge, offset, block.data(), block.size());
-            WritePadding(batched, gauge, offset + static_cast<std::int64_t>(block.size()), padding);
-        } while (!script.AtEnd());
-        batched.Flush();
-    } catch (...) {
-        // What was asked for before the failure reaches the file first; failing to write it is
-        // the earlier failure, and replaces this one.
-        batched.Flush();
-        gauge.Finish();
-        throw;
-    }
-    gauge.Finish();
-    // "Hotovo" promises the bytes are on disk; a file this run did not change needs nothing.
-    if (batched.Wrote()) {
-        game.Flush();
-    }
-    game.Close();
-    script.Close();
+    RunPatch(gameFilePath, scriptPath, reporter, ApplyBlockRecords);
 }

@@ -4,7 +4,7 @@
 
 #include "BatchedFile.h"
 #include "InOutError.h"
-#include "Os.h"
+#include "PatchRun.h"
 #include "ProgressGauge.h"
 #include "ScriptReader.h"
 
@@ -56,54 +56,29 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
     gauge.Reach(offset + static_cast<std::int64_t>(expected.size()) - 1);
 }
 
+// Works through the records of the script, one after the other, until its end.
+void ApplyGuardedRecords(ScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
+    do {
+        const std::int64_t offset = script.ReadNumber();
+        script.NextLine();
+        const std::string expected = script.ReadText();
+        script.NextLine();
+        const std::string replacement = script.ReadText();
+        script.NextLine();
+        if (replacement.size() < expected.size()) {
+            throw EInOutError(EInOutError::kInvalidGuardedRecord,
+                              "Invalid patch record at offset " + std::to_string(offset) +
+                                  ": the replacement is shorter than the expected bytes");
+        }
+        if (!expected.empty()) {
+            ApplyRecord(batched, gauge, offset, expected, replacement);
+        }
+    } while (!script.AtEnd());
+}
+
 }  // namespace
 
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
                        PatchReporter& reporter) {
-    // The game file first: when both are missing, the user hears of the game file.
-    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    ScriptReader script(scriptPath);
-
-    const std::int32_t maximum = ToProgressValue(game.Size());
-    reporter.SetProgressMax(maximum);
-    const std::int32_t expectedSize = script.ReadNumber();
-    script.NextLine();
-    if (game.Size() != expectedSize) {
-        reporter.ShowNotice(kSizeMismatchNotice);
-    }
-
-    ProgressGauge gauge(reporter, maximum);
-    BatchedFile batched(game, gauge);
-    try {
-        do {
-            const std::int64_t offset = script.ReadNumber();
-            script.NextLine();
-            const std::string expected = script.ReadText();
-            script.NextLine();
-            const std::string replacement = script.ReadText();
-            script.NextLine();
-            if (replacement.size() < expected.size()) {
-                throw EInOutError(EInOutError::kInvalidGuardedRecord,
-                                  "Invalid patch record at offset " + std::to_string(offset) +
-                                      ": the replacement is shorter than the expected bytes");
-            }
-            if (!expected.empty()) {
-                ApplyRecord(batched, gauge, offset, expected, replacement);
-            }
-        } while (!script.AtEnd());
-        batched.Flush();
-    } catch (...) {
-        // What was asked for before the failure reaches the file first; failing to write it is
-        // the earlier failure, and replaces this one.
-        batched.Flush();
-        gauge.Finish();
-        throw;
-    }
-    gauge.Finish();
-    // "Hotovo" promises the bytes are on disk; a file this run did not change needs nothing.
-    if (batched.Wrote()) {
-        game.Flush();
-    }
-    game.Close();
-    script.Close();
+    RunPatch(gameFilePath, scriptPath, reporter, ApplyGuardedRecords);
 }
