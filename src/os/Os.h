@@ -61,6 +61,9 @@ public:
 private:
     static constexpr std::intptr_t kNoHandle = -1;
     explicit File(std::intptr_t handle) : handle_(handle) {}
+    // Closes a handle, ignoring errors: destruction and replacement have no way to report them.
+    // One per OS family; the rest of the class's ownership lives in File.cpp.
+    static void Release(std::intptr_t handle) noexcept;
 
     std::intptr_t handle_ = kNoHandle;
 };

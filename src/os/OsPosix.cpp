@@ -182,25 +182,8 @@ File File::Open(const std::string& path, Access access) {
     return file;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen()) {
-            ::close(Descriptor(handle_));
-        }
-        handle_ = other.handle_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (IsOpen()) {
-        ::close(Descriptor(handle_));
-    }
+void File::Release(std::intptr_t handle) noexcept {
+    ::close(Descriptor(handle));
 }
 
 void File::Close() {

@@ -187,25 +187,8 @@ File File::Open(const std::string& path, Access access) {
     return file;
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (IsOpen()) {
-            ::CloseHandle(ToHandle(handle_));
-        }
-        handle_ = other.handle_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    if (IsOpen()) {
-        ::CloseHandle(ToHandle(handle_));
-    }
+void File::Release(std::intptr_t handle) noexcept {
+    ::CloseHandle(ToHandle(handle));
 }
 
 void File::Close() {
