@@ -5,8 +5,8 @@
 #include "BatchedFile.h"
 #include "InOutError.h"
 #include "PatchRun.h"
+#include "PatchScript.h"
 #include "ProgressGauge.h"
-#include "ScriptReader.h"
 
 namespace {
 
@@ -57,23 +57,13 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
 }
 
 // Works through the records of the script, one after the other, until its end.
-void ApplyGuardedRecords(ScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
-    do {
-        const std::int64_t offset = script.ReadNumber();
-        script.NextLine();
-        const std::string expected = script.ReadText();
-        script.NextLine();
-        const std::string replacement = script.ReadText();
-        script.NextLine();
-        if (replacement.size() < expected.size()) {
-            throw EInOutError(EInOutError::kInvalidGuardedRecord,
-                              "Invalid patch record at offset " + std::to_string(offset) +
-                                  ": the replacement is shorter than the expected bytes");
+void ApplyGuardedRecords(PatchScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
+    GuardedRecord record;
+    while (script.NextGuarded(record)) {
+        if (!record.expected.empty()) {
+            ApplyRecord(batched, gauge, record.offset, record.expected, record.replacement);
         }
-        if (!expected.empty()) {
-            ApplyRecord(batched, gauge, offset, expected, replacement);
-        }
-    } while (!script.AtEnd());
+    }
 }
 
 }  // namespace

@@ -8,12 +8,11 @@ void RunPatch(const std::string& gameFilePath, const std::string& scriptPath,
               PatchReporter& reporter, const RecordLoop& applyRecords) {
     // The game file first: when both are missing, the user hears of the game file.
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    ScriptReader script(scriptPath);
+    PatchScriptReader script(scriptPath);
 
     const std::int32_t maximum = ToProgressValue(game.Size());
     reporter.SetProgressMax(maximum);
-    const std::int32_t expectedSize = script.ReadNumber();
-    script.NextLine();
+    const std::int32_t expectedSize = script.ReadExpectedSize();
     if (game.Size() != expectedSize) {
         reporter.ShowNotice(kSizeMismatchNotice);
     }

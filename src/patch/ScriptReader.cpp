@@ -113,6 +113,7 @@ std::int32_t ScriptReader::ReadNumber() {
     while ((c = Peek()) != kEnd && c <= kHighestBlank) {
         Advance();
     }
+    numberLine_ = line_;
     if (c == kEnd) {
         return 0;
     }

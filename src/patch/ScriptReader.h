@@ -26,20 +26,33 @@ public:
     void NextLine();
     bool AtEnd();
 
+    // The line the reading position is on, counted from 1 (each carriage return passed ends one).
+    int Line() const { return line_; }
+    // The line on which the last number token read began (its skipped blank lines not counted).
+    int NumberLine() const { return numberLine_; }
+
     void Close();
 
 private:
     static constexpr int kEnd = -1;
+    static constexpr unsigned char kLineEnd = 13;  // a carriage return ends a line
 
     // The next byte, or kEnd at the end of the script; Peek leaves it unread.
     int Peek();
-    void Advance() { ++position_; }
+    void Advance() {
+        if (buffer_[position_] == kLineEnd) {
+            ++line_;
+        }
+        ++position_;
+    }
 
     os::File file_;
     std::vector<unsigned char> buffer_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     bool fileExhausted_ = false;
+    int line_ = 1;
+    int numberLine_ = 1;
 };
 
 // Converts one number token as ReadNumber does; exposed for the tests of the number formats.

@@ -1,0 +1,90 @@
+#include "FileOverlay.h"
+
+#include <algorithm>
+
+FileOverlay::FileOverlay(const std::string& path)
+    : file_(os::File::Open(path, os::File::Access::ReadShared)),
+      fileSize_(file_.Size()),
+      baseLimit_(fileSize_),
+      size_(fileSize_) {}
+
+void FileOverlay::ReadBase(std::int64_t offset, char* out, std::size_t count) const {
+    std::fill(out, out + count, '\0');
+    if (offset >= baseLimit_) {
+        return;
+    }
+    const auto available =
+        static_cast<std::size_t>(std::min<std::int64_t>(baseLimit_ - offset, count));
+    std::size_t done = 0;
+    while (done < available) {
+        const std::size_t got =
+            file_.ReadAt(offset + static_cast<std::int64_t>(done), out + done, available - done);
+        if (got == 0) {
+            break;  // the file shrank meanwhile: what is gone reads as zero
+        }
+        done += got;
+    }
+}
+
+std::vector<char>& FileOverlay::PageFor(std::int64_t pageIndex) {
+    auto found = pages_.find(pageIndex);
+    if (found != pages_.end()) {
+        return found->second;
+    }
+    std::vector<char> page(kPageSize);
+    ReadBase(pageIndex * static_cast<std::int64_t>(kPageSize), page.data(), kPageSize);
+    return pages_.emplace(pageIndex, std::move(page)).first->second;
+}
+
+std::string FileOverlay::Read(std::int64_t offset, std::size_t count) {
+    if (offset < 0 || offset >= size_) {
+        return {};
+    }
+    count = static_cast<std::size_t>(std::min<std::int64_t>(count, size_ - offset));
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t position = offset + static_cast<std::int64_t>(done);
+        const std::int64_t pageIndex = position / static_cast<std::int64_t>(kPageSize);
+        const auto inPage =
+            static_cast<std::size_t>(position % static_cast<std::int64_t>(kPageSize));
+        const std::size_t piece = std::min(count - done, kPageSize - inPage);
+        const auto page = pages_.find(pageIndex);
+        if (page != pages_.end()) {
+            std::copy_n(page->second.data() + inPage, piece, bytes.data() + done);
+        } else {
+            ReadBase(position, bytes.data() + done, piece);
+        }
+        done += piece;
+    }
+    return bytes;
+}
+
+void FileOverlay::Write(std::int64_t offset, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const std::int64_t position = offset + static_cast<std::int64_t>(done);
+        const std::int64_t pageIndex = position / static_cast<std::int64_t>(kPageSize);
+        const auto inPage =
+            static_cast<std::size_t>(position % static_cast<std::int64_t>(kPageSize));
+        const std::size_t piece = std::min(data.size() - done, kPageSize - inPage);
+        std::copy_n(data.data() + done, piece, PageFor(pageIndex).data() + inPage);
+        done += piece;
+    }
+    size_ = std::max(size_, offset + static_cast<std::int64_t>(data.size()));
+}
+
+void FileOverlay::Resize(std::int64_t size) {
+    if (size < size_) {
+        baseLimit_ = std::min(baseLimit_, size);
+        // Bytes of written pages past the cut read as zero when the file grows again.
+        for (auto& [index, page] : pages_) {
+            const std::int64_t start = index * static_cast<std::int64_t>(kPageSize);
+            if (start + static_cast<std::int64_t>(kPageSize) > size) {
+                const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(size - start, 0));
+                std::fill(page.begin() + static_cast<std::ptrdiff_t>(keep), page.end(), '\0');
+            }
+        }
+    }
+    size_ = size;
+}

@@ -1,0 +1,108 @@
+#include "Inspection.h"
+
+#include <algorithm>
+
+std::size_t Inspection::Count(RecordState state) const {
+    return static_cast<std::size_t>(
+        std::count_if(records.begin(), records.end(),
+                      [state](const RecordFinding& finding) { return finding.state == state; }));
+}
+
+namespace {
+
+RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record) {
+    if (record.offset < 0) {
+        return RecordState::BadOffset;
+    }
+    const std::string& expected = record.expected;
+    const std::string current = file.Read(record.offset, expected.size());
+    bool anyExpected = false;     // a byte a run would replace by a different one
+    bool anyReplacement = false;  // a byte that already holds its different replacement
+    bool anyNeither = false;
+    std::string result = current;
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        if (current[i] == expected[i]) {
+            result[i] = record.replacement[i];
+            if (expected[i] != record.replacement[i]) {
+                anyExpected = true;
+            }
+        } else if (current[i] == record.replacement[i]) {
+            anyReplacement = true;
+        } else {
+            anyNeither = true;
+        }
+    }
+    if (result != current) {
+        file.Write(record.offset, result);
+    }
+    if (current.size() < expected.size()) {
+        return RecordState::PastEnd;
+    }
+    if (anyNeither) {
+        return RecordState::Mismatch;
+    }
+    if (anyExpected && anyReplacement) {
+        return RecordState::Partial;
+    }
+    // A record whose replacement equals what it expects is applied either way.
+    return anyExpected ? RecordState::Applies : RecordState::Applied;
+}
+
+RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record) {
+    if (record.offset < 0) {
+        return RecordState::BadOffset;
+    }
+    std::string block = record.text;
+    block.append(static_cast<std::size_t>(record.padding), '\r');
+    const bool pastEnd = record.offset + static_cast<std::int64_t>(block.size()) > file.Size();
+    if (pastEnd) {
+        file.Write(record.offset, block);
+        return RecordState::PastEnd;
+    }
+    if (file.Read(record.offset, block.size()) == block) {
+        return RecordState::Applied;
+    }
+    file.Write(record.offset, block);
+    return RecordState::Applies;
+}
+
+template <typename Script, typename Judge>
+Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge) {
+    Inspection inspection;
+    inspection.expectedSize = script.expectedSize;
+    inspection.sizeBefore = file.Size();
+    inspection.fault = script.fault;
+    for (const auto& record : script.records) {
+        inspection.records.push_back({record.offset, record.line, judge(file, record)});
+    }
+    inspection.sizeAfter = file.Size();
+    return inspection;
+}
+
+}  // namespace
+
+Inspection InspectGuarded(FileOverlay& file, const GuardedScript& script) {
+    return InspectScript(file, script, JudgeGuarded);
+}
+
+Inspection InspectBlock(FileOverlay& file, const BlockScript& script) {
+    return InspectScript(file, script, JudgeBlock);
+}
+
+const char* RecordStateName(RecordState state) {
+    switch (state) {
+        case RecordState::Applies:
+            return "applies";
+        case RecordState::Applied:
+            return "applied";
+        case RecordState::Partial:
+            return "partly applied";
+        case RecordState::Mismatch:
+            return "does not match";
+        case RecordState::PastEnd:
+            return "past the end";
+        case RecordState::BadOffset:
+            return "bad offset";
+    }
+    return "";
+}

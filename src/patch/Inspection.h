@@ -1,0 +1,63 @@
+#pragma once
+
+// The dry run of the two patch routines: what each record of a script would do to a game file,
+// worked out without writing a byte. Later records see what earlier ones would have written, as
+// they do in a real run, so overlapping records are judged as the routine would meet them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileOverlay.h"
+#include "PatchScript.h"
+
+enum class RecordState {
+    // The file holds what the record expects (a guarded record), or bytes the record would
+    // overwrite with others (a block record): a run changes them.
+    Applies,
+    // The file already holds the record's result: a run changes nothing here.
+    Applied,
+    // A guarded record whose bytes hold partly the expected values, partly their replacements.
+    Partial,
+    // A guarded record with a byte that holds neither: a run leaves that byte alone.
+    Mismatch,
+    // The record reaches past the end of the file: a guarded record stops the run there with
+    // "Read beyond end of file"; a block record grows the file.
+    PastEnd,
+    // A negative offset, which the system refuses: the run stops with an I/O error.
+    BadOffset,
+};
+
+struct RecordFinding {
+    std::int32_t offset = 0;
+    int line = 0;
+    RecordState state = RecordState::Applies;
+};
+
+struct Inspection {
+    // The size the script expects; empty when its first line is faulty.
+    std::optional<std::int32_t> expectedSize;
+    // The file's size before and after the run.
+    std::int64_t sizeBefore = 0;
+    std::int64_t sizeAfter = 0;
+    // One finding per record, in the script's order, up to the script's fault.
+    std::vector<RecordFinding> records;
+    // The fault of the script's text the routine would stop on after `records`.
+    std::optional<ScriptFault> fault;
+
+    bool SizeMatches() const { return expectedSize && *expectedSize == sizeBefore; }
+    // How many records are in `state`.
+    std::size_t Count(RecordState state) const;
+};
+
+// Judges every record of `script` against `file`, writing into the overlay what the routine would
+// write (the bytes before the end of a guarded record that reaches past it included), so that the
+// overlay ends as the file would. Records after one that would stop the run are judged as well, on
+// the overlay as it stands.
+Inspection InspectGuarded(FileOverlay& file, const GuardedScript& script);
+Inspection InspectBlock(FileOverlay& file, const BlockScript& script);
+
+// The plain words of a state, as the tools print them ("applies", "applied", "partly applied",
+// "does not match", "past the end", "bad offset").
+const char* RecordStateName(RecordState state);
