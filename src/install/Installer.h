@@ -1,0 +1,73 @@
+#pragma once
+
+// The installation as one plan that the main window, the command line and the uninstaller run:
+// which script patches which game file with which routine, the copy of the sound file, the backup
+// that makes the translation reversible, the restore, and the state of a game folder.
+//
+// It speaks to the user only through the observer its caller passes; failures are raised as
+// EInOutError, as everywhere else in the installer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PatchReporter.h"
+
+namespace install {
+
+// What a run tells its caller while it works.
+class Observer : public PatchReporter {
+public:
+    // A step begins: "Upravuji soubor VORNA.DAT" and so on (code page 1250 bytes). The window
+    // shows it as its status line and repaints at once; the command line may print it.
+    virtual void StepStarted(const std::string& status) = 0;
+};
+
+// Where a run finds its files. Both folders end in a path separator.
+struct Folders {
+    std::string game;
+    // The folder holding vorna.int, vornam.int, qorgen.int and sound.int.
+    std::string scripts;
+};
+
+// Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
+bool IsGameFolder(const std::string& gameFolder);
+
+// The name of the folder inside the game folder that holds the backup (plain ASCII).
+const char* BackupFolderName();
+
+// Installs the translation: the three patch steps and the copy, in that order, each announced by
+// StepStarted. Before the first byte of a game file changes, what is needed to give it back is
+// kept in the backup folder and flushed. Over a translated or partly translated folder with a
+// valid backup the files are first given back their original bytes, so the result is what the
+// scripts make of the original game. Raises the first failure; the notices (a size that differs)
+// go to the observer and do not stop the run.
+void Install(const Folders& folders, Observer& observer);
+
+enum class RestoreOutcome {
+    Restored,
+    // Nothing to restore: no backup in the game folder; nothing was changed.
+    NoBackup,
+};
+
+// Gives every file back as the backup holds it, checks each against its checksum, then removes
+// the backup. A stale or damaged backup changes nothing and raises an error naming the file that
+// does not fit.
+RestoreOutcome Restore(const std::string& gameFolder, Observer& observer);
+
+enum class FileState { Original, Translated, PartlyTranslated, ChangedElsewhere, Missing };
+
+// "original", "translated", "partly translated", "changed elsewhere", "missing".
+const char* FileStateName(FileState state);
+
+struct FileStatus {
+    // The game file's name as the installer names it: "vorna.dat", "vornam.exe", "qorgen.dat",
+    // "sound.ltx".
+    std::string name;
+    FileState state = FileState::Missing;
+};
+
+// The state of each of the four game files, in the order the run changes them.
+std::vector<FileStatus> InspectFolder(const Folders& folders);
+
+}  // namespace install
