@@ -66,14 +66,24 @@ RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record) {
     return RecordState::Applies;
 }
 
-template <typename Script, typename Judge>
-Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge) {
+bool GuardedChangesNothing(const GuardedRecord& record) {
+    return record.replacement.compare(0, record.expected.size(), record.expected) == 0;
+}
+
+bool BlockChangesNothing(const BlockRecord& record) {
+    return record.length == 0;
+}
+
+template <typename Script, typename Judge, typename ChangesNothing>
+Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge,
+                         ChangesNothing changesNothing) {
     Inspection inspection;
     inspection.expectedSize = script.expectedSize;
     inspection.sizeBefore = file.Size();
     inspection.fault = script.fault;
     for (const auto& record : script.records) {
-        inspection.records.push_back({record.offset, record.line, judge(file, record)});
+        inspection.records.push_back(
+            {record.offset, record.line, judge(file, record), changesNothing(record)});
     }
     inspection.sizeAfter = file.Size();
     return inspection;
@@ -82,11 +92,47 @@ Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge) {
 }  // namespace
 
 Inspection InspectGuarded(FileOverlay& file, const GuardedScript& script) {
-    return InspectScript(file, script, JudgeGuarded);
+    return InspectScript(file, script, JudgeGuarded, GuardedChangesNothing);
 }
 
 Inspection InspectBlock(FileOverlay& file, const BlockScript& script) {
-    return InspectScript(file, script, JudgeBlock);
+    Inspection inspection = InspectScript(file, script, JudgeBlock, BlockChangesNothing);
+    inspection.blocks = true;
+    return inspection;
+}
+
+ScriptVerdict Summarize(const Inspection& inspection) {
+    bool anyApplied = false;
+    bool anyPending = false;
+    for (const RecordFinding& finding : inspection.records) {
+        switch (finding.state) {
+            case RecordState::Applied:
+                anyApplied = anyApplied || !finding.changesNothing;
+                break;
+            case RecordState::Applies:
+                anyPending = true;
+                break;
+            case RecordState::Partial:
+                anyApplied = true;
+                anyPending = true;
+                break;
+            case RecordState::PastEnd:
+                // A block past the end grows the file, as the translation did; a guarded record
+                // there meets a file shorter than the one it was made for.
+                if (!inspection.blocks) {
+                    return ScriptVerdict::ChangedElsewhere;
+                }
+                anyPending = true;
+                break;
+            case RecordState::Mismatch:
+            case RecordState::BadOffset:
+                return ScriptVerdict::ChangedElsewhere;
+        }
+    }
+    if (anyApplied && anyPending) {
+        return ScriptVerdict::PartlyTranslated;
+    }
+    return anyApplied ? ScriptVerdict::Translated : ScriptVerdict::Original;
 }
 
 const char* RecordStateName(RecordState state) {

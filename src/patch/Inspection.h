@@ -33,9 +33,14 @@ struct RecordFinding {
     std::int32_t offset = 0;
     int line = 0;
     RecordState state = RecordState::Applies;
+    // The record changes no byte whatever the file holds (its replacement equals what it expects,
+    // a block of no bytes): it is `Applied`, on the original file as on the translated one.
+    bool changesNothing = false;
 };
 
 struct Inspection {
+    // A block script's findings (a guarded script's otherwise).
+    bool blocks = false;
     // The size the script expects; empty when its first line is faulty.
     std::optional<std::int32_t> expectedSize;
     // The file's size before and after the run.
@@ -57,6 +62,20 @@ struct Inspection {
 // the overlay as it stands.
 Inspection InspectGuarded(FileOverlay& file, const GuardedScript& script);
 Inspection InspectBlock(FileOverlay& file, const BlockScript& script);
+
+// What the findings say of the whole file, without knowing what it held before.
+enum class ScriptVerdict {
+    // Every record would change its bytes, none is applied (a block file: none holds its block).
+    Original,
+    // Every record is applied.
+    Translated,
+    // Some records are applied, others not yet, or are partly.
+    PartlyTranslated,
+    // A guarded record meets bytes that are neither its expected ones nor their replacement, or
+    // one reaches outside the file: the file is neither the original nor the translation.
+    ChangedElsewhere,
+};
+ScriptVerdict Summarize(const Inspection& inspection);
 
 // The plain words of a state, as the tools print them ("applies", "applied", "partly applied",
 // "does not match", "past the end", "bad offset").
