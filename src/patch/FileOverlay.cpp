@@ -61,6 +61,9 @@ std::string FileOverlay::Read(std::int64_t offset, std::size_t count) {
 }
 
 void FileOverlay::Write(std::int64_t offset, std::string_view data) {
+    if (data.empty()) {
+        return;  // writing nothing grows nothing, wherever it points
+    }
     std::size_t done = 0;
     while (done < data.size()) {
         const std::int64_t position = offset + static_cast<std::int64_t>(done);

@@ -54,7 +54,8 @@ RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record) {
     }
     std::string block = record.text;
     block.append(static_cast<std::size_t>(record.padding), '\r');
-    const bool pastEnd = record.offset + static_cast<std::int64_t>(block.size()) > file.Size();
+    const bool pastEnd =
+        !block.empty() && record.offset + static_cast<std::int64_t>(block.size()) > file.Size();
     if (pastEnd) {
         file.Write(record.offset, block);
         return RecordState::PastEnd;

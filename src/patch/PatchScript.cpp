@@ -20,12 +20,20 @@ namespace {
 
 PatchScriptReader::PatchScriptReader(const std::string& path) : reader_(path) {}
 
+std::int32_t PatchScriptReader::ReadNumberLine() {
+    try {
+        const std::int32_t value = reader_.ReadNumber();
+        faultLine_ = reader_.NumberLine();
+        reader_.NextLine();
+        return value;
+    } catch (const EInOutError&) {
+        faultLine_ = reader_.NumberLine();
+        throw;
+    }
+}
+
 std::int32_t PatchScriptReader::ReadExpectedSize() {
-    faultLine_ = reader_.Line();
-    const std::int32_t size = reader_.ReadNumber();
-    faultLine_ = reader_.NumberLine();
-    reader_.NextLine();
-    return size;
+    return ReadNumberLine();
 }
 
 bool PatchScriptReader::StartRecord() {
@@ -40,16 +48,14 @@ bool PatchScriptReader::NextGuarded(GuardedRecord& record) {
     if (!StartRecord()) {
         return false;
     }
-    faultLine_ = reader_.Line();
-    const std::int32_t offset = reader_.ReadNumber();
-    const int line = reader_.NumberLine();
-    faultLine_ = line;
-    reader_.NextLine();
+    const std::int32_t offset = ReadNumberLine();
+    const int line = faultLine_;
     std::string expected = reader_.ReadText();
     reader_.NextLine();
     std::string replacement = reader_.ReadText();
     reader_.NextLine();
     if (replacement.size() < expected.size()) {
+        faultLine_ = line;
         ShortReplacement(offset);
     }
     record.offset = offset;
@@ -63,15 +69,9 @@ bool PatchScriptReader::NextBlock(BlockRecord& record) {
     if (!StartRecord()) {
         return false;
     }
-    faultLine_ = reader_.Line();
-    const std::int32_t offset = reader_.ReadNumber();
-    const int line = reader_.NumberLine();
-    faultLine_ = line;
-    reader_.NextLine();
-    faultLine_ = reader_.Line();
-    const std::int32_t length = reader_.ReadNumber();
-    faultLine_ = reader_.NumberLine();
-    reader_.NextLine();
+    const std::int32_t offset = ReadNumberLine();
+    const int line = faultLine_;
+    const std::int32_t length = ReadNumberLine();
     std::string text = reader_.ReadText();
     reader_.NextLine();
     // Lines are joined by single carriage returns until the block has its length; a length that

@@ -58,13 +58,16 @@ public:
     bool NextGuarded(GuardedRecord& record);
     bool NextBlock(BlockRecord& record);
 
-    // The line the reader stands on, counted from 1; after a fault, the line of the fault.
+    // The line of the number last read, counted from 1; after a fault, the line of the fault
+    // (a number that is none, or the offset of a record that cannot be applied).
     int FaultLine() const { return faultLine_; }
 
     void Close() { reader_.Close(); }
 
 private:
     bool StartRecord();
+    // A number line: the number, then the rest of its line skipped.
+    std::int32_t ReadNumberLine();
 
     ScriptReader reader_;
     bool first_ = true;

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "Inspection.h"
+#include "RecordingReporter.h"
+#include "ReferencePatch.h"
+#include "TempFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class InspectionTest : public ::testing::Test {
+protected:
+    Inspection Guarded(const std::string& game, const std::string& script) {
+        FileOverlay file(folder_.Write("vornam.exe", game));
+        Inspection inspection = InspectGuarded(file, ReadGuardedScript(folder_.Write("s", script)));
+        after_ = file.Read(0, static_cast<std::size_t>(file.Size()));
+        return inspection;
+    }
+    Inspection Block(const std::string& game, const std::string& script) {
+        FileOverlay file(folder_.Write("vorna.dat", game));
+        Inspection inspection = InspectBlock(file, ReadBlockScript(folder_.Write("s", script)));
+        after_ = file.Read(0, static_cast<std::size_t>(file.Size()));
+        return inspection;
+    }
+
+    TempFolder folder_;
+    // The file as the dry run leaves it.
+    std::string after_;
+};
+
+struct GuardedCase {
+    const char* name;
+    const char* game;
+    const char* record;  // offset, expected and replacement lines
+    RecordState state;
+};
+
+const GuardedCase kGuardedCases[] = {
+    {"expected bytes found", "0123456789", "2\r\n234\r\nabc\r\n", RecordState::Applies},
+    {"replacement found", "01abc56789", "2\r\n234\r\nabc\r\n", RecordState::Applied},
+    {"partly replaced", "01a3c56789", "2\r\n234\r\nabc\r\n", RecordState::Partial},
+    {"neither at one byte", "01a#c56789", "2\r\n234\r\nabc\r\n", RecordState::Mismatch},
+    {"past the end", "0123456789", "8\r\n890\r\nxyz\r\n", RecordState::PastEnd},
+    {"negative offset", "0123456789", "-1\r\n0\r\nx\r\n", RecordState::BadOffset},
+    // A byte whose replacement is itself counts for both sides.
+    {"unchanged bytes ignored", "01a3456789", "2\r\n234\r\na3b\r\n", RecordState::Partial},
+    {"changes nothing", "0123456789", "2\r\n23\r\n23\r\n", RecordState::Applied},
+};
+
+TEST_F(InspectionTest, JudgesEachGuardedRecordByTheBytesItMeets) {
+    for (const GuardedCase& c : kGuardedCases) {
+        SCOPED_TRACE(c.name);
+        const Inspection inspection = Guarded(c.game, "10\r\n"s + c.record);
+        ASSERT_EQ(inspection.records.size(), 1u);
+        EXPECT_EQ(inspection.records[0].state, c.state);
+        EXPECT_EQ(inspection.records[0].line, 2);
+        EXPECT_TRUE(inspection.SizeMatches());
+    }
+}
+
+TEST_F(InspectionTest, LaterRecordsSeeWhatEarlierOnesWouldWrite) {
+    const Inspection inspection = Guarded("0123456789", "10\r\n2\r\n23\r\nab\r\n3\r\nb4\r\nQR\r\n");
+    ASSERT_EQ(inspection.records.size(), 2u);
+    EXPECT_EQ(inspection.records[0].state, RecordState::Applies);
+    EXPECT_EQ(inspection.records[1].state, RecordState::Applies);
+    EXPECT_EQ(after_, "01aQR56789");
+    EXPECT_EQ(ReadFileBytes(folder_.File("vornam.exe")), "0123456789");  // nothing written
+}
+
+TEST_F(InspectionTest, JudgesBlocksAndGrowsTheFileInMemory) {
+    const Inspection inspection =
+        Block("0123456789", "10\r\n0\r\n2\r\nab\r\n4\r\n2\r\n45\r\n8\r\n5\r\nxy\r\nz\r\n");
+    ASSERT_EQ(inspection.records.size(), 3u);
+    EXPECT_EQ(inspection.records[0].state, RecordState::Applies);
+    EXPECT_EQ(inspection.records[1].state, RecordState::Applied);
+    EXPECT_EQ(inspection.records[2].state, RecordState::PastEnd);
+    EXPECT_EQ(inspection.sizeBefore, 10);
+    EXPECT_EQ(inspection.sizeAfter, 13);
+    EXPECT_EQ(after_, "ab234567xy\rz\r");  // the script ends inside the last block
+}
+
+struct VerdictCase {
+    const char* name;
+    const char* game;
+    ScriptVerdict verdict;
+};
+
+TEST_F(InspectionTest, SummarizesTheWholeFile) {
+    const std::string script = "10\r\n1\r\n12\r\nAB\r\n6\r\n67\r\nXY\r\n4\r\n4\r\n4\r\n";
+    const VerdictCase cases[] = {
+        {"original", "0123456789", ScriptVerdict::Original},
+        {"translated", "0AB345XY89", ScriptVerdict::Translated},
+        {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
+        {"one record half applied", "0A23456789", ScriptVerdict::PartlyTranslated},
+        {"another version", "0AB345##89", ScriptVerdict::ChangedElsewhere},
+        {"a shorter file", "0AB345", ScriptVerdict::ChangedElsewhere},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Summarize(Guarded(c.game, script)), c.verdict);
+    }
+    // A block file that has not grown yet is the original; one holding its blocks is translated.
+    const std::string blocks = "4\r\n0\r\n2\r\nab\r\n3\r\n3\r\nxyz\r\n";
+    EXPECT_EQ(Summarize(Block("0123", blocks)), ScriptVerdict::Original);
+    EXPECT_EQ(Summarize(Block("ab2xyz", blocks)), ScriptVerdict::Translated);
+    EXPECT_EQ(Summarize(Block("ab23", blocks)), ScriptVerdict::PartlyTranslated);
+}
+
+TEST_F(InspectionTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {
+    const Inspection inspection = Guarded("0123", "4\r\n0\r\n0\r\nx\r\n1\r\n123\r\nx\r\n");
+    ASSERT_EQ(inspection.records.size(), 1u);
+    ASSERT_TRUE(inspection.fault);
+    EXPECT_EQ(inspection.fault->error.Code(), EInOutError::kInvalidGuardedRecord);
+    EXPECT_EQ(inspection.fault->line, 5);
+    EXPECT_EQ(after_, "x123");
+}
+
+TEST(FileOverlayTest, ACutAndALaterWriteLeaveZerosBetween) {
+    TempFolder folder;
+    FileOverlay file(folder.Write("f", "0123456789"));
+    file.Write(2, "ab");
+    file.Resize(3);
+    EXPECT_EQ(file.Read(0, 100), "01a");
+    file.Write(6, "Z");
+    EXPECT_EQ(file.Read(0, 100), "01a\0\0\0Z"s);
+    file.Resize(9);
+    EXPECT_EQ(file.Size(), 9);
+    EXPECT_EQ(file.Read(5, 100), "\0Z\0\0"s);
+}
+
+// The dry run leaves the overlay as the byte-at-a-time routine leaves the file, on generated
+// scripts with overlapping records and bytes that match in part.
+TEST(InspectionDifferentialTest, TheOverlayEndsAsTheReferenceLeavesTheFile) {
+    TempFolder folder;
+    RecordingReporter reporter;
+    std::mt19937 random(20261216);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto bytes = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += "ab01\n"[pick(0, 4)];  // few values: records match in part and overlap
+        }
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int size = pick(1, 40);
+        const std::string game = bytes(size);
+        std::string guarded = std::to_string(size) + "\r\n";
+        std::string block = std::to_string(size) + "\r\n";
+        for (int records = pick(1, 8); records > 0; --records) {
+            const int length = pick(0, std::min(6, size));
+            const int offset = pick(0, std::max(0, size - length));
+            const std::string expected = (offset + length <= size && pick(0, 1))
+                                             ? game.substr(static_cast<std::size_t>(offset),
+                                                           static_cast<std::size_t>(length))
+                                             : bytes(length);
+            guarded += std::to_string(offset) + "\r\n" + expected + "\r\n" + bytes(length) + "\r\n";
+            const std::string text = bytes(length);
+            block += std::to_string(pick(0, size + 4)) + "\r\n" + std::to_string(length) + "\r\n" +
+                     text + "\r\n";
+        }
+        for (const bool blocks : {false, true}) {
+            const std::string gamePath = folder.Write("game", game);
+            const std::string scriptPath = folder.Write("script", blocks ? block : guarded);
+            FileOverlay overlay(gamePath);
+            if (blocks) {
+                InspectBlock(overlay, ReadBlockScript(scriptPath));
+                reference::ApplyBlockPatch(gamePath, scriptPath, reporter);
+            } else {
+                InspectGuarded(overlay, ReadGuardedScript(scriptPath));
+                reference::ApplyGuardedPatch(gamePath, scriptPath, reporter);
+            }
+            EXPECT_EQ(overlay.Read(0, 1000), ReadFileBytes(gamePath)) << (blocks ? block : guarded);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "InOutError.h"
+#include "PatchScript.h"
+#include "TempFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class PatchScriptTest : public ::testing::Test {
+protected:
+    GuardedScript Guarded(const std::string& bytes) {
+        return ReadGuardedScript(folder_.Write("vornam.int", bytes));
+    }
+    BlockScript Block(const std::string& bytes) {
+        return ReadBlockScript(folder_.Write("vorna.int", bytes));
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(PatchScriptTest, GuardedRecordsCarryTheLineOfTheirOffset) {
+    // Blank lines before an offset are skipped; the record begins where its number stands.
+    const GuardedScript script = Guarded("10\r\n2\r\nab\r\nAB\r\n\r\n\r\n  $7 x\r\n\r\nQ\r\n");
+    ASSERT_EQ(script.expectedSize, 10);
+    ASSERT_EQ(script.records.size(), 2u);
+    EXPECT_EQ(script.records[0].offset, 2);
+    EXPECT_EQ(script.records[0].expected, "ab");
+    EXPECT_EQ(script.records[0].replacement, "AB");
+    EXPECT_EQ(script.records[0].line, 2);
+    EXPECT_EQ(script.records[1].offset, 7);
+    EXPECT_EQ(script.records[1].expected, "");  // an empty expected text changes nothing
+    EXPECT_EQ(script.records[1].replacement, "Q");
+    EXPECT_EQ(script.records[1].line, 7);
+    EXPECT_FALSE(script.fault);
+}
+
+TEST_F(PatchScriptTest, LineFeedsAloneAndByte26FollowTheLineRules) {
+    // A line feed alone is part of a text; nothing after a byte 26 is read.
+    const GuardedScript script = Guarded("4\r\n0\r\na\nb\r\nc\nd\r\n1\x1a\r\n9\r\nzz\r\nzz\r\n"s);
+    ASSERT_EQ(script.records.size(), 2u);
+    EXPECT_EQ(script.records[0].expected, "a\nb");
+    EXPECT_EQ(script.records[1].offset, 1);
+    EXPECT_EQ(script.records[1].expected, "");
+}
+
+TEST_F(PatchScriptTest, AnEmptyScriptHoldsOneEmptyRecord) {
+    const GuardedScript script = Guarded("");
+    EXPECT_EQ(script.expectedSize, 0);
+    ASSERT_EQ(script.records.size(), 1u);
+    EXPECT_EQ(script.records[0].offset, 0);
+    EXPECT_EQ(script.records[0].expected, "");
+}
+
+struct FaultCase {
+    const char* name;
+    std::string script;
+    bool blocks;
+    int code;
+    int line;
+    std::size_t recordsBefore;
+    bool headerRead;
+};
+
+const FaultCase kFaultCases[] = {
+    {"header", "12x\r\n0\r\na\r\nb\r\n", false, EInOutError::kInvalidNumber, 1, 0, false},
+    {"header after blank lines", "\r\n\r\n-$1\r\n", false, EInOutError::kInvalidNumber, 3, 0,
+     false},
+    {"guarded offset", "4\r\n0\r\na\r\nb\r\n\r\nzero\r\na\r\nb\r\n", false,
+     EInOutError::kInvalidNumber, 6, 1, true},
+    {"short replacement", "4\r\n0\r\na\r\nb\r\n1\r\nabc\r\nAB\r\n", false,
+     EInOutError::kInvalidGuardedRecord, 5, 1, true},
+    {"block length", "4\r\n0\r\n1\r\nx\r\n3\r\nthree\r\n", true, EInOutError::kInvalidNumber, 6, 1,
+     true},
+    {"block longer than its length", "4\r\n0\r\n1\r\nx\r\n3\r\n2\r\nabc\r\n", true,
+     EInOutError::kInvalidBlockRecord, 5, 1, true},
+    {"negative block length", "4\r\n0\r\n-1\r\n\r\n", true, EInOutError::kInvalidBlockRecord, 2, 0,
+     true},
+    {"joined lines pass the length", "4\r\n0\r\n4\r\nab\r\ncd\r\n", true,
+     EInOutError::kInvalidBlockRecord, 2, 0, true},
+};
+
+TEST_F(PatchScriptTest, FaultsKeepTheRecordsBeforeThemAndNameTheirLine) {
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScriptFault> fault;
+        std::size_t records = 0;
+        bool headerRead = false;
+        if (c.blocks) {
+            const BlockScript script = Block(c.script);
+            fault = script.fault;
+            records = script.records.size();
+            headerRead = script.expectedSize.has_value();
+        } else {
+            const GuardedScript script = Guarded(c.script);
+            fault = script.fault;
+            records = script.records.size();
+            headerRead = script.expectedSize.has_value();
+        }
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->error.Code(), c.code);
+        EXPECT_EQ(fault->line, c.line);
+        EXPECT_EQ(records, c.recordsBefore);
+        EXPECT_EQ(headerRead, c.headerRead);
+    }
+}
+
+TEST_F(PatchScriptTest, BlocksJoinTheirLinesWithSingleCarriageReturns) {
+    const BlockScript script =
+        Block("20\r\n3\r\n14\r\nfirst\r\n\r\nthird!!\r\n$10\r\n2\r\nok\r\n"s);
+    ASSERT_EQ(script.records.size(), 2u);
+    EXPECT_EQ(script.records[0].offset, 3);
+    EXPECT_EQ(script.records[0].length, 14);
+    EXPECT_EQ(script.records[0].text, "first\r\rthird!!");
+    EXPECT_EQ(script.records[0].padding, 0);
+    EXPECT_EQ(script.records[0].line, 2);
+    EXPECT_EQ(script.records[1].offset, 16);
+    EXPECT_EQ(script.records[1].line, 7);
+}
+
+TEST_F(PatchScriptTest, ABlockTheScriptEndsInsideIsPaddedByCount) {
+    // A huge padding is kept as a count: the block is not built in memory.
+    const BlockScript script = Block("20\r\n0\r\n2000000000\r\nab"s);
+    ASSERT_EQ(script.records.size(), 1u);
+    EXPECT_EQ(script.records[0].text, "ab");
+    EXPECT_EQ(script.records[0].padding, 2000000000 - 2);
+    EXPECT_FALSE(script.fault);
+}
+
+TEST_F(PatchScriptTest, AMissingScriptRaisesItsError) {
+    try {
+        ReadGuardedScript(folder_.File("missing.int"));
+        ADD_FAILURE() << "a missing script was read";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kFileNotFound);
+    }
+}
+
+}  // namespace
