@@ -58,6 +58,12 @@ public:
     // Pushes what was written to stable storage.
     void Flush();
 
+    // Sets aside the space that writing `count` bytes at `offset` needs, without changing the
+    // file's size, so that a full disk shows before anything is written. Raises when the system
+    // cannot promise the space (the disk is full, the file may not grow that far, or the file
+    // system has no way to reserve); nothing is reserved then.
+    void Reserve(std::int64_t offset, std::int64_t count);
+
 private:
     static constexpr std::intptr_t kNoHandle = -1;
     explicit File(std::intptr_t handle) : handle_(handle) {}

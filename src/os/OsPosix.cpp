@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +286,45 @@ void File::Flush() {
     if (::fsync(Descriptor(handle_)) != 0) {
         throw ErrorFromSystem(errno);
     }
+}
+
+void File::Reserve(std::int64_t offset, std::int64_t count) {
+    if (count <= 0) {
+        return;
+    }
+    if (offset < 0) {
+        throw ErrorFromSystem(EINVAL);
+    }
+    // The limit on a file's size holds for writes, not for a reservation: a write it would refuse
+    // has to show here.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(offset + count) > limit.rlim_cur) {
+        throw ErrorFromSystem(EFBIG);
+    }
+#ifdef FALLOC_FL_KEEP_SIZE
+    const int fd = Descriptor(handle_);
+    int result;
+    do {
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                             static_cast<off_t>(count));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int error = errno;
+        if (error == ENOSPC || error == EDQUOT) {
+            // A reservation cut short may keep what it got past the end; a truncation to the
+            // file's own size gives that back, so that the disk is as full as it was.
+            struct stat info {};
+            if (::fstat(fd, &info) == 0) {
+                (void)::ftruncate(fd, info.st_size);
+            }
+        }
+        throw ErrorFromSystem(error);
+    }
+#else
+    // No reservation that keeps the size (posix_fallocate grows the file).
+    throw ErrorFromSystem(EOPNOTSUPP);
+#endif
 }
 
 char PathSeparator() {

@@ -291,6 +291,32 @@ void File::Flush() {
     }
 }
 
+void File::Reserve(std::int64_t offset, std::int64_t count) {
+    if (count <= 0) {
+        return;
+    }
+    if (offset < 0) {
+        throw ErrorFromSystem(ERROR_NEGATIVE_SEEK);
+    }
+    // Windows allocates a file from its start: the space up to the range's end is what a write
+    // there needs. An allocation below the end of the file would cut the file short, so only a
+    // larger one is ever set.
+    HANDLE handle = ToHandle(handle_);
+    const std::int64_t end = offset + count;
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+        throw LastError();
+    }
+    if (end <= standard.EndOfFile.QuadPart || end <= standard.AllocationSize.QuadPart) {
+        return;
+    }
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = end;
+    if (!::SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
+        throw LastError();
+    }
+}
+
 char PathSeparator() {
     return '\\';
 }

@@ -56,6 +56,11 @@ public:
     // Whether any write reached the system (so that there is something to make durable).
     bool Wrote() const { return wrote_; }
 
+    // For a routine that plans its writes, before the first of them: the file's size, and space
+    // set aside for the file to grow into (os::File::Reserve).
+    std::int64_t FileSize() const { return file_.Size(); }
+    void Reserve(std::int64_t offset, std::int64_t count) { file_.Reserve(offset, count); }
+
 private:
     bool WindowHolds(std::int64_t offset, std::int64_t count) const;
     // A large window after one that served more than the range it was read for, a small one

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "BatchedFile.h"
+#include "HeldScript.h"
+#include "InOutError.h"
 #include "PatchRun.h"
 #include "PatchScript.h"
 #include "ProgressGauge.h"
+#include "WritePlan.h"
 
 namespace {
 
@@ -40,14 +45,75 @@ void WritePadding(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
     }
 }
 
-// Works through the records of the script, one after the other, until its end. Nothing of a
-// record is written before it is known to be whole.
+// The bytes `from` … `from` + `count` − 1 of the record's block: its text, then carriage returns.
+void WriteBlockPart(BatchedFile& game, ProgressGauge& gauge, const HeldBlockRecord& record,
+                    std::int64_t from, std::int64_t count) {
+    const auto textLength = static_cast<std::int64_t>(record.textLength);
+    if (from < textLength) {
+        const std::int64_t inText = std::min(count, textLength - from);
+        WriteInPieces(game, gauge, record.offset + from, record.text + from,
+                      static_cast<std::size_t>(inText));
+        from += inText;
+        count -= inText;
+    }
+    WritePadding(game, gauge, record.offset + from, count);
+}
+
+// How many records from the first the system can be asked to write: the one after them starts
+// before the file does and fails.
+std::size_t RecordsFromTheStart(const HeldBlockScript& held) {
+    std::size_t count = 0;
+    while (count < held.records.size() && held.records[count].offset >= 0) {
+        ++count;
+    }
+    return count;
+}
+
+// Writes what the first `count` records leave in the file, in the order of its offsets, each
+// byte once. The space the file grows into is reserved first; false, with nothing written, when
+// it cannot be: the caller then writes the records one after the other, which fail where the
+// disk fills up.
+bool WriteInOffsetOrder(const HeldBlockScript& held, std::size_t count, BatchedFile& game,
+                        ProgressGauge& gauge) {
+    std::vector<PlannedRange> ranges(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ranges[i] = {held.records[i].offset, held.records[i].length};
+    }
+    try {
+        for (const PlannedRange& growth : GrowthRanges(ranges, game.FileSize())) {
+            game.Reserve(growth.offset, growth.length);
+        }
+    } catch (const EInOutError&) {
+        return false;
+    }
+    ForEachFinalPiece(ranges, [&](std::int64_t offset, std::int64_t length, std::size_t r) {
+        const HeldBlockRecord& record = held.records[r];
+        WriteBlockPart(game, gauge, record, offset - record.offset, length);
+    });
+    return true;
+}
+
+// Reads the script whole, then writes what the records that start inside the file's range leave
+// there in the order of its offsets, and the rest one after the other: the first of those fails,
+// ending the routine.
 void ApplyBlockRecords(PatchScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
-    BlockRecord record;
-    while (script.NextBlock(record)) {
-        WriteInPieces(batched, gauge, record.offset, record.text.data(), record.text.size());
-        WritePadding(batched, gauge, record.offset + static_cast<std::int64_t>(record.text.size()),
-                     record.padding);
+    HeldBlockScript held;
+    HoldBlockScript(script, held);
+    const std::size_t planned = RecordsFromTheStart(held);
+    std::size_t next = 0;
+    if (WriteInOffsetOrder(held, planned, batched, gauge)) {
+        if (planned > 0) {
+            // The last byte the records handle in the script's order, as the user sees it.
+            gauge.Reach(held.records[planned - 1].End() - 1);
+        }
+        next = planned;
+    }
+    for (; next < held.records.size(); ++next) {
+        const HeldBlockRecord& record = held.records[next];
+        WriteBlockPart(batched, gauge, record, 0, record.length);
+    }
+    if (held.fault) {
+        std::rethrow_exception(held.fault);
     }
 }
 

@@ -1,23 +1,27 @@
 #include "GuardedPatch.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "BatchedFile.h"
+#include "HeldScript.h"
 #include "InOutError.h"
 #include "PatchRun.h"
 #include "PatchScript.h"
 #include "ProgressGauge.h"
+#include "WritePlan.h"
 
 namespace {
 
 // One byte at a time, straight to the file: for the record whose range the system would not read
 // in one piece, so that the byte it fails on is found.
-void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
-                           const std::string& expected, const std::string& replacement) {
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::int64_t position = offset + static_cast<std::int64_t>(i);
-        if (game.ReadByte(position) == static_cast<unsigned char>(expected[i])) {
-            game.WriteByte(position, static_cast<unsigned char>(replacement[i]));
+void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge,
+                           const HeldGuardedRecord& record) {
+    for (std::size_t i = 0; i < record.length; ++i) {
+        const std::int64_t position = record.offset + static_cast<std::int64_t>(i);
+        if (game.ReadByte(position) == static_cast<unsigned char>(record.Expected()[i])) {
+            game.WriteByte(position, static_cast<unsigned char>(record.Replacement()[i]));
         }
         gauge.Reach(position);
     }
@@ -25,15 +29,15 @@ void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge, std::int64_t
 
 // Replaces the bytes of the record's range that hold their expected value, writing each run of
 // them as one piece; a range that reaches past the end of the file is handled up to the end.
-void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
-                 const std::string& expected, const std::string& replacement) {
-    const auto found = game.Read(offset, expected.size());
+void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecord& record) {
+    const auto found = game.Read(record.offset, record.length);
     if (!found) {
-        ApplyRecordByteByByte(game, gauge, offset, expected, replacement);
+        ApplyRecordByteByByte(game, gauge, record);
         return;
     }
     // A copy: writing may move the window that `found` points into.
     const std::string current(*found);
+    const char* expected = record.Expected();
     std::size_t i = 0;
     while (i < current.size()) {
         while (i < current.size() && current[i] != expected[i]) {
@@ -44,25 +48,113 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
             ++i;
         }
         if (i > runStart) {
-            game.Write(offset + static_cast<std::int64_t>(runStart), replacement.data() + runStart,
-                       i - runStart);
+            game.Write(record.offset + static_cast<std::int64_t>(runStart),
+                       record.Replacement() + runStart, i - runStart);
         }
     }
-    if (current.size() < expected.size()) {
+    if (current.size() < record.length) {
         game.Flush();
-        gauge.Stop(offset + static_cast<std::int64_t>(current.size()));
+        gauge.Stop(record.offset + static_cast<std::int64_t>(current.size()));
         throw EInOutError(EInOutError::kReadBeyondEnd);
     }
-    gauge.Reach(offset + static_cast<std::int64_t>(expected.size()) - 1);
+    gauge.Reach(record.End() - 1);
 }
 
-// Works through the records of the script, one after the other, until its end.
+// How many records from the first lie wholly inside a file of `fileSize` bytes: the planned
+// part of the script. The record after them fails, reaching outside the file.
+std::size_t RecordsInsideFile(const HeldGuardedScript& held, std::int64_t fileSize) {
+    std::size_t count = 0;
+    while (count < held.records.size() && held.records[count].offset >= 0 &&
+           held.records[count].End() <= fileSize) {
+        ++count;
+    }
+    return count;
+}
+
+// Applies the first `count` records in the order of their offsets: each group of overlapping
+// records is read in one piece, worked out in memory in the script's order and its changed bytes
+// written, as the records one after the other would leave them. False, with nothing written, when
+// the first read fails: the caller then applies the records one after the other. A read that
+// fails later (the file changed or the disk fails meanwhile) has that group's records applied one
+// after the other.
+bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, BatchedFile& game,
+                        ProgressGauge& gauge) {
+    std::vector<PlannedRange> ranges(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ranges[i] = {held.records[i].offset, static_cast<std::int64_t>(held.records[i].length)};
+    }
+    bool readAny = false;
+    bool firstReadFailed = false;
+    std::string bytes;
+    std::vector<char> changed;
+    ForEachOverlapGroup(
+        ranges, [&](std::int64_t start, std::int64_t end, const std::vector<std::size_t>& records) {
+            if (firstReadFailed) {
+                return;
+            }
+            const auto length = static_cast<std::size_t>(end - start);
+            const auto found = game.Read(start, length);
+            if (!found || found->size() < length) {
+                if (!readAny) {
+                    firstReadFailed = true;
+                    return;
+                }
+                for (const std::size_t r : records) {
+                    ApplyRecord(game, gauge, held.records[r]);
+                }
+                return;
+            }
+            readAny = true;
+            bytes.assign(found->data(), length);
+            changed.assign(length, 0);
+            for (const std::size_t r : records) {
+                const HeldGuardedRecord& record = held.records[r];
+                const auto at = static_cast<std::size_t>(record.offset - start);
+                for (std::size_t i = 0; i < record.length; ++i) {
+                    if (bytes[at + i] == record.Expected()[i]) {
+                        bytes[at + i] = record.Replacement()[i];
+                        changed[at + i] = 1;
+                    }
+                }
+            }
+            std::size_t i = 0;
+            while (i < length) {
+                while (i < length && changed[i] == 0) {
+                    ++i;
+                }
+                const std::size_t runStart = i;
+                while (i < length && changed[i] != 0) {
+                    ++i;
+                }
+                if (i > runStart) {
+                    game.Write(start + static_cast<std::int64_t>(runStart), bytes.data() + runStart,
+                               i - runStart);
+                }
+            }
+            gauge.Reach(end - 1);
+        });
+    return !firstReadFailed;
+}
+
+// Reads the script whole, then applies the records that lie inside the file in the order of
+// their offsets and the rest one after the other: the first of those fails, ending the routine.
 void ApplyGuardedRecords(PatchScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
-    GuardedRecord record;
-    while (script.NextGuarded(record)) {
-        if (!record.expected.empty()) {
-            ApplyRecord(batched, gauge, record.offset, record.expected, record.replacement);
+    HeldGuardedScript held;
+    HoldGuardedScript(script, held);
+    const std::size_t planned = RecordsInsideFile(held, batched.FileSize());
+    std::size_t next = 0;
+    if (ApplyInOffsetOrder(held, planned, batched, gauge)) {
+        if (planned > 0) {
+            // The last byte the records handle in the script's order, as the user sees it.
+            gauge.Reach(held.records[planned - 1].End() - 1);
         }
+        next = planned;
+    }
+    for (; next < held.records.size(); ++next) {
+        ApplyRecord(batched, gauge, held.records[next]);
+    }
+    if (held.fault) {
+        std::rethrow_exception(held.fault);
     }
 }
 
