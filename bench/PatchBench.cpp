@@ -353,30 +353,43 @@ struct EngineResult {
     double runSeconds = 0;
 };
 
+// Runs the routines on each workload in turn, `reps` rounds, so that a change in the machine's
+// load meets every workload alike; the medians of each.
+std::vector<EngineResult> TimeSideBySide(const std::vector<const Workload*>& workloads,
+                                         Routine block, Routine guarded, int reps,
+                                         const std::string& work) {
+    std::vector<std::vector<double>> blocks(workloads.size());
+    std::vector<std::vector<double>> guardeds(workloads.size());
+    std::vector<EngineResult> results(workloads.size());
+    for (int rep = 0; rep < reps; ++rep) {
+        for (std::size_t i = 0; i < workloads.size(); ++i) {
+            const Workload& w = *workloads[i];
+            FreshCopy(w, work);
+            TimingReporter reporter;
+            auto start = Clock::now();
+            block(work, w.blockScript, reporter);
+            const double b = Seconds(Clock::now() - start);
+            start = Clock::now();
+            guarded(work, w.guardedScript, reporter);
+            const double g = Seconds(Clock::now() - start);
+            Require(reporter.notices == 0, "unexpected notice");
+            Require(SameFiles(work, w.expected), "result differs from the expected file");
+            blocks[i].push_back(b);
+            guardeds[i].push_back(g);
+            results[i].updates = reporter.updates;
+            results[i].secondsInUpdates = Seconds(reporter.inside);
+            results[i].runSeconds = b + g;
+        }
+    }
+    for (std::size_t i = 0; i < workloads.size(); ++i) {
+        results[i].median = {Median(blocks[i]), Median(guardeds[i])};
+    }
+    return results;
+}
+
 EngineResult TimeRoutines(const Workload& w, Routine block, Routine guarded, int reps,
                           const std::string& work) {
-    std::vector<double> blocks;
-    std::vector<double> guardeds;
-    EngineResult result;
-    for (int rep = 0; rep < reps; ++rep) {
-        FreshCopy(w, work);
-        TimingReporter reporter;
-        auto start = Clock::now();
-        block(work, w.blockScript, reporter);
-        const double b = Seconds(Clock::now() - start);
-        start = Clock::now();
-        guarded(work, w.guardedScript, reporter);
-        const double g = Seconds(Clock::now() - start);
-        Require(reporter.notices == 0, "unexpected notice");
-        Require(SameFiles(work, w.expected), "result differs from the expected file");
-        blocks.push_back(b);
-        guardeds.push_back(g);
-        result.updates = reporter.updates;
-        result.secondsInUpdates = Seconds(reporter.inside);
-        result.runSeconds = b + g;
-    }
-    result.median = {Median(blocks), Median(guardeds)};
-    return result;
+    return TimeSideBySide({&w}, block, guarded, reps, work)[0];
 }
 
 // The positioned reads and writes the change needs and nothing else: one write per block
@@ -436,6 +449,29 @@ double TimePeer(const Workload& w, const Peer& peer, int reps, const std::string
     return Median(times);
 }
 
+// `cp --reflink=never` of the game file and both scripts into a folder of their own, then `sync`
+// of the three copies: what copying the files costs when the copy is made as durable as the
+// installation makes its change.
+double TimeCopyAndSync(const Workload& w, int reps, const std::string& folder) {
+    std::vector<double> times;
+    const std::vector<std::string> sources = {w.original, w.blockScript, w.guardedScript};
+    for (int rep = 0; rep < reps; ++rep) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::vector<std::string> copy = {"cp", "--reflink=never"};
+        std::vector<std::string> sync = {"sync"};
+        for (const std::string& source : sources) {
+            copy.push_back(source);
+            sync.push_back(folder + "/" + fs::path(source).filename().string());
+        }
+        copy.push_back(folder + "/");
+        times.push_back(RunProgram(copy) + RunProgram(sync));
+        Require(SameFiles(sync[1], w.original), "the copy differs from the original");
+    }
+    fs::remove_all(folder);
+    return Median(times);
+}
+
 long VmHwmKib() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -457,7 +493,7 @@ int ApplyOnce(const std::string& kind, const std::string& game, const std::strin
     return 0;
 }
 
-// Peak memory above the baseline of one engine run of each script, in KiB.
+// Peak memory above the baseline of one engine run of each script, in KiB (the larger of the two).
 long PeakMemoryAbove(const Workload& w, const std::string& self, const std::string& work) {
     long worst = 0;
     FreshCopy(w, work);
@@ -578,9 +614,8 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
          true},
     };
 
-    std::fprintf(stderr, "[%s] engine\n", w.name.c_str());
-    const EngineResult engine = TimeRoutines(w, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
-    // The same change with the records in random order: nothing to gather, one write per record.
+    // The same change with the records in random order, as scripts made by hand or merged from
+    // several files give them.
     Workload shuffled = w;
     std::mt19937_64 random(99);
     std::shuffle(shuffled.blocks.begin(), shuffled.blocks.end(), random);
@@ -589,9 +624,11 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     shuffled.guardedScript = folder + "/vornam-shuffled.int";
     WriteText(shuffled.blockScript, BlockScript(shuffled));
     WriteText(shuffled.guardedScript, GuardedScript(shuffled));
-    std::fprintf(stderr, "[%s] engine, records shuffled\n", w.name.c_str());
-    const EngineResult engineShuffled =
-        TimeRoutines(shuffled, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
+    std::fprintf(stderr, "[%s] engine, records in order and shuffled, in turn\n", w.name.c_str());
+    const std::vector<EngineResult> engines =
+        TimeSideBySide({&w, &shuffled}, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
+    const EngineResult& engine = engines[0];
+    const EngineResult& engineShuffled = engines[1];
     std::fprintf(stderr, "[%s] floor\n", w.name.c_str());
     const Timing floor = TimeFloor(w, reps, work);
     std::map<std::string, double> peerTimes;
@@ -599,8 +636,11 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
         std::fprintf(stderr, "[%s] %s\n", w.name.c_str(), peer.name.c_str());
         peerTimes[peer.name] = TimePeer(w, peer, reps, out);
     }
+    std::fprintf(stderr, "[%s] cp + sync\n", w.name.c_str());
+    const double copyAndSync = TimeCopyAndSync(w, reps, folder + "/copy");
     std::fprintf(stderr, "[%s] memory\n", w.name.c_str());
     const long memory = PeakMemoryAbove(w, self, work);
+    const long memoryShuffled = PeakMemoryAbove(shuffled, self, work);
     std::fprintf(stderr, "[%s] reference (%d run%s)\n", w.name.c_str(), referenceReps,
                  referenceReps == 1 ? "" : "s");
     const EngineResult ref = TimeRoutines(w, reference::ApplyBlockPatch,
@@ -648,6 +688,18 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
                     Versus(t, engine.median.Total()).c_str());
     }
     std::printf(
+        "| `cp --reflink=never` of the file and both scripts, then `sync` of the copies "
+        "| | | %s | %s |\n",
+        Fixed(copyAndSync, 4).c_str(), Versus(copyAndSync, engine.median.Total()).c_str());
+    std::printf(
+        "\nShuffled against in order: %s (block %s, guarded %s). Against `cp` + `sync`: in order "
+        "%s, shuffled %s.\n",
+        Ratio(engineShuffled.median.Total() / engine.median.Total()).c_str(),
+        Ratio(engineShuffled.median.block / engine.median.block).c_str(),
+        Ratio(engineShuffled.median.guarded / engine.median.guarded).c_str(),
+        Ratio(engine.median.Total() / copyAndSync).c_str(),
+        Ratio(engineShuffled.median.Total() / copyAndSync).c_str());
+    std::printf(
         "\nEngine: %lld progress updates in the last run, %.1f us inside the benchmark's "
         "reporter (%.3f%% of the run)",
         engine.updates, engine.secondsInUpdates * 1e6,
@@ -660,7 +712,12 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
             "the run",
             barUpdateSeconds * 1e6, 100 * bar / (engine.runSeconds + bar));
     }
-    std::printf(". Peak memory %ld KiB above the process's baseline.\n", memory);
+    const auto scriptKib = static_cast<long>(
+        (fs::file_size(w.blockScript) + fs::file_size(w.guardedScript) + 1023) / 1024);
+    std::printf(
+        ". Peak memory above the process's baseline: %ld KiB with the records in order, %ld KiB "
+        "shuffled (the larger of the two routines; the scripts take %ld KiB).\n",
+        memory, memoryShuffled, scriptKib);
     std::fflush(stdout);
 }
 
