@@ -328,6 +328,179 @@ private:
     std::mt19937 random_;
 };
 
+// Scripts whose records come in any order, as scripts made by hand or merged from several files
+// give them: records along the file, some overlapping their neighbours, some undoing what an
+// earlier one wrote, then shuffled, whole or in runs, with one awkward record (past the end,
+// before the start, faulty) put anywhere among them. Every tenth game file is wider than the
+// engine's read window.
+class ShuffledCaseGenerator {
+public:
+    explicit ShuffledCaseGenerator(unsigned seed) : generate_(seed), random_(seed * 7919u) {}
+
+    std::string Game() { return generate_.Game(generate_.Percent(10) ? 320 * 1024 : 3000); }
+
+    std::string GuardedScript(const std::string& game) {
+        const auto size = static_cast<std::int64_t>(game.size());
+        std::vector<std::string> records;
+        // What the file holds once the records so far are applied, so that later records can
+        // expect what earlier ones wrote.
+        std::string patched = game;
+        std::int64_t cursor = 0;
+        const int count = generate_.Between(1, 30);
+        for (int r = 0; r < count && size > 0; ++r) {
+            const int length = generate_.Between(1, 24);
+            std::int64_t offset = 0;
+            const int pick = generate_.Between(0, 99);
+            if (pick < 25 && r > 0) {
+                offset =
+                    std::clamp<std::int64_t>(cursor - generate_.Between(1, length), 0, size - 1);
+            } else {
+                offset =
+                    generate_.Between(0, static_cast<int>(std::max<std::int64_t>(size - 1, 0)));
+            }
+            cursor = offset + length;
+            const auto at = static_cast<std::size_t>(offset);
+            std::string expected = (generate_.Percent(40) ? patched : game)
+                                       .substr(at, static_cast<std::size_t>(length));
+            for (char& c : expected) {
+                if (generate_.Percent(10)) {
+                    c = static_cast<char>('a' + generate_.Between(0, 3));  // a partial match
+                }
+            }
+            expected = generate_.AsLine(expected);
+            std::string replacement;
+            if (generate_.Percent(20)) {
+                // Undoes what the file held before: the original bytes come back.
+                replacement = generate_.AsLine(game.substr(at, expected.size()));
+            } else {
+                replacement = generate_.AsLine(generate_.Text(expected.size()));
+            }
+            replacement.resize(expected.size(), 'r');
+            for (std::size_t i = 0; i < expected.size() && at + i < patched.size(); ++i) {
+                if (patched[at + i] == expected[i]) {
+                    patched[at + i] = replacement[i];
+                }
+            }
+            records.push_back(std::to_string(offset) + "\r\n" + expected + "\r\n" + replacement +
+                              "\r\n");
+        }
+        Shuffle(records);
+        const int awkward = generate_.Between(0, 99);
+        const auto place =
+            static_cast<std::size_t>(generate_.Between(0, static_cast<int>(records.size())));
+        if (awkward < 15) {
+            // Across the end: the bytes before it are handled, then "Read beyond end of file".
+            const std::int64_t offset = std::max<std::int64_t>(0, size - generate_.Between(1, 5));
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           std::to_string(offset) + "\r\n" +
+                               generate_.AsLine(game.substr(static_cast<std::size_t>(offset))) +
+                               "abcdef\r\nZZZZZZZZZZZZ\r\n");
+        } else if (awkward < 22) {
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           std::to_string(-generate_.Between(1, 9)) + "\r\nab\r\ncd\r\n");
+        } else if (awkward < 30) {
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           "12x\r\nab\r\ncd\r\n");
+        } else if (awkward < 36) {
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           "5\r\nabc\r\nx\r\n");  // a replacement shorter than its bytes
+        }
+        std::string script = std::to_string(size) + "\r\n";
+        for (const std::string& record : records) {
+            script += record;
+        }
+        return script;
+    }
+
+    std::string BlockScript(const std::string& game) {
+        const auto size = static_cast<std::int64_t>(game.size());
+        std::vector<std::string> records;
+        std::int64_t cursor = 0;
+        const int count = generate_.Between(1, 30);
+        for (int r = 0; r < count; ++r) {
+            std::string text = generate_.AsLine(
+                generate_.Text(static_cast<std::size_t>(generate_.Between(1, 60))));
+            if (generate_.Percent(30)) {
+                // Two lines joined by a carriage return.
+                text += "\r" + generate_.AsLine(generate_.Text(
+                                   static_cast<std::size_t>(generate_.Between(0, 20))));
+            }
+            const auto length = static_cast<std::int64_t>(text.size());
+            std::int64_t offset = 0;
+            const int pick = generate_.Between(0, 99);
+            if (pick < 30 && r > 0) {
+                offset = std::max<std::int64_t>(0, cursor - generate_.Between(0, 30));  // overlaps
+            } else if (pick < 45) {
+                offset = size + generate_.Between(-20, 200);  // grows the file, maybe past a hole
+            } else {
+                offset = generate_.Between(0, static_cast<int>(std::max<std::int64_t>(size, 1)));
+            }
+            offset = std::max<std::int64_t>(0, offset);
+            cursor = offset + length;
+            std::string lines = text;
+            std::string joined;
+            for (char c : lines) {
+                joined += c == '\r' ? std::string("\r\n") : std::string(1, c);
+            }
+            records.push_back(std::to_string(offset) + "\r\n" + std::to_string(length) + "\r\n" +
+                              joined + "\r\n");
+        }
+        Shuffle(records);
+        const int awkward = generate_.Between(0, 99);
+        const auto place =
+            static_cast<std::size_t>(generate_.Between(0, static_cast<int>(records.size())));
+        if (awkward < 10) {
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           std::to_string(-generate_.Between(1, 9)) + "\r\n3\r\nabc\r\n");
+        } else if (awkward < 18) {
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           "4\r\n1y\r\nx\r\n");
+        } else if (awkward < 24) {
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(place),
+                           "4\r\n1\r\nxyz\r\n");  // lines longer than the length
+        }
+        std::string script = std::to_string(size) + "\r\n";
+        for (const std::string& record : records) {
+            script += record;
+        }
+        if (awkward >= 24 && awkward < 32) {
+            // The script ends inside a last block: carriage returns up to its length.
+            const std::int64_t offset = generate_.Between(0, static_cast<int>(size + 10));
+            script += std::to_string(offset) + "\r\n" + std::to_string(generate_.Between(3, 5000)) +
+                      "\r\nab";
+        }
+        return script;
+    }
+
+private:
+    // Wholly, or in runs of neighbours that keep their order.
+    void Shuffle(std::vector<std::string>& records) {
+        if (generate_.Percent(20)) {
+            return;  // in the order they were made
+        }
+        if (generate_.Percent(50)) {
+            std::shuffle(records.begin(), records.end(), random_);
+            return;
+        }
+        std::vector<std::vector<std::string>> runs;
+        for (std::size_t i = 0; i < records.size();) {
+            const auto length = std::min<std::size_t>(
+                static_cast<std::size_t>(generate_.Between(1, 4)), records.size() - i);
+            runs.emplace_back(records.begin() + static_cast<std::ptrdiff_t>(i),
+                              records.begin() + static_cast<std::ptrdiff_t>(i + length));
+            i += length;
+        }
+        std::shuffle(runs.begin(), runs.end(), random_);
+        records.clear();
+        for (const auto& run : runs) {
+            records.insert(records.end(), run.begin(), run.end());
+        }
+    }
+
+    CaseGenerator generate_;
+    std::mt19937 random_;
+};
+
 constexpr unsigned kGeneratedCases = 1000;
 
 TEST(DifferentialPatchTest, GuardedScriptsGiveTheReferencesOutcome) {
@@ -347,6 +520,30 @@ TEST(DifferentialPatchTest, BlockScriptsGiveTheReferencesOutcome) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         CaseGenerator generate(seed);
         const std::string game = generate.Game(600);
+        ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, generate.BlockScript(game));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(DifferentialPatchTest, ShuffledOverlappingGuardedScriptsGiveTheReferencesOutcome) {
+    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ShuffledCaseGenerator generate(seed);
+        const std::string game = generate.Game();
+        ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(DifferentialPatchTest, ShuffledOverlappingBlockScriptsGiveTheReferencesOutcome) {
+    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ShuffledCaseGenerator generate(seed);
+        const std::string game = generate.Game();
         ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, generate.BlockScript(game));
         if (HasFailure()) {
             return;
@@ -400,6 +597,26 @@ constexpr HandCase kHandCases[] = {
     {"block bad length", true, BYTES("0123"), BYTES("4\r\n1\r\n1\r\nA\r\n2\r\n1y\r\nx\r\n")},
     {"empty block record", true, BYTES("0123"), BYTES("4\r\n2\r\n0\r\n\r\n")},
     {"empty script", true, BYTES("0123"), BYTES("")},
+    {"a later guarded record undoes an earlier one", false, BYTES("0123456789"),
+     BYTES("10\r\n6\r\n678\r\nxyz\r\n2\r\n234\r\nabc\r\n6\r\nxyz\r\n678\r\n")},
+    {"guarded records out of order see what earlier ones wrote", false, BYTES("0123456789"),
+     BYTES("10\r\n5\r\n56\r\nAB\r\n1\r\n1234\r\nabcd\r\n4\r\ndA\r\n!?\r\n")},
+    {"guarded fault after records out of order", false, BYTES("0123456789"),
+     BYTES("10\r\n7\r\n78\r\nAB\r\n1\r\n12\r\nab\r\n$\r\n3\r\nX\r\n")},
+    {"guarded record across the end after records out of order", false, BYTES("0123456789"),
+     BYTES("10\r\n6\r\n6\r\nA\r\n2\r\n2\r\nB\r\n8\r\n89X\r\nCDE\r\n0\r\n0\r\nZ\r\n")},
+    {"guarded negative offset after records out of order", false, BYTES("0123456789"),
+     BYTES("10\r\n6\r\n6\r\nA\r\n2\r\n2\r\nB\r\n-4\r\n0\r\nC\r\n0\r\n0\r\nZ\r\n")},
+    {"blocks out of order, later wins", true, BYTES("0123456789"),
+     BYTES("10\r\n6\r\n3\r\nxyz\r\n0\r\n8\r\nABCDEFGH\r\n2\r\n1\r\n-\r\n")},
+    {"blocks out of order grow the file past a hole", true, BYTES("0123"),
+     BYTES("4\r\n12\r\n2\r\nyz\r\n2\r\n4\r\nabcd\r\n9\r\n1\r\nx\r\n")},
+    {"block fault after blocks out of order", true, BYTES("0123456789"),
+     BYTES("10\r\n7\r\n2\r\nab\r\n1\r\n2\r\ncd\r\n3\r\n2x\r\nef\r\n0\r\n1\r\nZ\r\n")},
+    {"block negative offset after blocks out of order", true, BYTES("0123456789"),
+     BYTES("10\r\n7\r\n2\r\nab\r\n1\r\n2\r\ncd\r\n-2\r\n4\r\nefgh\r\n0\r\n1\r\nZ\r\n")},
+    {"padding after blocks out of order", true, BYTES("0123456789"),
+     BYTES("10\r\n8\r\n4\r\nabcd\r\n1\r\n2\r\ncd\r\n3\r\n9\r\nxy")},
 };
 
 TEST(DifferentialPatchTest, AwkwardCasesGiveTheReferencesOutcome) {
