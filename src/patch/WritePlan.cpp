@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <queue>
+#include <utility>
 
 namespace {
 
@@ -12,14 +13,27 @@ constexpr std::int64_t kGrowthGap = 64 * 1024;
 // The records' indices by ascending offset, the script's order among equal offsets.
 std::vector<std::size_t> ByOffset(const std::vector<PlannedRange>& ranges) {
     std::vector<std::size_t> order(ranges.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto earlier = [&](std::size_t a, std::size_t b) {
-        return ranges[a].offset < ranges[b].offset ||
-               (ranges[a].offset == ranges[b].offset && a < b);
+    const auto ascending = [&] {
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            if (ranges[i].offset < ranges[i - 1].offset) {
+                return false;
+            }
+        }
+        return true;
     };
     // Scripts written along the file are the common case: nothing to sort.
-    if (!std::is_sorted(order.begin(), order.end(), earlier)) {
-        std::sort(order.begin(), order.end(), earlier);
+    if (ascending()) {
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        return order;
+    }
+    // Pairs sort faster than indices that look their offsets up elsewhere.
+    std::vector<std::pair<std::int64_t, std::size_t>> keyed(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        keyed[i] = {ranges[i].offset, i};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        order[i] = keyed[i].second;
     }
     return order;
 }
