@@ -133,6 +133,18 @@ std::vector<FullDiskCase> FullDiskCases() {
         contiguous += std::to_string(8192 + r * 100) + "\r\n100\r\n" +
                       Repeat(static_cast<char>('A' + r % 26), 100) + "\r\n";
     }
+    // The same records out of order, with one inside the file last: the space is found missing
+    // before anything is written, and the records go one after the other.
+    std::vector<int> order(400);
+    for (int r = 0; r < 400; ++r) {
+        order[static_cast<std::size_t>(r)] = (r * 157) % 400;
+    }
+    std::string shuffled = "8192\r\n";
+    for (const int r : order) {
+        shuffled += std::to_string(8192 + r * 100) + "\r\n100\r\n" +
+                    Repeat(static_cast<char>('A' + r % 26), 100) + "\r\n";
+    }
+    shuffled += "0\r\n4\r\nlast\r\n";
     std::string guarded = "8192\r\n";
     for (int r = 0; r < 50; ++r) {
         guarded += std::to_string(r * 150) + "\r\nggggg\r\nHELLO\r\n";
@@ -143,6 +155,7 @@ std::vector<FullDiskCase> FullDiskCases() {
              "\r\n0\r\n4\r\nlast\r\n",
          true, 0},
         {"records that follow each other fill the disk", 32768, game, contiguous, true, 0},
+        {"records out of order fill the disk", 32768, game, shuffled, true, 0},
         {"carriage-return padding fills the disk", 32768, game,
          "8192\r\n4000\r\n100000\r\nab\r\ncd", true, 0},
         {"guarded bytes are rewritten in place on a full disk", 32768, game, guarded, false,
