@@ -1,8 +1,12 @@
 // Behaviour of the POSIX implementation: error translation, letter case, limits of the system.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,74 @@ TEST(OsPosixTest, FullDiskIsDiskFull) {
         EXPECT_EQ(error.Code(), 101);
         EXPECT_EQ(error.Message(), "Disk full");
     }
+}
+
+TEST(OsPosixTest, ReserveKeepsTheSizeAndTheBytes) {
+    TempFolder folder;
+    const std::string path = folder.Write("game.dat", "0123456789");
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    file.Reserve(10, 1 << 20);
+    file.Reserve(5, 3);  // inside the file: nothing to do
+    file.Reserve(20, 0);
+    EXPECT_EQ(file.Size(), 10);
+    EXPECT_EQ(file.WriteAt(10, "abc", 3), 3u);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), "0123456789abc");
+}
+
+TEST(OsPosixTest, ReserveRefusesANegativeOffset) {
+    TempFolder folder;
+    os::File file = os::File::Open(folder.Write("game.dat", "0123"), os::File::Access::Update);
+    EXPECT_THROW(file.Reserve(-1, 4), EInOutError);
+}
+
+// A reservation the disk cannot hold raises "Disk full" and gives back what it got, so that
+// the writes that follow find the disk as full as it was.
+TEST(OsPosixTest, ReserveOnAFullDiskIsDiskFullAndTakesNothing) {
+    TempFolder folder;
+    const std::filesystem::path disk = folder.Path() / "disk";
+    std::filesystem::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=65536") != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const std::string path = (disk / "game.dat").string();
+    {
+        os::File file = os::File::Open(path, os::File::Access::Replace);
+        EXPECT_EQ(file.WriteAt(0, "0123", 4), 4u);
+        struct statvfs before {};
+        ASSERT_EQ(::statvfs(disk.c_str(), &before), 0);
+        try {
+            file.Reserve(4, 1 << 20);
+            ADD_FAILURE() << "a reservation larger than the disk succeeded";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
+        }
+        struct statvfs after {};
+        ASSERT_EQ(::statvfs(disk.c_str(), &after), 0);
+        EXPECT_EQ(after.f_bfree, before.f_bfree);
+        EXPECT_EQ(file.Size(), 4);
+        file.Reserve(4, 4096);  // what fits is reserved
+        EXPECT_EQ(file.Size(), 4);
+        file.Close();
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// The file size limit holds for writes only; a reservation past it must fail as the writes would.
+TEST(OsPosixTest, ReservePastTheFileSizeLimitIsRefused) {
+    TempFolder folder;
+    os::File file = os::File::Open(folder.Write("game.dat", "0123"), os::File::Access::Update);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_NO_THROW(file.Reserve(4, 996));
+    EXPECT_THROW(file.Reserve(4, 997), EInOutError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(file.Size(), 4);
 }
 
 TEST(OsPosixTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
