@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes as a patch script, applied by the engine and by the
 // byte-at-a-time reference to two copies of one game file. Any difference in the resulting file,
 // the notices, the progress maximum and final position, or the error raised aborts the run.
+// The engine reads a script whole and writes in the order of offsets, so the seeds include
+// records out of order, overlapping ones and ones that undo what an earlier one wrote.
 //
 // Input: byte 0 picks the routine (bit 0: block script) and the scale of the game file (bit 1:
 // bytes 1-2 count units of 256 bytes, so that records reach past the engine's read window and
