@@ -6,6 +6,10 @@
 //   patch_bench [--work DIR] [--reps N] [--reference-reps N] [--large-reference-reps N]
 //               [--only realistic|large] [--bar-update-us MICROSECONDS]
 //   patch_bench --apply-once block|guarded GAME SCRIPT   (one engine run; prints its memory)
+//   patch_bench --install-folder DIR   (the realistic workload, records shuffled, as the
+//                                        installer's game folder DIR/game and DIR/int)
+//   patch_bench --install-steps GAME INT   (the installer's four steps without the window;
+//                                            prints their seconds)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -721,6 +725,47 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     std::fflush(stdout);
 }
 
+// The installer's game files and scripts made of the realistic workload with its records shuffled:
+// VORNA.DAT takes the block script, VORNAM.EXE the guarded one (both start as the workload's
+// original), QORGEN.DAT a small guarded script, and SOUND.LTX is copied over.
+int MakeInstallFolder(const std::string& folder) {
+    Workload w = Generate("realistic", 16 << 20, 10000, 1 << 20, 20000, 200000, 1);
+    std::mt19937_64 random(99);
+    std::shuffle(w.blocks.begin(), w.blocks.end(), random);
+    std::shuffle(w.guarded.begin(), w.guarded.end(), random);
+    fs::create_directories(folder + "/game");
+    fs::create_directories(folder + "/int");
+    w.original = folder + "/game/vorna.dat";
+    w.expected = folder + "/expected.dat";
+    WriteGameFiles(w);
+    fs::remove(w.expected);
+    fs::copy_file(w.original, folder + "/game/vornam.exe", fs::copy_options::overwrite_existing);
+    WriteText(folder + "/int/vorna.int", BlockScript(w));
+    WriteText(folder + "/int/vornam.int", GuardedScript(w));
+    Workload small = Generate("small", 1 << 20, 1, 100, 1000, 10000, 3);
+    std::shuffle(small.guarded.begin(), small.guarded.end(), random);
+    small.original = folder + "/game/qorgen.dat";
+    small.expected = folder + "/expected.dat";
+    WriteGameFiles(small);
+    fs::remove(small.expected);
+    WriteText(folder + "/int/qorgen.int", GuardedScript(small));
+    WriteText(folder + "/game/sound.ltx", OriginalBytes(0, 200000));
+    WriteText(folder + "/int/sound.int", OriginalBytes(7, 200000));
+    return 0;
+}
+
+// The four steps of the installation as the main window runs them, without the window.
+int RunInstallSteps(const std::string& game, const std::string& scripts) {
+    TimingReporter reporter;
+    const auto start = Clock::now();
+    ApplyBlockPatch(game + "/vorna.dat", scripts + "/vorna.int", reporter);
+    ApplyGuardedPatch(game + "/vornam.exe", scripts + "/vornam.int", reporter);
+    ApplyGuardedPatch(game + "/qorgen.dat", scripts + "/qorgen.int", reporter);
+    os::CopyFileOver(scripts + "/sound.int", game + "/sound.ltx");
+    std::printf("%.4f\n", Seconds(Clock::now() - start));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -728,6 +773,12 @@ int main(int argc, char** argv) {
         std::vector<std::string> args(argv + 1, argv + argc);
         if (args.size() == 4 && args[0] == "--apply-once") {
             return ApplyOnce(args[1], args[2], args[3]);
+        }
+        if (args.size() == 2 && args[0] == "--install-folder") {
+            return MakeInstallFolder(args[1]);
+        }
+        if (args.size() == 3 && args[0] == "--install-steps") {
+            return RunInstallSteps(args[1], args[2]);
         }
         std::string work = "bench-work";
         int reps = 5;

@@ -55,3 +55,5 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     wine wine64 wine32:i386 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1
     libxcomposite1 libxfixes3 libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
     xvfb xdotool xauth openbox imagemagick zip)
+# What scripts/window-cost.sh needs to time a run through the real window.
+WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace)

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# What a run through the real window costs beyond the engine. Builds the program and the
+# benchmark (Release, build-window/), makes the installer's game folder of the realistic workload
+# with its records shuffled (bench/PatchBench.cpp --install-folder), then takes turns:
+#   - the engine: the four steps in a plain process (--install-steps), timed inside it;
+#   - the window: the real `instalator` in Xvfb under `strace -f --seccomp-bpf -ttt`, Start and
+#     the note's OK pressed by xdotool; timed from the OK's key press to the close of SOUND.LTX,
+#     the last file the run writes, and split into the OK to the first game file opened, the
+#     time spent in the four steps' files, and the time between them (status repaints and the bar).
+# Game files are fresh copies made durable (`sync`) before each run. Prints the medians.
+#
+# usage: scripts/window-cost.sh [runs]   (default 7)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" "${WINDOW_COST_PACKAGES[@]}"
+runs=${1:-7}
+
+cmake -S . -B build-window -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_BENCH=ON \
+    -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=ON >/dev/null
+cmake --build build-window -j 2 --target instalator patch_bench >/dev/null
+program=$(realpath build-window/bin/instalator 2>/dev/null || find "$PWD/build-window" -name instalator -type f -perm -u+x | head -n1)
+bench=$PWD/build-window/bench/patch_bench
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$bench" --install-folder "$work/source"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/program"
+cp "$program" "$work/program/instalator"
+cp -r "$work/source/int" "$work/program/int"
+game="$work/home/.wine/drive_c/vorna"
+
+fresh_game() {
+    rm -rf "$1"
+    mkdir -p "$1"
+    cp "$work/source/game"/* "$1/"
+    sync
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+wait_window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] || { echo "no window '$1'" >&2; exit 1; }
+    echo "$id"
+}
+
+: >"$work/engine" && : >"$work/window" && : >"$work/to-first" && : >"$work/in-files" && : >"$work/between"
+for run in $(seq "$runs"); do
+    fresh_game "$work/engine-game"
+    "$bench" --install-steps "$work/engine-game" "$work/program/int" >>"$work/engine"
+
+    fresh_game "$game"
+    HOME="$work/home" QT_QPA_PLATFORM=xcb strace -f --seccomp-bpf -ttt -e trace=openat,close,fsync \
+        -o "$work/trace" "$work/program/instalator" >"$work/program.log" 2>&1 &
+    app=$!
+    main=$(wait_window '^Instalace')
+    timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
+    note=$(wait_window '^Instalator cestiny')
+    timeout 5 xdotool windowfocus --sync "$note"
+    ok=$(date +%s.%N)
+    timeout 5 xdotool key Return
+    for _ in $(seq 200); do
+        grep -q 'sound.ltx.*O_WRONLY' "$work/trace" 2>/dev/null && cmp -s "$game/sound.ltx" "$work/program/int/sound.int" && break
+        sleep 0.05
+    done
+    sleep 0.3
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    for f in vorna.dat vornam.exe qorgen.dat sound.ltx; do
+        cmp -s "$game/$f" "$work/engine-game/$f" || { echo "window run: $f differs from the engine's" >&2; exit 1; }
+    done
+    # Each step's game file: from its opening to its close; the run: from the OK to SOUND.LTX's close.
+    awk -v ok="$ok" -v out="$work" '
+        function name(line) { for (f in files) if (index(line, "/" f "\"")) return f; return "" }
+        BEGIN { files["vorna.dat"]; files["vornam.exe"]; files["qorgen.dat"]; files["sound.ltx"] }
+        $3 ~ /^openat\(/ && $0 ~ /drive_c\/vorna\// {
+            f = name($0); if (f == "" || $0 ~ /O_DIRECTORY/) next
+            split($0, r, "= "); fd = r[2] + 0
+            if (!(f in opened)) { opened[f] = $2; if (first == "") first = $2 }
+            open_fd[$1 " " fd] = f
+        }
+        $3 ~ /^close\(/ {
+            match($3, /[0-9]+/); key = $1 " " substr($3, RSTART, RLENGTH)
+            if (key in open_fd) { f = open_fd[key]; closed[f] = $2; delete open_fd[key] }
+        }
+        END {
+            in_files = 0
+            for (f in files) in_files += closed[f] - opened[f]
+            total = closed["sound.ltx"] - ok
+            printf "%.4f\n", total >> (out "/window")
+            printf "%.4f\n", first - ok >> (out "/to-first")
+            printf "%.4f\n", in_files >> (out "/in-files")
+            printf "%.4f\n", total - (first - ok) - in_files >> (out "/between")
+        }' "$work/trace"
+done
+
+engine=$(median <"$work/engine")
+window=$(median <"$work/window")
+echo "runs: $runs; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "engine, the four steps in a plain process (s): $engine"
+echo "window, the OK to SOUND.LTX closed (s):         $window"
+echo "  the OK to the first game file opened (s):    $(median <"$work/to-first")"
+echo "  inside the four steps' files (s):             $(median <"$work/in-files")"
+echo "  between the steps (s):                        $(median <"$work/between")"
+awk -v w="$window" -v e="$engine" 'BEGIN { printf "window / engine: %.2fx\n", w / e }'
