@@ -15,7 +15,8 @@ const char* TextStore::Keep(const char* data, std::size_t count, const char* nex
     const std::size_t total = count + more;
     if (total > left_) {
         const std::size_t size = std::max(total, kChunkSize);
-        chunks_.push_back(std::make_unique<char[]>(size));
+        // Not zeroed: every byte is copied over before it is read.
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
         free_ = chunks_.back().get();
         left_ = size;
     }

@@ -1,7 +1,6 @@
 #include "WritePlan.h"
 
 #include <algorithm>
-#include <numeric>
 #include <queue>
 #include <utility>
 
@@ -10,32 +9,29 @@ namespace {
 // Reservations closer than this are made as one: a few system calls instead of one per record.
 constexpr std::int64_t kGrowthGap = 64 * 1024;
 
-// The records' indices by ascending offset, the script's order among equal offsets.
-std::vector<std::size_t> ByOffset(const std::vector<PlannedRange>& ranges) {
-    std::vector<std::size_t> order(ranges.size());
-    const auto ascending = [&] {
-        for (std::size_t i = 1; i < ranges.size(); ++i) {
-            if (ranges[i].offset < ranges[i - 1].offset) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // Scripts written along the file are the common case: nothing to sort.
-    if (ascending()) {
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        return order;
-    }
-    // Pairs sort faster than indices that look their offsets up elsewhere.
-    std::vector<std::pair<std::int64_t, std::size_t>> keyed(ranges.size());
+// A record's range and its place in the script, kept together so that a walk along the file
+// reads them one after the other.
+struct Placed {
+    std::int64_t offset;
+    std::int64_t end;
+    std::size_t record;
+};
+
+// The records by ascending offset, the script's order among equal offsets.
+std::vector<Placed> ByOffset(const std::vector<PlannedRange>& ranges) {
+    std::vector<Placed> placed(ranges.size());
+    bool ascending = true;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        keyed[i] = {ranges[i].offset, i};
+        placed[i] = {ranges[i].offset, ranges[i].End(), i};
+        ascending = ascending && (i == 0 || ranges[i].offset >= ranges[i - 1].offset);
     }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        order[i] = keyed[i].second;
+    // Scripts written along the file are the common case: nothing to sort.
+    if (!ascending) {
+        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return a.offset < b.offset || (a.offset == b.offset && a.record < b.record);
+        });
     }
-    return order;
+    return placed;
 }
 
 }  // namespace
@@ -43,17 +39,17 @@ std::vector<std::size_t> ByOffset(const std::vector<PlannedRange>& ranges) {
 void ForEachOverlapGroup(
     const std::vector<PlannedRange>& ranges,
     const std::function<void(std::int64_t, std::int64_t, const std::vector<std::size_t>&)>& visit) {
-    const std::vector<std::size_t> order = ByOffset(ranges);
+    const std::vector<Placed> order = ByOffset(ranges);
     std::vector<std::size_t> group;
     std::size_t k = 0;
     while (k < order.size()) {
-        const std::int64_t start = ranges[order[k]].offset;
-        std::int64_t end = ranges[order[k]].End();
-        group.assign(1, order[k]);
+        const std::int64_t start = order[k].offset;
+        std::int64_t end = order[k].end;
+        group.assign(1, order[k].record);
         // Records that only touch do not read each other's bytes.
-        for (++k; k < order.size() && ranges[order[k]].offset < end; ++k) {
-            end = std::max(end, ranges[order[k]].End());
-            group.push_back(order[k]);
+        for (++k; k < order.size() && order[k].offset < end; ++k) {
+            end = std::max(end, order[k].end);
+            group.push_back(order[k].record);
         }
         if (group.size() > 1) {
             std::sort(group.begin(), group.end());
@@ -64,7 +60,7 @@ void ForEachOverlapGroup(
 
 void ForEachFinalPiece(const std::vector<PlannedRange>& ranges,
                        const std::function<void(std::int64_t, std::int64_t, std::size_t)>& visit) {
-    const std::vector<std::size_t> order = ByOffset(ranges);
+    const std::vector<Placed> order = ByOffset(ranges);
     // The records that cover the position, the latest in the script on top; records that ended
     // are dropped when they come to the top.
     std::priority_queue<std::size_t> covering;
@@ -72,11 +68,11 @@ void ForEachFinalPiece(const std::vector<PlannedRange>& ranges,
     std::size_t k = 0;
     while (k < order.size() || !covering.empty()) {
         if (covering.empty()) {
-            position = std::max(position, ranges[order[k]].offset);
+            position = std::max(position, order[k].offset);
         }
-        for (; k < order.size() && ranges[order[k]].offset <= position; ++k) {
-            if (ranges[order[k]].End() > position) {
-                covering.push(order[k]);
+        for (; k < order.size() && order[k].offset <= position; ++k) {
+            if (order[k].end > position) {
+                covering.push(order[k].record);
             }
         }
         while (!covering.empty() && ranges[covering.top()].End() <= position) {
@@ -88,7 +84,7 @@ void ForEachFinalPiece(const std::vector<PlannedRange>& ranges,
         const std::size_t owner = covering.top();
         std::int64_t end = ranges[owner].End();
         if (k < order.size()) {
-            end = std::min(end, ranges[order[k]].offset);
+            end = std::min(end, order[k].offset);
         }
         visit(position, end - position, owner);
         position = end;
