@@ -229,8 +229,7 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
 }
 
 TEST(Check, AMissingFileFailsTheCheck) {
-    for (const char* missing :
-         {"int/vornam.int", "game/qorgen.dat", "int/sound.int", "game/sound.ltx"}) {
+    for (const char* missing : {"int/vornam.int", "game/qorgen.dat", "int/sound.int"}) {
         SCOPED_TRACE(missing);
         TempFolder folder;
         WriteCleanFolders(folder);
@@ -252,6 +251,12 @@ TEST(Check, TellsWhetherTheSoundFileIsInPlace) {
     std::ostringstream err;
     RunCheck(folder.File("int"), folder.File("game"), out, err);
     EXPECT_NE(out.str().find("sound.int -> sound.ltx\n  the game holds this file\n"),
+              std::string::npos);
+    std::filesystem::remove(folder.Path() / "game" / "sound.ltx");
+    std::ostringstream missing;
+    EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), missing, err), 0);
+    EXPECT_NE(missing.str().find(
+                  "sound.int -> sound.ltx\n  the game has no sound.ltx: the installer writes it\n"),
               std::string::npos);
     folder.Write("game/sound.ltx", "old sound");
     std::ostringstream changed;

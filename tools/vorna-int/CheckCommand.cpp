@@ -89,6 +89,11 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         const std::string scriptPath = PathIn(intDir, file.script);
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
+        if (file.kind == ScriptKind::Copy && FileExists(scriptPath) && !FileExists(gamePath)) {
+            // The installer creates it.
+            out << "  the game has no " << file.gameFile << ": the installer writes it\n";
+            continue;
+        }
         const std::string* missing = !FileExists(scriptPath) ? &scriptPath
                                      : !FileExists(gamePath) ? &gamePath
                                                              : nullptr;
