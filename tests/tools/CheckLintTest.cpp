@@ -220,8 +220,15 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
         // The other scripts change nothing and fit their files.
         for (const char* other : {"vorna.int", "vornam.int", "qorgen.int"}) {
             if (other != std::string(row.script)) {
-                EXPECT_NE(ReportOf(out.str(), other).find("  state: original\n"),
-                          std::string::npos);
+                const std::string otherReport = ReportOf(out.str(), other);
+                EXPECT_NE(otherReport.find("  state: original\n"), std::string::npos);
+                // The empty record that a script without records reads as is counted apart.
+                EXPECT_NE(
+                    otherReport.find(
+                        "  records: 0 (applies 0, applied 0, partly applied 0, does not match 0, "
+                        "past the end 0, bad offset 0); 1 changing nothing\n"),
+                    std::string::npos)
+                    << otherReport;
             }
         }
         EXPECT_EQ(err.str(), "");

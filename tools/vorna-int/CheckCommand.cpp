@@ -43,13 +43,30 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "nothing readable";
     }
     out << '\n';
-    out << "  records: " << inspection.records.size();
+    // Records that change no byte (the empty one that blank lines at a script's end make) are
+    // counted apart.
+    std::size_t changingNothing = 0;
+    std::array<std::size_t, kStates.size()> counts{};
+    for (const RecordFinding& finding : inspection.records) {
+        if (finding.changesNothing) {
+            ++changingNothing;
+            continue;
+        }
+        for (std::size_t i = 0; i < kStates.size(); ++i) {
+            counts[i] += finding.state == kStates[i] ? 1 : 0;
+        }
+    }
+    out << "  records: " << inspection.records.size() - changingNothing;
     const char* separator = " (";
-    for (const RecordState state : kStates) {
-        out << separator << RecordStateName(state) << ' ' << inspection.Count(state);
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+        out << separator << RecordStateName(kStates[i]) << ' ' << counts[i];
         separator = ", ";
     }
-    out << ")\n";
+    out << ')';
+    if (changingNothing != 0) {
+        out << "; " << changingNothing << " changing nothing";
+    }
+    out << '\n';
     for (const RecordState state : kStates) {
         std::size_t shown = 0;
         for (const RecordFinding& finding : inspection.records) {
