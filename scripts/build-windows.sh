@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows program: one statically linked 32-bit instalator.exe, cross-compiled with
-# Debian's MinGW-w64 (no DLL beside it).
+# Debian's MinGW-w64 (no DLL beside it), and the translators' console tool vorna-int.exe.
 #
 #   scripts/build-windows.sh [BUILD_DIR]          builds BUILD_DIR/bin/instalator.exe (default
 #                                                 BUILD_DIR: build-win)
@@ -35,7 +35,7 @@ configure_and_build() {
 
 if [ "$run_tests" -eq 0 ]; then
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
-    ls -l "$build_dir/bin/instalator.exe"
+    ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
     exit 0
 fi
 
@@ -49,7 +49,7 @@ else
     test_dir=$build_dir-x64
     configure_and_build "$test_dir" toolchain-mingw-x86_64.cmake ON
 fi
-ls -l "$build_dir/bin/instalator.exe"
+ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
 status=0
 ctest --test-dir "$test_dir" --output-on-failure -j "$jobs" || status=$?
 # The Wine server the tests shared stays up between programs; it goes with them.

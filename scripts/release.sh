@@ -2,6 +2,7 @@
 # Makes the archives that translators ship:
 #   dist/vorna-cestina-<version>-windows.zip           instalator.exe beside the int folder
 #   dist/vorna-cestina-<version>-linux-x86_64.tar.gz   the Qt build's instalator beside the same
+# Each also carries the translators' tool (vorna-int.exe, vorna-int) beside the installer.
 #
 #   scripts/release.sh [INT_FOLDER]
 #
@@ -41,14 +42,14 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$dist" "$stage/windows/int" "$stage/linux/int"
 cp "$int_folder"/{vorna.int,vornam.int,qorgen.int,sound.int} "$stage/windows/int/"
 cp "$int_folder"/{vorna.int,vornam.int,qorgen.int,sound.int} "$stage/linux/int/"
-cp "$windows_build/bin/instalator.exe" "$stage/windows/"
-cp "$linux_build/bin/instalator" "$stage/linux/"
+cp "$windows_build/bin/instalator.exe" "$windows_build/bin/vorna-int.exe" "$stage/windows/"
+cp "$linux_build/bin/instalator" "$linux_build/bin/vorna-int" "$stage/linux/"
 
 windows_zip="$dist/vorna-cestina-$version-windows.zip"
 linux_tar="$dist/vorna-cestina-$version-linux-x86_64.tar.gz"
 rm -f "$windows_zip" "$linux_tar"
-(cd "$stage/windows" && zip -q -X -r "$windows_zip" instalator.exe int)
-tar -C "$stage/linux" --owner=0 --group=0 -czf "$linux_tar" instalator int
+(cd "$stage/windows" && zip -q -X -r "$windows_zip" instalator.exe vorna-int.exe int)
+tar -C "$stage/linux" --owner=0 --group=0 -czf "$linux_tar" instalator vorna-int int
 cd "$root"
 echo "== archives"
 ls -l "$windows_zip" "$linux_tar"

@@ -37,7 +37,7 @@ ensure_architecture() {
 }
 
 # What every build needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev)
 # What the desktop program needs to build and to show its windows.
 GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core)
 # What the tests need beyond the build.

@@ -1,0 +1,144 @@
+#include "PatchScriptWriter.h"
+
+#include <limits>
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kEndOfScript = '\x1a';
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::int64_t kLargestNumber = std::numeric_limits<std::int32_t>::max();
+
+std::string FormatOffset(std::int64_t offset, OffsetBase base) {
+    if (base == OffsetBase::Decimal) {
+        return std::to_string(offset);
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    auto value = static_cast<std::uint64_t>(offset);
+    do {
+        digits.insert(digits.begin(), kDigits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + digits;
+}
+
+void RequireNumber(std::int64_t value, std::int64_t offset, const char* what) {
+    if (value < 0 || value > kLargestNumber) {
+        throw UnwritableRecord(offset, std::string(what) + " " + std::to_string(value) +
+                                           " is outside 0 ... 2147483647");
+    }
+}
+
+void AppendLine(std::string& script, std::string_view line) {
+    script += line;
+    script += kLineEnd;
+}
+
+}  // namespace
+
+UnwritableRecord::UnwritableRecord(std::int64_t offset, const std::string& reason)
+    : std::runtime_error("offset " + std::to_string(offset) + ": " + reason),
+      offset_(offset),
+      reason_(reason) {}
+
+std::size_t FindUnwritableInGuardedText(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\x1a", 2));
+}
+
+std::size_t FindUnwritableInBlock(std::string_view block) {
+    return block.find(kEndOfScript);
+}
+
+std::string UnwritableReason(char byte, bool guarded) {
+    if (byte == kEndOfScript) {
+        return "a byte 26 would end the script";
+    }
+    if (byte == kCarriageReturn && guarded) {
+        return "a carriage return would end the line of a guarded text";
+    }
+    return "the byte can be written";
+}
+
+std::size_t GuardedRecordCost(std::int64_t offset, std::size_t length, OffsetBase base) {
+    return FormatOffset(offset, base).size() + 2 * length + 3 * kLineEnd.size();
+}
+
+std::size_t BlockRecordCost(std::int64_t offset, std::size_t length, std::size_t carriageReturns,
+                            OffsetBase base) {
+    // The offset line, the length line, the block's bytes, a line feed after each of its
+    // carriage returns (written as line ends) and the last line's end.
+    return FormatOffset(offset, base).size() + kLineEnd.size() + std::to_string(length).size() +
+           kLineEnd.size() + length + carriageReturns + kLineEnd.size();
+}
+
+std::string FormatGuardedScript(std::int64_t expectedSize,
+                                const std::vector<GuardedRecord>& records, OffsetBase base) {
+    RequireNumber(expectedSize, 0, "the size");
+    std::string script;
+    AppendLine(script, std::to_string(expectedSize));
+    for (const GuardedRecord& record : records) {
+        RequireNumber(record.offset, record.offset, "the offset");
+        if (record.expected.empty()) {
+            throw UnwritableRecord(record.offset, "the record has no bytes");
+        }
+        if (record.replacement.size() < record.expected.size()) {
+            throw UnwritableRecord(record.offset,
+                                   "the replacement is shorter than the expected bytes");
+        }
+        if (record.offset + static_cast<std::int64_t>(record.expected.size()) >
+            kLargestNumber + 1) {
+            throw UnwritableRecord(record.offset, "the record reaches past 2 GiB");
+        }
+        for (const std::string* text : {&record.expected, &record.replacement}) {
+            const std::size_t at = FindUnwritableInGuardedText(*text);
+            if (at != std::string::npos) {
+                throw UnwritableRecord(record.offset + static_cast<std::int64_t>(at),
+                                       UnwritableReason((*text)[at], true));
+            }
+        }
+        AppendLine(script, FormatOffset(record.offset, base));
+        AppendLine(script, record.expected);
+        AppendLine(script, record.replacement);
+    }
+    return script;
+}
+
+std::string FormatBlockScript(std::int64_t expectedSize, const std::vector<BlockRecord>& records,
+                              OffsetBase base) {
+    RequireNumber(expectedSize, 0, "the size");
+    std::string script;
+    AppendLine(script, std::to_string(expectedSize));
+    for (const BlockRecord& record : records) {
+        RequireNumber(record.offset, record.offset, "the offset");
+        if (record.text.empty()) {
+            throw UnwritableRecord(record.offset, "the block has no bytes");
+        }
+        if (record.padding != 0) {
+            throw UnwritableRecord(record.offset, "a block is written whole, without padding");
+        }
+        RequireNumber(static_cast<std::int64_t>(record.text.size()), record.offset, "the length");
+        if (record.offset + static_cast<std::int64_t>(record.text.size()) > kLargestNumber + 1) {
+            throw UnwritableRecord(record.offset, "the block reaches past 2 GiB");
+        }
+        const std::size_t at = FindUnwritableInBlock(record.text);
+        if (at != std::string::npos) {
+            throw UnwritableRecord(record.offset + static_cast<std::int64_t>(at),
+                                   UnwritableReason(record.text[at], false));
+        }
+        AppendLine(script, FormatOffset(record.offset, base));
+        AppendLine(script, std::to_string(record.text.size()));
+        // Each carriage return of the block ends a line; the reader joins them again with one.
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = record.text.find(kCarriageReturn, start);
+            if (end == std::string::npos) {
+                AppendLine(script, std::string_view(record.text).substr(start));
+                break;
+            }
+            AppendLine(script, std::string_view(record.text).substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return script;
+}

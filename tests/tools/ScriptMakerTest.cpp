@@ -1,0 +1,206 @@
+// The writer's line rules read back by the engine's reader, and the maker's rules: where records
+// are merged, split and refused.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PatchScript.h"
+#include "PatchScriptWriter.h"
+#include "ScriptMaker.h"
+#include "TempFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(PatchScriptWriter, BlocksWithLineFeedsAfterCarriageReturnsReadBackWhole) {
+    // A CR LF inside the block needs a line that starts with a line feed; a block ending in a
+    // carriage return ends with an empty line; one starting with a line feed keeps it.
+    const std::vector<std::string> blocks{"a\r\nb"s, "\r\n\r\n"s, "x\r"s,
+                                          "\nx\n"s,  "\r"s,       "\0\n\r\n\r"s};
+    std::vector<BlockRecord> records;
+    std::int32_t offset = 0;
+    for (const std::string& text : blocks) {
+        BlockRecord record;
+        record.offset = offset;
+        record.text = text;
+        records.push_back(record);
+        offset += 100;
+    }
+    for (const OffsetBase base : {OffsetBase::Decimal, OffsetBase::Hexadecimal}) {
+        TempFolder folder;
+        const std::string script = FormatBlockScript(1000, records, base);
+        const BlockScript read = ReadBlockScript(folder.Write("vorna.int", script));
+        ASSERT_FALSE(read.fault);
+        EXPECT_EQ(read.expectedSize, 1000);
+        ASSERT_EQ(read.records.size(), blocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(read.records[i].offset, records[i].offset);
+            EXPECT_EQ(read.records[i].text, blocks[i]);
+            EXPECT_EQ(read.records[i].length, static_cast<std::int32_t>(blocks[i].size()));
+            EXPECT_EQ(read.records[i].padding, 0);
+        }
+    }
+}
+
+TEST(PatchScriptWriter, GuardedTextsWithLineFeedsReadBackAndHexOffsetsToo) {
+    std::vector<GuardedRecord> records(2);
+    records[0].offset = 0;
+    records[0].expected = "\nab\n";
+    records[0].replacement = "\n\n\n\n";
+    records[1].offset = 0x7fffffff - 1;
+    records[1].expected = "\0"s;
+    records[1].replacement = "\xff";
+    TempFolder folder;
+    const std::string script = FormatGuardedScript(5, records, OffsetBase::Hexadecimal);
+    EXPECT_EQ(script.substr(0, 6), "5\r\n0x0");
+    const GuardedScript read = ReadGuardedScript(folder.Write("vornam.int", script));
+    ASSERT_FALSE(read.fault);
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.records[0].expected, records[0].expected);
+    EXPECT_EQ(read.records[0].replacement, records[0].replacement);
+    EXPECT_EQ(read.records[1].offset, 0x7ffffffe);
+    EXPECT_EQ(read.records[1].expected, records[1].expected);
+}
+
+TEST(PatchScriptWriter, RefusesWhatWouldNotReadBack) {
+    const auto guarded = [](std::int32_t offset, const std::string& expected,
+                            const std::string& replacement) {
+        GuardedRecord record;
+        record.offset = offset;
+        record.expected = expected;
+        record.replacement = replacement;
+        return std::vector<GuardedRecord>{record};
+    };
+    struct Row {
+        std::vector<GuardedRecord> records;
+        std::int64_t offset;
+    };
+    const std::vector<Row> rows{
+        {guarded(10, "ab\rc", "abcd"), 12},
+        {guarded(10, "abcd",
+                 "ab\x1a"
+                 "d"),
+         12},
+        {guarded(10, "abc", "ab"), 10},
+        {guarded(10, "", ""), 10},
+        {guarded(-1, "a", "b"), -1},
+    };
+    for (const Row& row : rows) {
+        try {
+            FormatGuardedScript(100, row.records, OffsetBase::Decimal);
+            ADD_FAILURE() << "written: " << row.records[0].expected;
+        } catch (const UnwritableRecord& refused) {
+            EXPECT_EQ(refused.Offset(), row.offset) << refused.what();
+        }
+    }
+    BlockRecord block;
+    block.offset = 7;
+    block.text = "a\r\n\x1a";
+    try {
+        FormatBlockScript(100, {block}, OffsetBase::Decimal);
+        ADD_FAILURE() << "a block with a byte 26 was written";
+    } catch (const UnwritableRecord& refused) {
+        EXPECT_EQ(refused.Offset(), 10);
+        EXPECT_EQ(refused.Reason(), "a byte 26 would end the script");
+    }
+}
+
+TEST(ScriptMaker, MergesTwoRunsExactlyWhenOneRecordCostsLess) {
+    // Guarded: merged iff 2 x gap < digits of the second offset + 6. With one-digit offsets a gap
+    // of 3 is merged (6 < 7), a gap of 4 is not (8 > 7); with two-digit ones a gap of 3 is merged
+    // and 4 is not (8 = 8 is no saving).
+    struct Row {
+        std::size_t first;
+        std::size_t second;
+        std::size_t records;
+    };
+    for (const Row& row : {Row{0, 4, 1}, Row{0, 5, 2}, Row{10, 14, 1}, Row{10, 15, 2}}) {
+        std::string original(40, 'o');
+        std::string translated = original;
+        translated[row.first] = 't';
+        translated[row.second] = 't';
+        const auto records = MakeGuardedRecords(original, translated, OffsetBase::Decimal);
+        EXPECT_EQ(records.size(), row.records) << row.first << " " << row.second;
+        // Whichever way it went, the other way would not be smaller.
+        const std::size_t separate =
+            GuardedRecordCost(static_cast<std::int64_t>(row.first), 1, OffsetBase::Decimal) +
+            GuardedRecordCost(static_cast<std::int64_t>(row.second), 1, OffsetBase::Decimal);
+        const std::size_t merged = GuardedRecordCost(
+            static_cast<std::int64_t>(row.first), row.second - row.first + 1, OffsetBase::Decimal);
+        EXPECT_EQ(records.size() == 1, merged < separate);
+    }
+}
+
+TEST(ScriptMaker, SplitsAroundUnchangedBytesThatNoTextHolds) {
+    // An unchanged carriage return between two changes splits a guarded record, not a block.
+    const std::string original = "aa\rbb";
+    const std::string translated = "xa\rbx";
+    const auto guarded = MakeGuardedRecords(original, translated, OffsetBase::Decimal);
+    ASSERT_EQ(guarded.size(), 2u);
+    EXPECT_EQ(guarded[0].offset, 0);
+    EXPECT_EQ(guarded[1].offset, 4);
+    const auto blocks = MakeBlockRecords(original, translated, OffsetBase::Decimal);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].text, "xa\rbx");
+    // An unchanged byte 26 splits both.
+    EXPECT_EQ(MakeBlockRecords("aa\x1a"
+                               "bb",
+                               "xa\x1a"
+                               "bx",
+                               OffsetBase::Decimal)
+                  .size(),
+              2u);
+    EXPECT_EQ(MakeGuardedRecords("aa\x1a"
+                                 "bb",
+                                 "xa\x1a"
+                                 "bx",
+                                 OffsetBase::Decimal)
+                  .size(),
+              2u);
+}
+
+TEST(ScriptMaker, RefusesWithTheOffsetAndTheSizes) {
+    struct Row {
+        bool block;
+        std::string original;
+        std::string translated;
+        std::int64_t offset;
+        std::string reason;
+    };
+    const std::vector<Row> rows{
+        {false, "abcd", "ab\rd", 2, "the translated byte is 13"},
+        {false, "ab\rd", "abcd", 2, "the original byte is 13"},
+        {false, "abcd", "abc\x1a", 3, "the translated byte is 26"},
+        {false, "abcd", "abcde", -1,
+         "a guarded file cannot grow or shrink: the original has 4 bytes, "
+         "the translation 5"},
+        {true, "abcd",
+         "a\x1a"
+         "cd",
+         1, "the translated byte is 26"},
+        {true, "abcd", "abcd\x1a", 4, "the new byte is 26"},
+        {true, "abcd", "abc", -1,
+         "a block file cannot shrink: the original has 4 bytes, the translation 3"},
+    };
+    for (const Row& row : rows) {
+        try {
+            if (row.block) {
+                MakeBlockRecords(row.original, row.translated, OffsetBase::Decimal);
+            } else {
+                MakeGuardedRecords(row.original, row.translated, OffsetBase::Decimal);
+            }
+            ADD_FAILURE() << "made: " << row.translated;
+        } catch (const Refusal& refusal) {
+            EXPECT_EQ(refusal.Offset(), row.offset) << refusal.what();
+            EXPECT_NE(std::string(refusal.what()).find(row.reason), std::string::npos)
+                << refusal.what();
+        }
+    }
+    // A changed carriage return in a block is written as a line end.
+    EXPECT_EQ(MakeBlockRecords("abcd", "a\r\nd", OffsetBase::Decimal).size(), 1u);
+}
+
+}  // namespace

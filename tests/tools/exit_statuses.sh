@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The exit statuses of the vorna-int program: 0 done, 1 refused or found, 2 a wrong command line.
+#   exit_statuses.sh PATH_TO_VORNA_INT
+set -uo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+expect() {
+    local want=$1
+    shift
+    "$tool" "$@" >"$work/out" 2>&1
+    local got=$?
+    if [ "$got" -ne "$want" ]; then
+        echo "FAIL: vorna-int $* exited $got, expected $want"
+        cat "$work/out"
+        failures=$((failures + 1))
+    fi
+}
+
+mkdir -p "$work/original" "$work/translated"
+printf 'abcdef' >"$work/original/vorna.dat"
+printf 'abCDefgh' >"$work/translated/vorna.dat"
+printf '0123456789' >"$work/original/VORNAM.EXE"
+printf '01x3456789' >"$work/translated/vornam.exe"
+printf 'q' >"$work/original/qorgen.dat"
+printf 'q' >"$work/translated/qorgen.dat"
+printf 'sound' >"$work/translated/sound.ltx"
+
+expect 2
+expect 2 frobnicate
+expect 2 make "$work/original" "$work/translated"
+expect 2 make --bogus "$work/original" "$work/translated" "$work/int"
+expect 2 check "$work/int"
+expect 0 --help
+expect 0 make --help
+
+expect 0 make "$work/original" "$work/translated" "$work/int"
+expect 0 lint "$work/int"
+expect 0 lint "$work/int" "$work/original"
+# The originals with the scripts: every record applies; the translation: every one is applied.
+expect 0 check "$work/int" "$work/original"
+expect 0 check "$work/int" "$work/translated"
+
+# A game changed elsewhere: a record does not match.
+mkdir -p "$work/changed" && cp "$work/original"/* "$work/changed/"
+printf '01y3456789' >"$work/changed/VORNAM.EXE"
+expect 1 check "$work/int" "$work/changed"
+
+# A translation no script can carry: refused, and the int folder made before is left as it was.
+cp -r "$work/int" "$work/int-before"
+printf '01\r3456789' >"$work/translated/vornam.exe"
+expect 1 make "$work/original" "$work/translated" "$work/int"
+if ! diff -r "$work/int" "$work/int-before" >/dev/null || ls "$work/int" | grep -q '\.new$'; then
+    echo "FAIL: a refused make changed the int folder"
+    failures=$((failures + 1))
+fi
+expect 1 make "$work/original" "$work/missing" "$work/int2"
+[ -e "$work/int2" ] && { echo "FAIL: a refused make created its folder"; failures=$((failures + 1)); }
+
+# Lint: an error fails, a warning does not.
+printf '10\r\n12x\r\n' >"$work/int/qorgen.int"
+expect 1 lint "$work/int"
+printf '10\r\n1\r\na\r\nb\r\n\x1a trailing' >"$work/int/qorgen.int"
+expect 0 lint "$work/int"
+rm "$work/int/sound.int"
+expect 1 lint "$work/int"
+expect 1 check "$work/int" "$work/original"
+
+[ "$failures" -eq 0 ] && echo "all exit statuses as expected"
+exit "$failures"

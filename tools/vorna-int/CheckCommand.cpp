@@ -1,0 +1,146 @@
+#include <array>
+#include <ostream>
+
+#include "Commands.h"
+#include "FileOverlay.h"
+#include "Inspection.h"
+#include "IntFiles.h"
+
+namespace {
+
+// How many offsets of each kind are listed.
+constexpr std::size_t kOffsetsShown = 5;
+
+constexpr std::array<RecordState, 6> kStates{RecordState::Applies, RecordState::Applied,
+                                             RecordState::Partial, RecordState::Mismatch,
+                                             RecordState::PastEnd, RecordState::BadOffset};
+
+const char* VerdictWords(ScriptVerdict verdict) {
+    switch (verdict) {
+        case ScriptVerdict::Original:
+            return "original";
+        case ScriptVerdict::Translated:
+            return "translated";
+        case ScriptVerdict::PartlyTranslated:
+            return "partly translated";
+        case ScriptVerdict::ChangedElsewhere:
+            return "changed elsewhere";
+    }
+    return "";
+}
+
+// A record a run carries out: it applies, is applied, or is a block that grows the file.
+bool Carried(const Inspection& inspection, const RecordFinding& finding) {
+    return finding.state == RecordState::Applies || finding.state == RecordState::Applied ||
+           (inspection.blocks && finding.state == RecordState::PastEnd);
+}
+
+void Report(const Inspection& inspection, std::ostream& out) {
+    out << "  size: " << inspection.sizeBefore << " bytes, the script expects ";
+    if (inspection.expectedSize) {
+        out << *inspection.expectedSize << (inspection.SizeMatches() ? "" : " (differs)");
+    } else {
+        out << "nothing readable";
+    }
+    out << '\n';
+    // Records that change no byte (the empty one that blank lines at a script's end make) are
+    // counted apart.
+    std::size_t changingNothing = 0;
+    std::array<std::size_t, kStates.size()> counts{};
+    for (const RecordFinding& finding : inspection.records) {
+        if (finding.changesNothing) {
+            ++changingNothing;
+            continue;
+        }
+        for (std::size_t i = 0; i < kStates.size(); ++i) {
+            counts[i] += finding.state == kStates[i] ? 1 : 0;
+        }
+    }
+    out << "  records: " << inspection.records.size() - changingNothing;
+    const char* separator = " (";
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
+        out << separator << RecordStateName(kStates[i]) << ' ' << counts[i];
+        separator = ", ";
+    }
+    out << ')';
+    if (changingNothing != 0) {
+        out << "; " << changingNothing << " changing nothing";
+    }
+    out << '\n';
+    for (const RecordState state : kStates) {
+        std::size_t shown = 0;
+        for (const RecordFinding& finding : inspection.records) {
+            if (finding.state != state || finding.changesNothing) {
+                continue;
+            }
+            if (shown == 0) {
+                out << "  " << RecordStateName(state) << ':';
+            }
+            if (shown == kOffsetsShown) {
+                out << ", ...";
+                break;
+            }
+            out << (shown == 0 ? " " : ", ") << finding.offset << " (line " << finding.line << ')';
+            ++shown;
+        }
+        if (shown != 0) {
+            out << '\n';
+        }
+    }
+    if (inspection.fault) {
+        out << "  line " << inspection.fault->line << ": " << inspection.fault->error.Message()
+            << " (code " << inspection.fault->error.Code() << "): the installer stops here\n";
+    }
+    if (inspection.blocks && inspection.sizeAfter != inspection.sizeBefore) {
+        out << "  the file grows to " << inspection.sizeAfter << " bytes\n";
+    }
+    out << "  state: " << VerdictWords(Summarize(inspection)) << '\n';
+}
+
+}  // namespace
+
+int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
+             std::ostream& err) {
+    bool allCarried = true;
+    for (const IntFile& file : kIntFiles) {
+        const std::string scriptPath = PathIn(intDir, file.script);
+        const std::string gamePath = PathIn(gameDir, file.gameFile);
+        out << file.script << " -> " << file.gameFile << '\n';
+        if (file.kind == ScriptKind::Copy && FileExists(scriptPath) && !FileExists(gamePath)) {
+            // The installer creates it.
+            out << "  the game has no " << file.gameFile << ": the installer writes it\n";
+            continue;
+        }
+        const std::string* missing = !FileExists(scriptPath) ? &scriptPath
+                                     : !FileExists(gamePath) ? &gamePath
+                                                             : nullptr;
+        if (missing != nullptr) {
+            out << "  missing: " << *missing << '\n';
+            allCarried = false;
+            continue;
+        }
+        try {
+            if (file.kind == ScriptKind::Copy) {
+                const bool same = ReadWholeFile(scriptPath) == ReadWholeFile(gamePath);
+                out << "  " << (same ? "the game holds this file" : "the installer copies it over")
+                    << '\n';
+                continue;
+            }
+            FileOverlay game(gamePath);
+            const Inspection inspection = file.kind == ScriptKind::Block
+                                              ? InspectBlock(game, ReadBlockScript(scriptPath))
+                                              : InspectGuarded(game, ReadGuardedScript(scriptPath));
+            Report(inspection, out);
+            allCarried = allCarried && !inspection.fault;
+            for (const RecordFinding& finding : inspection.records) {
+                allCarried = allCarried && Carried(inspection, finding);
+            }
+        } catch (const EInOutError& error) {
+            err << "vorna-int check: " << file.script << " -> " << file.gameFile << ": "
+                << error.Message() << '\n';
+            out << "  " << error.Message() << '\n';
+            allCarried = false;
+        }
+    }
+    return allCarried ? kExitOk : kExitFindings;
+}

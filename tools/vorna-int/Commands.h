@@ -1,0 +1,28 @@
+#pragma once
+
+// The commands of vorna-int. Each writes its report to `out`, its refusals to `err`, and returns
+// the exit status.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "PatchScriptWriter.h"
+
+// Exit statuses shared by the commands.
+inline constexpr int kExitOk = 0;
+// make refused or failed; check found a record that would not apply; lint found an error.
+inline constexpr int kExitFindings = 1;
+// The command line itself is wrong.
+inline constexpr int kExitUsage = 2;
+
+// Writes the four files of the int folder that turn ORIGINAL_DIR's game files into
+// TRANSLATED_DIR's, or nothing at all.
+int RunMake(const std::string& originalDir, const std::string& translatedDir,
+            const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err);
+// Each script's dry run against the game folder.
+int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
+             std::ostream& err);
+// What the installer's reader makes of each script, as file:line: findings.
+int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
+            std::ostream& out);

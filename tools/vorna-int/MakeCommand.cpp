@@ -1,0 +1,189 @@
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include "Commands.h"
+#include "IntFiles.h"
+#include "PatchScript.h"
+#include "ScriptMaker.h"
+
+namespace {
+
+struct MadeFile {
+    const IntFile* file = nullptr;
+    std::string original;
+    std::string translated;
+    std::string script;
+    std::size_t records = 0;
+    std::string temporaryPath;
+    std::string finalPath;
+};
+
+// The routines' effect on a file held in memory, from records as the engine's reader read them.
+// Empty when the script would not make `translated` from `original`.
+std::string WhyNotRoundTrip(const MadeFile& made) {
+    std::string file = made.original;
+    if (made.file->kind == ScriptKind::Copy) {
+        const std::string copy = ReadWholeFile(made.temporaryPath);
+        return copy == made.translated ? "" : "the copy differs from the translated file";
+    }
+    std::optional<std::int32_t> expectedSize;
+    std::size_t records = 0;
+    std::optional<ScriptFault> fault;
+    if (made.file->kind == ScriptKind::Guarded) {
+        const GuardedScript script = ReadGuardedScript(made.temporaryPath);
+        expectedSize = script.expectedSize;
+        fault = script.fault;
+        for (const GuardedRecord& record : script.records) {
+            records += record.expected.empty() ? 0 : 1;
+            for (std::size_t i = 0; i < record.expected.size(); ++i) {
+                const auto at = static_cast<std::size_t>(record.offset) + i;
+                if (record.offset < 0 || at >= file.size()) {
+                    return "a record reaches past the end at offset " + std::to_string(at);
+                }
+                if (file[at] == record.expected[i]) {
+                    file[at] = record.replacement[i];
+                }
+            }
+        }
+    } else {
+        const BlockScript script = ReadBlockScript(made.temporaryPath);
+        expectedSize = script.expectedSize;
+        fault = script.fault;
+        for (const BlockRecord& record : script.records) {
+            records += record.length == 0 ? 0 : 1;
+            std::string block = record.text;
+            block.append(static_cast<std::size_t>(record.padding), '\r');
+            const auto end = static_cast<std::size_t>(record.offset) + block.size();
+            if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
+                return "a block leaves a hole at offset " + std::to_string(record.offset);
+            }
+            if (end > file.size()) {
+                file.resize(end);
+            }
+            file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
+        }
+    }
+    if (fault) {
+        return "line " + std::to_string(fault->line) + ": " + fault->error.Message();
+    }
+    if (expectedSize != static_cast<std::int32_t>(made.original.size())) {
+        return "the size line reads back as another number";
+    }
+    if (records != made.records) {
+        return "it reads back as " + std::to_string(records) + " records instead of " +
+               std::to_string(made.records);
+    }
+    return file == made.translated ? "" : "its records do not make the translated file";
+}
+
+void RemoveTemporaries(const std::vector<MadeFile>& made) {
+    for (const MadeFile& file : made) {
+        if (!file.temporaryPath.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::path(file.temporaryPath), ignored);
+        }
+    }
+}
+
+// Puts `from` in the place of `to`. Windows refuses to rename over an existing file.
+void ReplaceWith(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to), error);
+    if (error) {
+        std::filesystem::remove(std::filesystem::path(to));
+        std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to));
+    }
+}
+
+}  // namespace
+
+int RunMake(const std::string& originalDir, const std::string& translatedDir,
+            const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err) {
+    std::vector<MadeFile> made;
+    // Everything is made in memory first: a refusal leaves the int folder untouched.
+    for (const IntFile& file : kIntFiles) {
+        MadeFile one;
+        one.file = &file;
+        std::string reading;
+        try {
+            reading = PathIn(translatedDir, file.gameFile);
+            one.translated = ReadWholeFile(reading);
+            if (file.kind == ScriptKind::Copy) {
+                one.script = one.translated;
+                made.push_back(std::move(one));
+                continue;
+            }
+            reading = PathIn(originalDir, file.gameFile);
+            one.original = ReadWholeFile(reading);
+        } catch (const EInOutError& error) {
+            err << "vorna-int make: " << reading << ": " << error.Message()
+                << "; nothing was written\n";
+            return kExitFindings;
+        }
+        try {
+            if (file.kind == ScriptKind::Guarded) {
+                const auto records = MakeGuardedRecords(one.original, one.translated, base);
+                one.records = records.size();
+                one.script = FormatGuardedScript(static_cast<std::int64_t>(one.original.size()),
+                                                 records, base);
+            } else {
+                const auto records = MakeBlockRecords(one.original, one.translated, base);
+                one.records = records.size();
+                one.script = FormatBlockScript(static_cast<std::int64_t>(one.original.size()),
+                                               records, base);
+            }
+        } catch (const Refusal& refusal) {
+            err << "vorna-int make: " << file.gameFile << ": " << refusal.what()
+                << "; nothing was written\n";
+            return kExitFindings;
+        } catch (const UnwritableRecord& unwritable) {
+            err << "vorna-int make: " << file.gameFile << ": " << unwritable.what()
+                << "; nothing was written\n";
+            return kExitFindings;
+        }
+        made.push_back(std::move(one));
+    }
+
+    // Written under temporary names and read back by the installer's reader before any of them
+    // takes the place of a script.
+    try {
+        std::filesystem::create_directories(std::filesystem::path(intDir));
+        for (MadeFile& one : made) {
+            one.finalPath = PathIn(intDir, one.file->script);
+            one.temporaryPath = one.finalPath + ".new";
+            WriteWholeFile(one.temporaryPath, one.script);
+        }
+        for (const MadeFile& one : made) {
+            const std::string why = WhyNotRoundTrip(one);
+            if (!why.empty()) {
+                err << "vorna-int make: " << one.file->script
+                    << " does not read back as made: " << why << "; nothing was written\n";
+                RemoveTemporaries(made);
+                return kExitFindings;
+            }
+        }
+        for (const MadeFile& one : made) {
+            ReplaceWith(one.temporaryPath, one.finalPath);
+        }
+    } catch (const EInOutError& error) {
+        err << "vorna-int make: " << intDir << ": " << error.Message() << "; nothing was written\n";
+        RemoveTemporaries(made);
+        return kExitFindings;
+    } catch (const std::filesystem::filesystem_error& error) {
+        err << "vorna-int make: " << intDir << ": " << error.code().message() << '\n';
+        RemoveTemporaries(made);
+        return kExitFindings;
+    }
+    for (const MadeFile& one : made) {
+        out << one.file->script << ": ";
+        if (one.file->kind == ScriptKind::Copy) {
+            out << "copy of " << one.file->gameFile;
+        } else {
+            out << one.records << " records";
+        }
+        out << ", " << one.script.size() << " bytes\n";
+    }
+    return kExitOk;
+}

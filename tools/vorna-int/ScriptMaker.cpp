@@ -1,0 +1,153 @@
+#include "ScriptMaker.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
+// A record's own lines take at most 26 bytes (offset, length and three line ends), and every
+// byte of a gap costs at least one: a longer gap is never worth merging over.
+constexpr std::int64_t kLongestMergedGap = 64;
+
+struct Span {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+std::string Sizes(std::size_t original, std::size_t translated) {
+    return "the original has " + std::to_string(original) + " bytes, the translation " +
+           std::to_string(translated);
+}
+
+void RequireSmallEnough(std::size_t size) {
+    if (static_cast<std::int64_t>(size) > kLargestFile) {
+        throw Refusal(-1, "the file is larger than 2 GiB - 1, which a script cannot address");
+    }
+}
+
+// The spans of changed bytes of `translated` against `original` (bytes past the original's end
+// all count as changed), merged as the header says. `unwritable(byte)` names the bytes no text
+// can hold; `cost(span)` is the script bytes of a record over a span.
+template <typename Unwritable, typename Cost>
+std::vector<Span> ChangedSpans(std::string_view original, std::string_view translated,
+                               Unwritable unwritable, Cost cost) {
+    const auto size = static_cast<std::int64_t>(translated.size());
+    const auto common = static_cast<std::int64_t>(original.size());
+    const auto changed = [&](std::int64_t i) {
+        return i >= common || original[i] != translated[i];
+    };
+    std::vector<Span> spans;
+    std::int64_t i = 0;
+    while (i < size) {
+        if (!changed(i)) {
+            ++i;
+            continue;
+        }
+        Span run{i, i};
+        while (run.end < size && changed(run.end)) {
+            ++run.end;
+        }
+        if (!spans.empty()) {
+            Span& last = spans.back();
+            bool mergeable = run.start - last.end <= kLongestMergedGap;
+            for (std::int64_t g = last.end; mergeable && g < run.start; ++g) {
+                mergeable = !unwritable(translated[g]);
+            }
+            if (mergeable && cost(Span{last.start, run.end}) < cost(last) + cost(run)) {
+                last.end = run.end;
+                i = run.end;
+                continue;
+            }
+        }
+        spans.push_back(run);
+        i = run.end;
+    }
+    return spans;
+}
+
+}  // namespace
+
+Refusal::Refusal(std::int64_t offset, const std::string& reason)
+    : std::runtime_error(offset < 0 ? reason : "offset " + std::to_string(offset) + ": " + reason),
+      offset_(offset) {}
+
+std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
+                                              std::string_view translated, OffsetBase base) {
+    if (original.size() != translated.size()) {
+        throw Refusal(-1, "a guarded file cannot grow or shrink: " +
+                              Sizes(original.size(), translated.size()));
+    }
+    RequireSmallEnough(original.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (original[i] == translated[i]) {
+            continue;
+        }
+        for (const auto& [text, whose] :
+             {std::pair{original, "original"}, std::pair{translated, "translated"}}) {
+            if (FindUnwritableInGuardedText(text.substr(i, 1)) == 0) {
+                throw Refusal(static_cast<std::int64_t>(i),
+                              std::string("the ") + whose + " byte is " +
+                                  (text[i] == '\r' ? "13" : "26") +
+                                  " and changes: " + UnwritableReason(text[i], true));
+            }
+        }
+    }
+    const auto unwritable = [](char byte) {
+        return FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
+    };
+    const auto cost = [base](Span span) {
+        return GuardedRecordCost(span.start, static_cast<std::size_t>(span.end - span.start), base);
+    };
+    std::vector<GuardedRecord> records;
+    for (const Span& span : ChangedSpans(original, translated, unwritable, cost)) {
+        const auto start = static_cast<std::size_t>(span.start);
+        const auto length = static_cast<std::size_t>(span.end - span.start);
+        GuardedRecord record;
+        record.offset = static_cast<std::int32_t>(span.start);
+        record.expected = std::string(original.substr(start, length));
+        record.replacement = std::string(translated.substr(start, length));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<BlockRecord> MakeBlockRecords(std::string_view original, std::string_view translated,
+                                          OffsetBase base) {
+    if (translated.size() < original.size()) {
+        throw Refusal(-1,
+                      "a block file cannot shrink: " + Sizes(original.size(), translated.size()));
+    }
+    RequireSmallEnough(translated.size());
+    for (std::size_t i = 0; i < translated.size(); ++i) {
+        const bool changed = i >= original.size() || original[i] != translated[i];
+        if (changed && FindUnwritableInBlock(translated.substr(i, 1)) == 0) {
+            throw Refusal(static_cast<std::int64_t>(i),
+                          std::string(i >= original.size() ? "the new" : "the translated") +
+                              " byte is 26: " + UnwritableReason(translated[i], false));
+        }
+    }
+    // The carriage returns before each offset, so that a span's cost is found at once.
+    std::vector<std::uint32_t> returnsBefore(translated.size() + 1, 0);
+    for (std::size_t i = 0; i < translated.size(); ++i) {
+        returnsBefore[i + 1] = returnsBefore[i] + (translated[i] == '\r' ? 1 : 0);
+    }
+    const auto unwritable = [](char byte) {
+        return FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
+    };
+    const auto cost = [&](Span span) {
+        const auto start = static_cast<std::size_t>(span.start);
+        const auto end = static_cast<std::size_t>(span.end);
+        return BlockRecordCost(span.start, end - start, returnsBefore[end] - returnsBefore[start],
+                               base);
+    };
+    std::vector<BlockRecord> records;
+    for (const Span& span : ChangedSpans(original, translated, unwritable, cost)) {
+        BlockRecord record;
+        record.offset = static_cast<std::int32_t>(span.start);
+        record.text = std::string(translated.substr(
+            static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.end - span.start)));
+        record.length = static_cast<std::int32_t>(record.text.size());
+        records.push_back(std::move(record));
+    }
+    return records;
+}
