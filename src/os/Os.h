@@ -108,4 +108,31 @@ std::vector<std::string> Volumes();
 // Translates a system error number to an EInOutError of the installer's numbering.
 EInOutError ErrorFromSystem(int systemError);
 
+// The running program, its console and its processes (ProgramPosix.cpp, ProgramWin32.cpp).
+
+// Connects a program that has no console of its own (the Windows program is built without one)
+// to the console it was started from, so that what it prints and its exit status reach it.
+// Standard streams that were redirected (to a file or a pipe) are kept. Nothing to do elsewhere.
+void AttachParentConsole();
+
+// Whether the standard error stream is a terminal (where a progress line may be redrawn).
+bool StandardErrorIsTerminal();
+
+// The full path of the running executable.
+std::string ExecutablePath();
+
+// Whether a running program's own file can be removed while it runs (not on Windows).
+bool CanRemoveRunningProgram();
+
+// The folder for temporary files, ending in a separator.
+std::string TemporaryFolder();
+
+// Starts `program` with `arguments` (each passed as one argument) and returns without waiting.
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Removes `path` as soon as the system allows, raising nothing: on Windows, where the file of a
+// running program cannot go, when the system next starts (where the user may not schedule that,
+// it stays behind in the temporary folder); elsewhere at once.
+void RemoveWhenPossible(const std::string& path);
+
 }  // namespace os
