@@ -126,6 +126,17 @@ Command ParseCommandLine(const std::vector<std::string>& arguments, bool install
     app.add_flag("-h,--help");
     app.add_flag("--version");
 
+    // CLI11 lets an option that lacks its value pass among the extras; a folder never starts
+    // with "--".
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        for (const Folder& folder : folders) {
+            if (arguments[i] == folder.name &&
+                (i + 1 == arguments.size() || arguments[i + 1].rfind("--", 0) == 0)) {
+                return UsageError(std::string("Za volbou ") + folder.name + " chybi adresar hry.");
+            }
+        }
+    }
+
     std::vector<const char*> argv = {kProgramName};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
