@@ -58,6 +58,9 @@ public:
     // Pushes what was written to stable storage.
     void Flush();
 
+    // Cuts the file to `size` bytes, or extends it with zero bytes; the file position stays.
+    void Resize(std::int64_t size);
+
 private:
     static constexpr std::intptr_t kNoHandle = -1;
     explicit File(std::intptr_t handle) : handle_(handle) {}
@@ -80,10 +83,45 @@ std::string ResolveIgnoringCase(const std::string& folder, const std::string& re
 bool FileExists(const std::string& path);
 
 // Copies `source` over `target`, replacing it when it exists and creating it when it does not.
+// The copy is written to a temporary file beside the target, flushed and renamed over it, so the
+// old target stays whole until the new one is on disk. A read-only target is refused. The new
+// file takes the old target's permissions, or the source's when there was no target.
 void CopyFileOver(const std::string& source, const std::string& target);
+
+// Whether a folder exists at `path` (a trailing separator allowed).
+bool FolderExists(const std::string& path);
+
+// Creates the folder `path` in an existing folder; an existing folder is left as it is.
+void CreateFolder(const std::string& path);
+
+// Removes the empty folder `path`.
+void RemoveFolder(const std::string& path);
+
+// Removes the file `path`; false when there was none.
+bool RemoveFile(const std::string& path);
+
+// Puts `source` in the place of `target` in one step, replacing a target that exists: a reader
+// sees the old file or the new one, never a mix. Both lie in the same folder. The rename is on
+// stable storage once the folder is flushed.
+void ReplaceFile(const std::string& source, const std::string& target);
+
+// Pushes the folder's entries (files created, renamed, removed in it) to stable storage.
+void FlushFolder(const std::string& folder);
+
+// The names of the files (not folders) in `folder`, sorted by byte value.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+// Tests only: called before every operation that changes a file or folder on disk (a write, a
+// flush, a resize, a file emptied or created, a rename, a removal, a folder created), so that a
+// test can fail the n-th of them or end the process there. Null (the default) calls nothing.
+using MutationHook = void (*)();
+void SetMutationHook(MutationHook hook);
 
 // The folder that holds the running executable, ending in a separator.
 std::string ExecutableFolder();
+
+// The running executable's full path.
+std::string ExecutablePath();
 
 // The user's home folder, without a trailing separator.
 std::string HomeFolder();
