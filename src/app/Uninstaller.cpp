@@ -3,12 +3,11 @@
 #include <cctype>
 
 #include "Application.h"
+#include "Installer.h"
 #include "Os.h"
 #include "Unit3.h"
 
 namespace {
-
-constexpr const char* kUninstallerNames[] = {"odinstalovat", "odinstalovat.exe"};
 
 std::string Lower(std::string text) {
     for (char& c : text) {
@@ -33,13 +32,9 @@ std::size_t NameStart(const std::string& path, std::size_t end) {
 }  // namespace
 
 bool IsUninstallerPath(const std::string& programPath) {
-    const std::string name = Lower(programPath.substr(NameStart(programPath, programPath.size())));
-    for (const char* uninstaller : kUninstallerNames) {
-        if (name == uninstaller) {
-            return true;
-        }
-    }
-    return false;
+    // The name the installation gives the copy it leaves in the backup folder.
+    const std::string name = programPath.substr(NameStart(programPath, programPath.size()));
+    return Lower(name) == Lower(install::UninstallerName(programPath));
 }
 
 std::string GameFolderOfUninstaller(const std::string& programPath) {

@@ -26,6 +26,8 @@ install::Folders FoldersFor(const std::string& gameFolder) {
     folders.game = gameFolder;
     // "int" beside the program, matched without regard to case, as the window finds it.
     folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
+    // Left in the backup folder as the uninstaller.
+    folders.program = os::ExecutablePath();
     return folders;
 }
 

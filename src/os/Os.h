@@ -156,9 +156,6 @@ void AttachParentConsole();
 // Whether the standard error stream is a terminal (where a progress line may be redrawn).
 bool StandardErrorIsTerminal();
 
-// The full path of the running executable.
-std::string ExecutablePath();
-
 // Whether a running program's own file can be removed while it runs (not on Windows).
 bool CanRemoveRunningProgram();
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "Os.h"
@@ -18,16 +17,6 @@ void AttachParentConsole() {}
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
-}
-
-std::string ExecutablePath() {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0) {
-        throw ErrorFromSystem(errno);
-    }
-    path.resize(static_cast<std::size_t>(length));
-    return path;
 }
 
 bool CanRemoveRunningProgram() {
