@@ -2,7 +2,6 @@
 // small tmpfs) and a backup folder on a read-only file system. Mounting needs root.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,32 +10,11 @@
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Tmpfs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A tmpfs mounted for the object's lifetime.
-class Mount {
-public:
-    Mount(const fs::path& where, const std::string& options, unsigned long flags = 0)
-        : where_(where) {
-        fs::create_directories(where);
-        mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", flags, options.c_str()) == 0;
-    }
-    ~Mount() {
-        if (mounted_) {
-            ::umount2(where_.c_str(), MNT_DETACH);
-        }
-    }
-    Mount(const Mount&) = delete;
-    Mount& operator=(const Mount&) = delete;
-    bool Mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
 
 // Fills the disk of `folder` with one file until a write fails.
 void FillDisk(const std::string& folder) {
@@ -63,7 +41,7 @@ void ExpectRefused(const GameCase& game, const std::string& folder, int code) {
 
 TEST(FailingBackupTest, AFullDiskStopsTheRunWithNoGameFileChanged) {
     GameCase game;
-    Mount disk(game.Root().Path() / "disk", "size=65536");
+    Tmpfs disk(game.Root().Path() / "disk", "size=65536");
     if (!disk.Mounted()) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }
@@ -78,7 +56,7 @@ TEST(FailingBackupTest, AFullDiskStopsTheRunWithNoGameFileChanged) {
 TEST(FailingBackupTest, AReadOnlyBackupFolderStopsTheRunWithNoGameFileChanged) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
-    Mount readOnly(fs::path(folder) / "cestina-zaloha", "size=65536", MS_RDONLY);
+    Tmpfs readOnly(fs::path(folder) / "cestina-zaloha", "size=65536", MS_RDONLY);
     if (!readOnly.Mounted()) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }

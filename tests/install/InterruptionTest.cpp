@@ -18,6 +18,10 @@
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
+
+#include "Tmpfs.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -98,12 +102,32 @@ const Operation kOperations[] = {
 
 class InterruptionTest : public ::testing::Test {
 protected:
-    void SetUp() override { game_.Root().Write("program/instalator", "#!uninstaller"); }
-    void TearDown() override { os::SetMutationHook(nullptr); }
+    void SetUp() override {
+        game_.Root().Write("program/instalator", "#!uninstaller");
+#ifndef _WIN32
+        // Where it can, the test works on a tmpfs: the hundreds of runs then do not wait for
+        // the disk's flushes. What is interrupted is the same.
+        work_ = std::make_unique<Tmpfs>(game_.Root().Path() / "work", "size=16777216");
+        if (work_->Mounted()) {
+            base_ = "work/";
+        }
+#endif
+    }
+    void TearDown() override {
+        os::SetMutationHook(nullptr);
+#ifndef _WIN32
+        work_.reset();
+#endif
+    }
+
+    std::string Folder(const std::string& name) const {
+        return game_.Root().Folder() + base_ + name +
+               static_cast<char>(fs::path::preferred_separator);
+    }
 
     // Interrupts `op` at its n-th operation in the folder "game"; true when it was interrupted.
     bool Interrupt(const Operation& op, long n, bool kill) {
-        const std::string folder = game_.MakeGame("game");
+        const std::string folder = game_.MakeGame(base_ + "game");
         op.prepare(game_, folder);
         failAt = n;
         seen = 0;
@@ -142,15 +166,15 @@ protected:
 
     // The folder "game" as the interruption left it, copied to `name`.
     std::string CopyOfInterrupted(const std::string& name) {
-        const fs::path target = game_.Root().Path() / name;
+        const fs::path target = game_.Root().Path() / (base_ + name);
         fs::remove_all(target);
-        fs::copy(game_.Root().Path() / "game", target, fs::copy_options::recursive);
-        return target.string() + static_cast<char>(fs::path::preferred_separator);
+        fs::copy(game_.Root().Path() / (base_ + "game"), target, fs::copy_options::recursive);
+        return Folder(name);
     }
 
     void CheckRecovery(const Operation& op, long n) {
         SCOPED_TRACE("interrupted at operation " + std::to_string(n));
-        const std::string interrupted = game_.Root().Folder() + "game/";
+        const std::string interrupted = Folder("game");
         // On the way, a file is never taken for one changed elsewhere.
         for (const install::FileStatus& status :
              install::InspectFolder(game_.FoldersFor(interrupted, op.edition))) {
@@ -180,10 +204,12 @@ protected:
     void CheckEveryPoint(bool kill) {
         for (const Operation& op : kOperations) {
             SCOPED_TRACE(op.name);
-            const std::string folder = game_.MakeGame("game");
+            const std::string folder = game_.MakeGame(base_ + "game");
             op.prepare(game_, folder);
             const long total = CountMutations([&] { op.run(game_, folder); });
             ASSERT_GT(total, 10);
+            RecordProperty(std::string(op.name) + (kill ? " (ended)" : " (failed)"),
+                           std::to_string(total) + " points");
             for (long n = 1; n <= total; ++n) {
                 ASSERT_TRUE(Interrupt(op, n, kill)) << "operation " << n << " of " << total;
                 CheckRecovery(op, n);
@@ -195,6 +221,11 @@ protected:
     }
 
     GameCase game_;
+    // The folder under the case's root the runs work in ("work/" on a tmpfs, or the root).
+    std::string base_;
+#ifndef _WIN32
+    std::unique_ptr<Tmpfs> work_;
+#endif
 };
 
 TEST_F(InterruptionTest, AFailedWriteAtAnyPointIsMadeGoodByTheNextRunOrARestore) {
