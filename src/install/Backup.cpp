@@ -148,7 +148,8 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
     Reader check(bytes, bytes.size(), where);
     check.Check(bytes.size() >= magicSize + 8 && bytes.compare(0, magicSize, kMagic) == 0);
     const std::size_t body = bytes.size() - 4;
-    Reader trailer(bytes.substr(body), 4, where);
+    const std::string stored = bytes.substr(body);
+    Reader trailer(stored, 4, where);
     check.Check(trailer.Number(4) == Crc32Of(std::string_view(bytes).substr(0, body)));
 
     Reader in(bytes, body, where);
