@@ -68,7 +68,7 @@ public:
     }
     [[noreturn]] void Fail() const {
         throw EInOutError(EInOutError::kDamagedBackup,
-                          "Zaloha je poskozena (" + where_ + "), obnova neprobehla");
+                          "Zaloha je poskozena (" + where_ + "), nic nebylo zmeneno");
     }
 
 private:

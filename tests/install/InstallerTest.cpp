@@ -165,6 +165,14 @@ const std::vector<Transition>& Transitions() {
          1,
          {},
          true},
+        {"an update over a damaged backup is refused and changes nothing",
+         {Op::Install1, Op::DamageBackup, Op::Install2},
+         First,
+         EInOutError::kDamagedBackup,
+         true,
+         1,
+         {},
+         true},
         {"without a backup the state comes from the scripts alone",
          {Op::Install1, Op::DropBackup},
          First,
@@ -389,7 +397,7 @@ TEST(BackupFormatTest, EveryChangedOrMissingByteIsTakenForDamage) {
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), EInOutError::kDamagedBackup);
         EXPECT_EQ(error.Message(),
-                  "Zaloha je poskozena (cestina-zaloha/zaloha.dat), obnova neprobehla");
+                  "Zaloha je poskozena (cestina-zaloha/zaloha.dat), nic nebylo zmeneno");
     }
 }
 
@@ -397,7 +405,7 @@ TEST(BackupFormatTest, TheBackupsOwnCodesHaveMessagesOfTheirOwn) {
     EXPECT_EQ(EInOutError(EInOutError::kStaleBackup).Message(),
               "Zaloha nesedi k souborum hry, obnova neprobehla");
     EXPECT_EQ(EInOutError(EInOutError::kDamagedBackup).Message(),
-              "Zaloha je poskozena, obnova neprobehla");
+              "Zaloha je poskozena, nic nebylo zmeneno");
     EXPECT_EQ(EInOutError(EInOutError::kNoBackup).Message(), "Neni zadna zaloha k obnoveni");
 }
 
