@@ -5,6 +5,7 @@
 // against the bytes the installation changes. Prints Markdown tables.
 //
 //   backup_bench [--work DIR] [--reps N] [--only realistic|large]
+//   backup_bench --hash-speed            (the backup's hash over 256 MiB in memory)
 //
 // The game folder of a workload: vorna.dat of the workload's size with its block script,
 // vornam.exe of the same size with its guarded script (a fifth of the records not matching),
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "BlockPatch.h"
+#include "Checksum.h"
 #include "GuardedPatch.h"
 #include "Installer.h"
 #include "Os.h"
@@ -302,7 +304,28 @@ private:
 
 }  // namespace
 
+int HashSpeed() {
+    std::string bytes(std::size_t{256} << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = OriginalByte(static_cast<std::int64_t>(i));
+    }
+    std::vector<double> times;
+    std::uint64_t sink = 0;
+    for (int r = 0; r < 5; ++r) {
+        const auto start = Clock::now();
+        sink ^= install::Hash64Of(bytes);
+        times.push_back(Seconds(Clock::now() - start));
+    }
+    std::printf("hash of 256 MiB in memory: %.4f s (median of 5) = %.2f GB/s [%016llx]\n",
+                Median(times), static_cast<double>(bytes.size()) / Median(times) / 1e9,
+                static_cast<unsigned long long>(sink));
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--hash-speed") {
+        return HashSpeed();
+    }
     std::string work = "build-bench/work-backup";
     std::string only;
     int reps = 5;

@@ -9,7 +9,7 @@ namespace install {
 namespace {
 
 constexpr const char* kBackupFile = "zaloha.dat";
-constexpr char kMagic[] = "VZALOHA1";
+constexpr char kMagic[] = "VZALOHA2";
 constexpr std::uint8_t kExisted = 1;
 constexpr std::uint8_t kWhole = 2;
 
@@ -68,7 +68,7 @@ public:
     }
     [[noreturn]] void Fail() const {
         throw EInOutError(EInOutError::kDamagedBackup,
-                          "Zaloha je poskozena (" + where_ + "), obnova neprobehla");
+                          "Zaloha je poskozena (" + where_ + "), nic nebylo zmeneno");
     }
 
 private:
@@ -126,11 +126,11 @@ std::string EncodeBackup(const Backup& backup) {
         out.U8(
             static_cast<std::uint8_t>((file.existed ? kExisted : 0) | (file.whole ? kWhole : 0)));
         out.U64(static_cast<std::uint64_t>(file.original.size));
-        out.U32(file.original.checksum);
+        out.U64(file.original.checksum);
         out.U32(static_cast<std::uint32_t>(file.installed.size()));
         for (const Fingerprint& installed : file.installed) {
             out.U64(static_cast<std::uint64_t>(installed.size));
-            out.U32(installed.checksum);
+            out.U64(installed.checksum);
         }
         out.U32(static_cast<std::uint32_t>(file.ranges.size()));
         for (const SavedRange& range : file.ranges) {
@@ -139,18 +139,18 @@ std::string EncodeBackup(const Backup& backup) {
             out.Bytes(range.bytes);
         }
     }
-    out.U32(Crc32Of(out.Result()));
+    out.U64(Hash64Of(out.Result()));
     return std::move(out.Result());
 }
 
 Backup DecodeBackup(const std::string& bytes, const std::string& where) {
     const std::size_t magicSize = sizeof kMagic - 1;
     Reader check(bytes, bytes.size(), where);
-    check.Check(bytes.size() >= magicSize + 8 && bytes.compare(0, magicSize, kMagic) == 0);
-    const std::size_t body = bytes.size() - 4;
+    check.Check(bytes.size() >= magicSize + 12 && bytes.compare(0, magicSize, kMagic) == 0);
+    const std::size_t body = bytes.size() - 8;
     const std::string stored = bytes.substr(body);
-    Reader trailer(stored, 4, where);
-    check.Check(trailer.Number(4) == Crc32Of(std::string_view(bytes).substr(0, body)));
+    Reader trailer(stored, 8, where);
+    check.Check(trailer.Number(8) == Hash64Of(std::string_view(bytes).substr(0, body)));
 
     Reader in(bytes, body, where);
     in.Bytes(magicSize);
@@ -164,12 +164,12 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
         file.existed = (flags & kExisted) != 0;
         file.whole = (flags & kWhole) != 0;
         file.original.size = in.Position();
-        file.original.checksum = static_cast<std::uint32_t>(in.Number(4));
+        file.original.checksum = in.Number(8);
         const std::uint64_t installed = in.Number(4);
         for (std::uint64_t k = 0; k < installed; ++k) {
             Fingerprint fingerprint;
             fingerprint.size = in.Position();
-            fingerprint.checksum = static_cast<std::uint32_t>(in.Number(4));
+            fingerprint.checksum = in.Number(8);
             file.installed.push_back(fingerprint);
         }
         const std::uint64_t ranges = in.Number(4);

@@ -7,20 +7,20 @@
 // written to zaloha.tmp beside it, flushed, renamed over it, and the folder flushed, so that an
 // interruption at any point leaves the old backup or the new one, never a mix. Its format, all
 // numbers little-endian:
-//   "VZALOHA1"                        8 bytes
+//   "VZALOHA2"                        8 bytes
 //   u32 number of files
 //   per file:
 //     u8 length of the name, the name ("vorna.dat", as the installer names the file)
 //     u8 flags: 1 the file existed, 2 the ranges hold the whole file
-//     u64 original size, u32 CRC-32 of the whole original file
-//     u32 number of fingerprints, each u64 size and u32 CRC-32: the files this program has put
+//     u64 original size, u64 hash of the whole original file (Checksum.h)
+//     u32 number of fingerprints, each u64 size and u64 hash: the files this program has put
 //         in the file's place (the copy step only)
 //     u32 number of ranges, each u64 offset, u64 length and the original bytes; the ranges are
 //         in ascending order, do not touch one another, and lie inside the original size
-//   u32 CRC-32 of every byte before it
+//   u64 hash of every byte before it
 // Every byte any run writes into a game file lies in one of its ranges or past its original
 // size. So the original is rebuilt from the file as it stands, whatever run was interrupted
-// where: cut or extend it to the original size, put back the ranges, and check the CRC-32. No
+// where: cut or extend it to the original size, put back the ranges, and check the hash. No
 // journal is needed besides: the backup is always complete before a game file changes.
 
 #include <cstdint>
@@ -40,7 +40,7 @@ struct SavedRange {
 
 struct Fingerprint {
     std::int64_t size = 0;
-    std::uint32_t checksum = 0;
+    std::uint64_t checksum = 0;
     bool operator==(const Fingerprint&) const = default;
 };
 

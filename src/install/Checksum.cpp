@@ -1,65 +1,126 @@
 #include "Checksum.h"
 
-#include <array>
+#include <bit>
 #include <cstring>
 
 namespace install {
 namespace {
 
-using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
 
-// tables[0] is the byte-at-a-time table; tables[k][b] is the CRC of byte b followed by k zero
-// bytes, so that eight bytes are folded in with eight look-ups and no dependency between them.
-constexpr Tables MakeTables() {
-    Tables tables{};
-    for (std::uint32_t b = 0; b < 256; ++b) {
-        std::uint32_t crc = b;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-        }
-        tables[0][b] = crc;
-    }
-    for (std::size_t k = 1; k < 8; ++k) {
-        for (std::uint32_t b = 0; b < 256; ++b) {
-            const std::uint32_t previous = tables[k - 1][b];
-            tables[k][b] = (previous >> 8) ^ tables[0][previous & 0xFFu];
-        }
-    }
-    return tables;
+std::uint64_t RotateLeft(std::uint64_t value, int bits) {
+    return (value << bits) | (value >> (64 - bits));
 }
 
-constexpr Tables kTables = MakeTables();
+// Little-endian whatever the machine; one load on a little-endian one.
+std::uint64_t Load64(const unsigned char* p) {
+    std::uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, p, sizeof value);
+    } else {
+        for (int i = 7; i >= 0; --i) {
+            value = (value << 8) | p[i];
+        }
+    }
+    return value;
+}
 
-std::uint32_t LoadLittleEndian(const unsigned char* p) {
+std::uint32_t Load32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
-
-void Crc32::Update(const void* data, std::size_t count) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::uint32_t crc = state_;
-    while (count >= 8) {
-        const std::uint32_t low = LoadLittleEndian(p) ^ crc;
-        const std::uint32_t high = LoadLittleEndian(p + 4);
-        crc = kTables[7][low & 0xFFu] ^ kTables[6][(low >> 8) & 0xFFu] ^
-              kTables[5][(low >> 16) & 0xFFu] ^ kTables[4][low >> 24] ^ kTables[3][high & 0xFFu] ^
-              kTables[2][(high >> 8) & 0xFFu] ^ kTables[1][(high >> 16) & 0xFFu] ^
-              kTables[0][high >> 24];
-        p += 8;
-        count -= 8;
-    }
-    while (count-- > 0) {
-        crc = (crc >> 8) ^ kTables[0][(crc ^ *p++) & 0xFFu];
-    }
-    state_ = crc;
+std::uint64_t Round(std::uint64_t lane, std::uint64_t input) {
+    lane += input * kPrime2;
+    lane = RotateLeft(lane, 31);
+    return lane * kPrime1;
 }
 
-std::uint32_t Crc32Of(std::string_view bytes) {
-    Crc32 crc;
-    crc.Update(bytes);
-    return crc.Value();
+std::uint64_t Merge(std::uint64_t hash, std::uint64_t lane) {
+    hash ^= Round(0, lane);
+    return hash * kPrime1 + kPrime4;
+}
+
+void Stripe(std::uint64_t (&lanes)[4], const unsigned char* p) {
+    lanes[0] = Round(lanes[0], Load64(p));
+    lanes[1] = Round(lanes[1], Load64(p + 8));
+    lanes[2] = Round(lanes[2], Load64(p + 16));
+    lanes[3] = Round(lanes[3], Load64(p + 24));
+}
+
+}  // namespace
+
+void Hash64::Update(const void* data, std::size_t count) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    total_ += count;
+    if (pendingCount_ > 0) {
+        const std::size_t take = count < 32 - pendingCount_ ? count : 32 - pendingCount_;
+        std::memcpy(pending_ + pendingCount_, p, take);
+        pendingCount_ += take;
+        p += take;
+        count -= take;
+        if (pendingCount_ < 32) {
+            return;
+        }
+        Stripe(lanes_, pending_);
+        pendingCount_ = 0;
+    }
+    // Local lanes: the compiler keeps them in registers across the loop.
+    std::uint64_t lanes[4] = {lanes_[0], lanes_[1], lanes_[2], lanes_[3]};
+    while (count >= 32) {
+        Stripe(lanes, p);
+        p += 32;
+        count -= 32;
+    }
+    std::memcpy(lanes_, lanes, sizeof lanes);
+    std::memcpy(pending_, p, count);
+    pendingCount_ = count;
+}
+
+std::uint64_t Hash64::Value() const {
+    std::uint64_t hash;
+    if (total_ >= 32) {
+        hash = RotateLeft(lanes_[0], 1) + RotateLeft(lanes_[1], 7) + RotateLeft(lanes_[2], 12) +
+               RotateLeft(lanes_[3], 18);
+        for (const std::uint64_t lane : lanes_) {
+            hash = Merge(hash, lane);
+        }
+    } else {
+        hash = kPrime5;  // the seed, 0, plus kPrime5
+    }
+    hash += total_;
+    const unsigned char* p = pending_;
+    std::size_t left = pendingCount_;
+    for (; left >= 8; p += 8, left -= 8) {
+        hash ^= Round(0, Load64(p));
+        hash = RotateLeft(hash, 27) * kPrime1 + kPrime4;
+    }
+    if (left >= 4) {
+        hash ^= static_cast<std::uint64_t>(Load32(p)) * kPrime1;
+        hash = RotateLeft(hash, 23) * kPrime2 + kPrime3;
+        p += 4;
+        left -= 4;
+    }
+    for (; left > 0; ++p, --left) {
+        hash ^= *p * kPrime5;
+        hash = RotateLeft(hash, 11) * kPrime1;
+    }
+    hash ^= hash >> 33;
+    hash *= kPrime2;
+    hash ^= hash >> 29;
+    hash *= kPrime3;
+    hash ^= hash >> 32;
+    return hash;
+}
+
+std::uint64_t Hash64Of(std::string_view bytes) {
+    Hash64 hash;
+    hash.Update(bytes);
+    return hash.Value();
 }
 
 }  // namespace install

@@ -1,7 +1,10 @@
 #pragma once
 
-// The checksum the backup keeps of each whole original file: CRC-32 (the polynomial of zip and
-// PNG, reflected, initial and final value 0xFFFFFFFF), eight bytes per table step.
+// The checksum the backup keeps of each whole original file, and of itself: a 64-bit hash by the
+// XXH64 algorithm (seed 0), which reads 32 bytes per step in four independent lanes. It replaced
+// a CRC-32 (slicing-by-8) for speed, since the backup hashes every game file whole before the
+// first change: on this project's machine, at a load average of 9, the CRC-32 ran at 0.88 GB/s
+// and this hash at 6.3 GB/s over 256 MiB in memory (`backup_bench --hash-speed` for the hash).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,16 +12,20 @@
 
 namespace install {
 
-class Crc32 {
+class Hash64 {
 public:
     void Update(const void* data, std::size_t count);
     void Update(std::string_view bytes) { Update(bytes.data(), bytes.size()); }
-    std::uint32_t Value() const { return ~state_; }
+    std::uint64_t Value() const;
 
 private:
-    std::uint32_t state_ = 0xFFFFFFFFu;
+    std::uint64_t lanes_[4] = {0x9E3779B185EBCA87ull + 0xC2B2AE3D27D4EB4Full, 0xC2B2AE3D27D4EB4Full,
+                               0, 0 - 0x9E3779B185EBCA87ull};
+    unsigned char pending_[32] = {};
+    std::size_t pendingCount_ = 0;
+    std::uint64_t total_ = 0;
 };
 
-std::uint32_t Crc32Of(std::string_view bytes);
+std::uint64_t Hash64Of(std::string_view bytes);
 
 }  // namespace install

@@ -114,28 +114,37 @@ std::vector<Span> ChangedByStep(const Step& step, const std::string& scriptPath,
     return ChangedSpans(script, InspectGuarded(overlay, script), originalSize);
 }
 
+// The dry run of the step on `backup`'s original and one pass over the file: its checksum, the
+// original bytes of every range the run may change, and whether it holds an earlier run's bytes.
+OriginalFile::Scan ScanForStep(const Step& step, const Paths& paths, const FileBackup& backup) {
+    FileOverlay overlay(paths.game);
+    RebuildOriginal(overlay, backup);
+    const std::vector<Span> spans =
+        ChangedByStep(step, paths.script, overlay, backup.original.size);
+    return OriginalFile(paths.game, backup).ScanWith(spans);
+}
+
 FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved) {
     // The routine's own first failure, before anything is written: it opens the game file for
     // writing, then reads the script.
     os::File::Open(paths.game, os::File::Access::Update).Close();
     FilePlan plan;
-    const bool fits = saved != nullptr && !saved->whole && saved->existed &&
-                      OriginalFile(paths.game, *saved).Fits();
-    if (fits) {
-        plan.backup = *saved;
-    } else {
-        // First changed by this run, or changed elsewhere since the backup: the file as it
-        // stands is the original from now on.
-        plan.backup.name = step.gameFile;
-        plan.backup.original = FingerprintOf(paths.game);
+    if (saved != nullptr && !saved->whole && saved->existed) {
+        const OriginalFile::Scan scan = ScanForStep(step, paths, *saved);
+        if (scan.checksum == saved->original.checksum) {
+            plan.backup = *saved;
+            plan.backup.ranges = scan.ranges;
+            plan.writeBack = !scan.unchanged;
+            return plan;
+        }
     }
-    FileOverlay overlay(paths.game);
-    RebuildOriginal(overlay, plan.backup);
-    const std::vector<Span> spans =
-        ChangedByStep(step, paths.script, overlay, plan.backup.original.size);
-    const OriginalFile original(paths.game, plan.backup);
-    plan.writeBack = fits && !original.Unchanged();
-    plan.backup.ranges = AddSpans(plan.backup.ranges, spans, original);
+    // First changed by this run, or changed elsewhere since the backup: the file as it stands is
+    // the original from now on.
+    plan.backup.name = step.gameFile;
+    plan.backup.original.size = os::File::Open(paths.game, os::File::Access::ReadShared).Size();
+    const OriginalFile::Scan scan = ScanForStep(step, paths, plan.backup);
+    plan.backup.original.checksum = scan.checksum;
+    plan.backup.ranges = scan.ranges;
     return plan;
 }
 

@@ -63,11 +63,11 @@ std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
 }
 
 bool OriginalFile::Fits() const {
-    Crc32 crc;
+    Hash64 hash;
     for (std::int64_t at = 0; at < backup_.original.size; at += kChunk) {
-        crc.Update(Read(at, kChunk));
+        hash.Update(Read(at, kChunk));
     }
-    return crc.Value() == backup_.original.checksum;
+    return hash.Value() == backup_.original.checksum;
 }
 
 bool OriginalFile::Unchanged() const {
@@ -85,26 +85,79 @@ bool OriginalFile::Unchanged() const {
     return true;
 }
 
+OriginalFile::Scan OriginalFile::ScanWith(const std::vector<Span>& spans) const {
+    std::vector<Span> all;
+    all.reserve(backup_.ranges.size() + spans.size());
+    for (const SavedRange& range : backup_.ranges) {
+        all.push_back({range.offset, range.End()});
+    }
+    all.insert(all.end(), spans.begin(), spans.end());
+    Scan scan;
+    for (const Span& span : MergeSpans(std::move(all))) {
+        scan.ranges.push_back(
+            {span.offset, std::string(static_cast<std::size_t>(span.end - span.offset), '\0')});
+    }
+    scan.unchanged = currentSize_ == backup_.original.size;
+
+    Hash64 hash;
+    std::string window;
+    auto saved = backup_.ranges.begin();
+    auto wanted = scan.ranges.begin();
+    const std::int64_t size = backup_.original.size;
+    for (std::int64_t at = 0; at < size; at += kChunk) {
+        const std::int64_t end = std::min<std::int64_t>(size, at + kChunk);
+        window.resize(static_cast<std::size_t>(end - at));
+        ReadCurrent(at, window.data(), window.size());
+        // The saved ranges over the file's bytes: first compared, then put back.
+        for (; saved != backup_.ranges.end() && saved->offset < end; ++saved) {
+            const std::int64_t from = std::max(saved->offset, at);
+            const std::int64_t to = std::min(saved->End(), end);
+            const auto length = static_cast<std::size_t>(to - from);
+            const char* source = saved->bytes.data() + (from - saved->offset);
+            char* target = window.data() + (from - at);
+            if (scan.unchanged && !std::equal(source, source + length, target)) {
+                scan.unchanged = false;
+            }
+            std::copy_n(source, length, target);
+            if (saved->End() > end) {
+                break;  // goes on in the next window
+            }
+        }
+        hash.Update(window);
+        for (; wanted != scan.ranges.end() && wanted->offset < end; ++wanted) {
+            const std::int64_t from = std::max(wanted->offset, at);
+            const std::int64_t to = std::min(wanted->End(), end);
+            std::copy_n(window.data() + (from - at), static_cast<std::size_t>(to - from),
+                        wanted->bytes.data() + (from - wanted->offset));
+            if (wanted->End() > end) {
+                break;
+            }
+        }
+    }
+    scan.checksum = hash.Value();
+    return scan;
+}
+
 Fingerprint FingerprintOf(const std::string& path) {
     os::File file = os::File::Open(path, os::File::Access::ReadShared);
     Fingerprint fingerprint;
     fingerprint.size = file.Size();
-    Crc32 crc;
+    Hash64 hash;
     std::string buffer(kChunk, '\0');
     for (std::int64_t at = 0; at < fingerprint.size;) {
         const std::size_t got = file.ReadAt(at, buffer.data(), buffer.size());
         if (got == 0) {
             break;
         }
-        crc.Update(buffer.data(), got);
+        hash.Update(buffer.data(), got);
         at += static_cast<std::int64_t>(got);
     }
-    fingerprint.checksum = crc.Value();
+    fingerprint.checksum = hash.Value();
     return fingerprint;
 }
 
 Fingerprint FingerprintOfBytes(const std::string& bytes) {
-    return {static_cast<std::int64_t>(bytes.size()), Crc32Of(bytes)};
+    return {static_cast<std::int64_t>(bytes.size()), Hash64Of(bytes)};
 }
 
 void RebuildOriginal(FileOverlay& file, const FileBackup& backup) {
@@ -156,26 +209,6 @@ std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& insp
         Clip(spans, record.offset, record.length, originalSize);
     }
     return MergeSpans(std::move(spans));
-}
-
-std::vector<SavedRange> AddSpans(const std::vector<SavedRange>& saved,
-                                 const std::vector<Span>& spans, const OriginalFile& original) {
-    std::vector<Span> all;
-    all.reserve(saved.size() + spans.size());
-    for (const SavedRange& range : saved) {
-        all.push_back({range.offset, range.End()});
-    }
-    all.insert(all.end(), spans.begin(), spans.end());
-    // The saved bytes stay as they are (the current file may hold a translation there); only
-    // bytes no range holds yet come from the original as rebuilt.
-    std::vector<SavedRange> result;
-    for (const Span& span : MergeSpans(std::move(all))) {
-        SavedRange range{
-            span.offset,
-            original.Read(span.offset, static_cast<std::size_t>(span.end - span.offset))};
-        result.push_back(std::move(range));
-    }
-    return result;
 }
 
 }  // namespace install

@@ -28,10 +28,22 @@ public:
 
     // The original's bytes at offset … offset + count − 1 (fewer at its end).
     std::string Read(std::int64_t offset, std::size_t count) const;
-    // Whether the rebuilt file is the original: its CRC-32 is the backup's.
+    // Whether the rebuilt file is the original: its hash is the backup's.
     bool Fits() const;
     // Whether the file as it stands already is the original (assuming it fits).
     bool Unchanged() const;
+
+    struct Scan {
+        // The hash of the original as rebuilt.
+        std::uint64_t checksum = 0;
+        // The file as it stands is the rebuilt original: its size, and the saved ranges' bytes.
+        bool unchanged = false;
+        // The backup's ranges and `spans`, merged, with the rebuilt original's bytes.
+        std::vector<SavedRange> ranges;
+    };
+    // All of the above in one pass over the file, in large pieces: what the installation needs
+    // of a file before it changes it.
+    Scan ScanWith(const std::vector<Span>& spans) const;
 
 private:
     // The current file's bytes, zero past its end.
@@ -42,7 +54,7 @@ private:
     const FileBackup& backup_;
 };
 
-// The size and CRC-32 of the whole file at `path`, or of `bytes`.
+// The size and hash of the whole file at `path`, or of `bytes`.
 Fingerprint FingerprintOf(const std::string& path);
 Fingerprint FingerprintOfBytes(const std::string& bytes);
 
@@ -56,11 +68,6 @@ std::vector<Span> ChangedSpans(const GuardedScript& script, const Inspection& in
                                std::int64_t originalSize);
 std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& inspection,
                                std::int64_t originalSize);
-
-// `saved` with the original bytes of every part of `spans` it does not hold yet, in ascending
-// order, ranges that touch joined into one.
-std::vector<SavedRange> AddSpans(const std::vector<SavedRange>& saved,
-                                 const std::vector<Span>& spans, const OriginalFile& original);
 
 // Sorts and merges spans that overlap or touch.
 std::vector<Span> MergeSpans(std::vector<Span> spans);

@@ -24,7 +24,7 @@ std::string EInOutError::MessageForCode(int code) {
         case kStaleBackup:
             return "Zaloha nesedi k souborum hry, obnova neprobehla";
         case kDamagedBackup:
-            return "Zaloha je poskozena, obnova neprobehla";
+            return "Zaloha je poskozena, nic nebylo zmeneno";
         case kNoBackup:
             return "Neni zadna zaloha k obnoveni";
         default:

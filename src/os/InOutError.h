@@ -12,7 +12,7 @@
 // The installer's own refusals (1001 and up) carry their message, mostly naming a file; the
 // backup's three read, when raised without one:
 //   1003 "Zaloha nesedi k souborum hry, obnova neprobehla" (a file was changed since the backup),
-//   1004 "Zaloha je poskozena, obnova neprobehla", 1005 "Neni zadna zaloha k obnoveni".
+//   1004 "Zaloha je poskozena, nic nebylo zmeneno", 1005 "Neni zadna zaloha k obnoveni".
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.

@@ -10,6 +10,7 @@
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Os.h"
 #include "Tmpfs.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,26 @@ TEST(FailingBackupTest, AReadOnlyBackupFolderStopsTheRunWithNoGameFileChanged) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }
     ExpectRefused(game, folder, EInOutError::kAccessDenied);
+}
+
+TEST(FailingBackupTest, ASoundFileThatDoesNotFitLeavesTheOldOneWhole) {
+    GameCase game;
+    Tmpfs disk(game.Root().Path() / "disk", "size=65536");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    const std::string folder = game.Root().Folder() + "disk/";
+    const std::string old = *game.Original().at("sound.ltx");
+    game.Root().Write("disk/sound.ltx", old);
+    game.Root().Write("big.int", std::string(100000, 'z'));
+    try {
+        os::CopyFileOver(game.Root().File("big.int"), folder + "sound.ltx");
+        ADD_FAILURE() << "copied more than the disk holds";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
+    }
+    EXPECT_EQ(ReadFileBytes(folder + "sound.ltx"), old);
+    EXPECT_EQ(os::FilesIn(folder), std::vector<std::string>{"sound.ltx"}) << "no temporary left";
 }
 
 }  // namespace

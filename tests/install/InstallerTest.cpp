@@ -165,6 +165,14 @@ const std::vector<Transition>& Transitions() {
          1,
          {},
          true},
+        {"an update over a damaged backup is refused and changes nothing",
+         {Op::Install1, Op::DamageBackup, Op::Install2},
+         First,
+         EInOutError::kDamagedBackup,
+         true,
+         1,
+         {},
+         true},
         {"without a backup the state comes from the scripts alone",
          {Op::Install1, Op::DropBackup},
          First,
@@ -389,7 +397,7 @@ TEST(BackupFormatTest, EveryChangedOrMissingByteIsTakenForDamage) {
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), EInOutError::kDamagedBackup);
         EXPECT_EQ(error.Message(),
-                  "Zaloha je poskozena (cestina-zaloha/zaloha.dat), obnova neprobehla");
+                  "Zaloha je poskozena (cestina-zaloha/zaloha.dat), nic nebylo zmeneno");
     }
 }
 
@@ -397,24 +405,29 @@ TEST(BackupFormatTest, TheBackupsOwnCodesHaveMessagesOfTheirOwn) {
     EXPECT_EQ(EInOutError(EInOutError::kStaleBackup).Message(),
               "Zaloha nesedi k souborum hry, obnova neprobehla");
     EXPECT_EQ(EInOutError(EInOutError::kDamagedBackup).Message(),
-              "Zaloha je poskozena, obnova neprobehla");
+              "Zaloha je poskozena, nic nebylo zmeneno");
     EXPECT_EQ(EInOutError(EInOutError::kNoBackup).Message(), "Neni zadna zaloha k obnoveni");
 }
 
-TEST(ChecksumTest, IsTheCrc32OfZipWhateverTheSplitOfItsInput) {
-    EXPECT_EQ(install::Crc32Of(""), 0u);
-    EXPECT_EQ(install::Crc32Of("123456789"), 0xCBF43926u);
-    EXPECT_EQ(install::Crc32Of("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+TEST(ChecksumTest, IsXxh64WhateverTheSplitOfItsInput) {
+    // The values of the XXH64 reference (seed 0).
+    EXPECT_EQ(install::Hash64Of(""), 0xEF46DB3751D8E999ull);
+    EXPECT_EQ(install::Hash64Of("a"), 0xD24EC4F1A98C6E5Bull);
+    EXPECT_EQ(install::Hash64Of("abc"), 0x44BC2CF5AD770999ull);
+    EXPECT_EQ(install::Hash64Of("The quick brown fox jumps over the lazy dog"),
+              0x0B242D361FDA71BCull);
     std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 7 + i / 13);
     }
-    const std::uint32_t whole = install::Crc32Of(bytes);
-    for (std::size_t split : {1u, 3u, 7u, 8u, 9u, 500u, 999u}) {
-        install::Crc32 crc;
-        crc.Update(bytes.substr(0, split));
-        crc.Update(bytes.substr(split));
-        EXPECT_EQ(crc.Value(), whole) << split;
+    const std::uint64_t whole = install::Hash64Of(bytes);
+    EXPECT_EQ(whole, 0xCAE86109F50DEF4Cull);
+    for (std::size_t split : {1u, 3u, 7u, 8u, 31u, 32u, 33u, 500u, 999u}) {
+        install::Hash64 hash;
+        hash.Update(bytes.substr(0, split));
+        hash.Update(bytes.substr(split, 5));
+        hash.Update(bytes.substr(split + 5 > bytes.size() ? bytes.size() : split + 5));
+        EXPECT_EQ(hash.Value(), whole) << split;
     }
 }
 
