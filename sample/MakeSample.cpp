@@ -1,8 +1,11 @@
 // Writes a made-up sample for trying the installer: an "int" folder with the three patch scripts
 // and the replacement sound file, a game folder holding the four files they change, and the same
-// four files as the installation must leave them.
+// four files as the installation must leave them. Optionally also a newer "int" folder, as a
+// translator's next version would be (other texts, records added and dropped, a block made
+// shorter), and the four files as it leaves the original game.
 //
 // usage: vorna_make_sample <int folder> <game folder> <expected folder>
+//                          [<newer int folder> <newer expected folder>]
 //
 // No byte comes from any real game: the files are pseudo-random bytes, the texts are invented.
 
@@ -122,8 +125,9 @@ void Write(const std::filesystem::path& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: vorna_make_sample <int folder> <game folder> <expected folder>\n";
+    if (argc != 4 && argc != 6) {
+        std::cerr << "usage: vorna_make_sample <int folder> <game folder> <expected folder> "
+                     "[<newer int folder> <newer expected folder>]\n";
         return 2;
     }
     const std::filesystem::path intFolder = argv[1];
@@ -177,6 +181,43 @@ int main(int argc, char** argv) {
         Write(expectedFolder / "vornam.exe", AppliedGuarded(vornamExe, vornamRecords));
         Write(expectedFolder / "qorgen.dat", AppliedGuarded(qorgenDat, qorgenRecords));
         Write(expectedFolder / "sound.ltx", soundInt);
+
+        if (argc == 6) {
+            const std::filesystem::path newerIntFolder = argv[4];
+            const std::filesystem::path newerExpectedFolder = argv[5];
+            for (const auto& folder : {newerIntFolder, newerExpectedFolder}) {
+                std::filesystem::create_directories(folder);
+            }
+            // The bytes the older version changed and this one leaves alone must come back.
+            const std::vector<Block> newerBlocks = {
+                {100, {"Vitej, poutniku, v krajine Vorny!"}},
+                {400, {"Prvni radek"}},
+                {2048, {"Kouzlo ohnive koule"}},
+                {3500, {"Novy text druhe verze prekladu."}},
+            };
+            const std::vector<Guarded> newerVornamRecords = {
+                Expecting(vornamExe, 0x100, "Nova hra!   "),
+                Expecting(vornamExe, 5000, "Ulozit pozici"),
+                Expecting(vornamExe, 7988, "Konec hry..."),
+            };
+            std::vector<Guarded> newerQorgenRecords = qorgenRecords;
+            newerQorgenRecords.push_back(Expecting(qorgenDat, 2500, "Sbohem, poutniku."));
+            const Bytes newerSoundInt = Filler(6).Make(1700);
+
+            Write(newerIntFolder / "vorna.int", BlockScript(vornaDat.size(), newerBlocks));
+            Write(newerIntFolder / "vornam.int",
+                  GuardedScript(vornamExe.size(), newerVornamRecords));
+            Write(newerIntFolder / "qorgen.int",
+                  GuardedScript(qorgenDat.size(), newerQorgenRecords));
+            Write(newerIntFolder / "sound.int", newerSoundInt);
+
+            Write(newerExpectedFolder / "vorna.dat", AppliedBlocks(vornaDat, newerBlocks));
+            Write(newerExpectedFolder / "vornam.exe",
+                  AppliedGuarded(vornamExe, newerVornamRecords));
+            Write(newerExpectedFolder / "qorgen.dat",
+                  AppliedGuarded(qorgenDat, newerQorgenRecords));
+            Write(newerExpectedFolder / "sound.ltx", newerSoundInt);
+        }
     } catch (const std::exception& error) {
         std::cerr << "vorna_make_sample: " << error.what() << '\n';
         return 1;

@@ -36,7 +36,7 @@ ensure_architecture() {
     $sudo apt-get update -q
 }
 
-# What every build needs.
+# What every build needs (CLI11, header only, parses the command line of both programs).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev)
 # What the desktop program needs to build and to show its windows.
 GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core)

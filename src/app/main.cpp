@@ -1,8 +1,39 @@
-#include "Application.h"
-#include "Project1.h"
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    const int status = Project1();
+#include "Application.h"
+#include "CommandLine.h"
+#include "ConsoleRun.h"
+#include "Os.h"
+#include "Project1.h"
+#include "Uninstaller.h"
+
+// Without arguments the program opens its window (the uninstaller's, when it runs under that
+// name); with arguments it runs without windows and reports through its exit status.
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty()) {
+        os::AttachParentConsole();
+    }
+    const cli::Command command = cli::ParseCommandLine(arguments);
+    int status = 0;
+    switch (command.action) {
+        case cli::Action::Window:
+            status = IsUninstallerPath(os::ExecutablePath()) ? StartUninstaller() : Project1();
+            break;
+        case cli::Action::Uninstall:
+            status = UninstallerProject(command.folder);
+            break;
+        case cli::Action::Install:
+        case cli::Action::Restore:
+        case cli::Action::Status:
+        case cli::Action::Help:
+        case cli::Action::Version:
+        case cli::Action::UsageError:
+            // No window and no windowing system: a packager's script may run without a display.
+            return cli::RunCommand(command, std::cout, std::cerr, os::StandardErrorIsTerminal());
+    }
     vcl::ReleaseApplication();
     return status;
 }

@@ -28,6 +28,9 @@ struct Folders {
     std::string game;
     // The folder holding vorna.int, vornam.int, qorgen.int and sound.int.
     std::string scripts;
+    // The running program's path. When set, Install copies it into the backup folder as the
+    // uninstaller (UninstallerName()) before any game file changes.
+    std::string program;
 };
 
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
@@ -35,6 +38,10 @@ bool IsGameFolder(const std::string& gameFolder);
 
 // The name of the folder inside the game folder that holds the backup (plain ASCII).
 const char* BackupFolderName();
+
+// The uninstaller's name in the backup folder for the program at `programPath`: "odinstalovat",
+// with the program's ".exe" when it has one.
+std::string UninstallerName(const std::string& programPath);
 
 // Installs the translation: the three patch steps and the copy, in that order, each announced by
 // StepStarted. Before the first byte of a game file changes, what is needed to give it back is

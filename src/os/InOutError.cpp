@@ -21,6 +21,12 @@ std::string EInOutError::MessageForCode(int code) {
             return "Disk full";
         case kInvalidNumber:
             return "Invalid numeric input";
+        case kStaleBackup:
+            return "Zaloha nesedi k souborum hry, obnova neprobehla";
+        case kDamagedBackup:
+            return "Zaloha je poskozena, nic nebylo zmeneno";
+        case kNoBackup:
+            return "Neni zadna zaloha k obnoveni";
         default:
             return "I/O error " + std::to_string(code);
     }

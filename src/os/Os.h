@@ -63,6 +63,8 @@ public:
     // cannot promise the space (the disk is full, the file may not grow that far, or the file
     // system has no way to reserve); nothing is reserved then.
     void Reserve(std::int64_t offset, std::int64_t count);
+    // Cuts the file to `size` bytes, or extends it with zero bytes; the file position stays.
+    void Resize(std::int64_t size);
 
 private:
     static constexpr std::intptr_t kNoHandle = -1;
@@ -86,10 +88,45 @@ std::string ResolveIgnoringCase(const std::string& folder, const std::string& re
 bool FileExists(const std::string& path);
 
 // Copies `source` over `target`, replacing it when it exists and creating it when it does not.
+// The copy is written to a temporary file beside the target, flushed and renamed over it, so the
+// old target stays whole until the new one is on disk. A read-only target is refused. The new
+// file takes the old target's permissions, or the source's when there was no target.
 void CopyFileOver(const std::string& source, const std::string& target);
+
+// Whether a folder exists at `path` (a trailing separator allowed).
+bool FolderExists(const std::string& path);
+
+// Creates the folder `path` in an existing folder; an existing folder is left as it is.
+void CreateFolder(const std::string& path);
+
+// Removes the empty folder `path`.
+void RemoveFolder(const std::string& path);
+
+// Removes the file `path`; false when there was none.
+bool RemoveFile(const std::string& path);
+
+// Puts `source` in the place of `target` in one step, replacing a target that exists: a reader
+// sees the old file or the new one, never a mix. Both lie in the same folder. The rename is on
+// stable storage once the folder is flushed.
+void ReplaceFile(const std::string& source, const std::string& target);
+
+// Pushes the folder's entries (files created, renamed, removed in it) to stable storage.
+void FlushFolder(const std::string& folder);
+
+// The names of the files (not folders) in `folder`, sorted by byte value.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+// Tests only: called before every operation that changes a file or folder on disk (a write, a
+// flush, a resize, a file emptied or created, a rename, a removal, a folder created), so that a
+// test can fail the n-th of them or end the process there. Null (the default) calls nothing.
+using MutationHook = void (*)();
+void SetMutationHook(MutationHook hook);
 
 // The folder that holds the running executable, ending in a separator.
 std::string ExecutableFolder();
+
+// The running executable's full path.
+std::string ExecutablePath();
 
 // The user's home folder, without a trailing separator.
 std::string HomeFolder();
@@ -113,5 +150,29 @@ std::vector<std::string> Volumes();
 
 // Translates a system error number to an EInOutError of the installer's numbering.
 EInOutError ErrorFromSystem(int systemError);
+
+// The running program, its console and its processes (ProgramPosix.cpp, ProgramWin32.cpp).
+
+// Connects a program that has no console of its own (the Windows program is built without one)
+// to the console it was started from, so that what it prints and its exit status reach it.
+// Standard streams that were redirected (to a file or a pipe) are kept. Nothing to do elsewhere.
+void AttachParentConsole();
+
+// Whether the standard error stream is a terminal (where a progress line may be redrawn).
+bool StandardErrorIsTerminal();
+
+// Whether a running program's own file can be removed while it runs (not on Windows).
+bool CanRemoveRunningProgram();
+
+// The folder for temporary files, ending in a separator.
+std::string TemporaryFolder();
+
+// Starts `program` with `arguments` (each passed as one argument) and returns without waiting.
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Removes `path` as soon as the system allows, raising nothing: on Windows, where the file of a
+// running program cannot go, when the system next starts (where the user may not schedule that,
+// it stays behind in the temporary folder); elsewhere at once.
+void RemoveWhenPossible(const std::string& path);
 
 }  // namespace os

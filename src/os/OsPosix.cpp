@@ -15,6 +15,7 @@
 #include <fstream>
 #include <set>
 
+#include "Mutation.h"
 #include "Os.h"
 
 namespace os {
@@ -158,6 +159,7 @@ File File::Open(const std::string& path, Access access) {
             break;
         case Access::Replace:
             flags |= O_WRONLY | O_CREAT;  // truncated below, once the read-only mark is checked
+            NoteMutation();
             break;
     }
     int fd;
@@ -222,6 +224,7 @@ std::size_t File::Read(void* buffer, std::size_t count) {
 }
 
 std::size_t File::Write(const void* buffer, std::size_t count) {
+    NoteMutation();
     for (;;) {
         const ssize_t done = ::write(Descriptor(handle_), buffer, count);
         if (done >= 0) {
@@ -257,6 +260,7 @@ std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) c
 }
 
 std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    NoteMutation();
     if (offset < 0) {
         throw ErrorFromSystem(EINVAL);
     }
@@ -283,6 +287,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
 }
 
 void File::Flush() {
+    NoteMutation();
     if (::fsync(Descriptor(handle_)) != 0) {
         throw ErrorFromSystem(errno);
     }
@@ -327,6 +332,20 @@ void File::Reserve(std::int64_t offset, std::int64_t count) {
 #endif
 }
 
+void File::Resize(std::int64_t size) {
+    NoteMutation();
+    if (size < 0) {
+        throw ErrorFromSystem(EINVAL);
+    }
+    int result;
+    do {
+        result = ::ftruncate(Descriptor(handle_), static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
 char PathSeparator() {
     return '/';
 }
@@ -364,35 +383,161 @@ bool FileExists(const std::string& path) {
     return ::stat(ResolveLastName(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+namespace {
+
+// The folder part of `path` ("dir/" or "" for a bare name).
+std::string FolderOf(const std::string& path) {
+    std::string folder;
+    std::string name;
+    SplitPath(path, folder, name);
+    return folder;
+}
+
+// Writes all of `count` bytes, or raises.
+void WriteAll(File& file, const unsigned char* bytes, std::size_t count) {
+    std::size_t put = 0;
+    while (put < count) {
+        const std::size_t done = file.Write(bytes + put, count - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
+    }
+}
+
+}  // namespace
+
 void CopyFileOver(const std::string& source, const std::string& target) {
     File input = File::Open(source, File::Access::ReadShared);
-    File output = File::Open(target, File::Access::Replace);
-    std::vector<unsigned char> buffer(1 << 16);
-    for (;;) {
-        const std::size_t got = input.Read(buffer.data(), buffer.size());
-        if (got == 0) {
-            break;
+    const std::string resolved = ResolveLastName(target);
+    struct stat info {};
+    mode_t mode = 0644;
+    if (::stat(resolved.c_str(), &info) == 0) {
+        // Root may replace anything: the read-only mark is ours to honour, as File::Open does.
+        if (S_ISDIR(info.st_mode) || IsMarkedReadOnly(info)) {
+            throw EInOutError(EInOutError::kAccessDenied);
         }
-        std::size_t put = 0;
-        while (put < got) {
-            const std::size_t done = output.Write(buffer.data() + put, got - put);
-            if (done == 0) {
-                throw EInOutError(EInOutError::kDiskFull);
-            }
-            put += done;
-        }
+        mode = info.st_mode & 07777;
+    } else if (::stat(ResolveLastName(source).c_str(), &info) == 0) {
+        mode = info.st_mode & 0777;
     }
-    output.Close();
+    // A temporary file left by an interrupted copy is of no use.
+    const std::string temporary = resolved + ".tmp";
+    ::unlink(temporary.c_str());
+    try {
+        File output = File::Open(temporary, File::Access::Replace);
+        std::vector<unsigned char> buffer(1 << 16);
+        for (;;) {
+            const std::size_t got = input.Read(buffer.data(), buffer.size());
+            if (got == 0) {
+                break;
+            }
+            WriteAll(output, buffer.data(), got);
+        }
+        output.Flush();
+        output.Close();
+        if (::chmod(temporary.c_str(), mode) != 0) {
+            throw ErrorFromSystem(errno);
+        }
+        ReplaceFile(temporary, resolved);
+        FlushFolder(FolderOf(resolved));
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
     input.Close();
 }
 
-std::string ExecutableFolder() {
+bool FolderExists(const std::string& path) {
+    return IsFolder(path);
+}
+
+void CreateFolder(const std::string& path) {
+    NoteMutation();
+    if (::mkdir(path.c_str(), 0755) != 0) {
+        const int error = errno;
+        if (error == EEXIST && IsFolder(path)) {
+            return;
+        }
+        throw ErrorFromSystem(error);
+    }
+}
+
+void RemoveFolder(const std::string& path) {
+    NoteMutation();
+    if (::rmdir(path.c_str()) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
+bool RemoveFile(const std::string& path) {
+    NoteMutation();
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        throw ErrorFromSystem(errno);
+    }
+    return true;
+}
+
+void ReplaceFile(const std::string& source, const std::string& target) {
+    NoteMutation();
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        throw ErrorFromSystem(errno);
+    }
+}
+
+void FlushFolder(const std::string& folder) {
+    NoteMutation();
+    int fd;
+    do {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw ErrorFromSystem(errno);
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder and say so; their renames are as durable as they get.
+    if (result != 0 && error != EINVAL && error != EROFS) {
+        throw ErrorFromSystem(error);
+    }
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        throw ErrorFromSystem(errno);
+    }
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (name != "." && name != ".." && ::lstat((prefix + name).c_str(), &info) == 0 &&
+            !S_ISDIR(info.st_mode)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ExecutablePath() {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     if (length <= 0) {
         throw ErrorFromSystem(errno);
     }
     path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
     return path.substr(0, path.rfind('/') + 1);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Mutation.h"
 #include "Os.h"
 
 namespace os {
@@ -170,6 +171,7 @@ File File::Open(const std::string& path, Access access) {
             desired = GENERIC_WRITE;
             share = FILE_SHARE_READ;
             disposition = OPEN_ALWAYS;  // emptied below, once the read-only mark is checked
+            NoteMutation();
             break;
     }
     HANDLE handle = CreateFileBytes(path, desired, share, disposition);
@@ -224,6 +226,7 @@ std::size_t File::Read(void* buffer, std::size_t count) {
 }
 
 std::size_t File::Write(const void* buffer, std::size_t count) {
+    NoteMutation();
     DWORD done = 0;
     if (!::WriteFile(ToHandle(handle_), buffer, Chunk(count), &done, nullptr)) {
         throw LastError();
@@ -259,6 +262,7 @@ std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) c
 }
 
 std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    NoteMutation();
     if (offset < 0) {
         throw ErrorFromSystem(ERROR_NEGATIVE_SEEK);
     }
@@ -286,6 +290,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
 }
 
 void File::Flush() {
+    NoteMutation();
     if (!::FlushFileBuffers(ToHandle(handle_))) {
         throw LastError();
     }
@@ -317,6 +322,21 @@ void File::Reserve(std::int64_t offset, std::int64_t count) {
     }
 }
 
+void File::Resize(std::int64_t size) {
+    NoteMutation();
+    if (size < 0) {
+        throw ErrorFromSystem(ERROR_NEGATIVE_SEEK);
+    }
+    HANDLE handle = ToHandle(handle_);
+    const LARGE_INTEGER saved = CurrentPosition(handle);
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+        throw LastError();
+    }
+    RestorePosition(handle, saved);
+}
+
 char PathSeparator() {
     return '\\';
 }
@@ -331,16 +351,124 @@ bool FileExists(const std::string& path) {
 }
 
 void CopyFileOver(const std::string& source, const std::string& target) {
-    // As for File::Open: Wine running as root would replace a read-only target.
-    if (IsMarkedReadOnly(target)) {
-        throw EInOutError(EInOutError::kAccessDenied);
+    File input = File::Open(source, File::Access::ReadShared);
+    const DWORD attributes = ::GetFileAttributesA(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // As for File::Open: Wine running as root would replace a read-only target.
+        if (IsMarkedReadOnly(target) || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw EInOutError(EInOutError::kAccessDenied);
+        }
+        // A target another program holds without sharing is reported as opening it would be
+        // ("I/O error 32"), before anything is written.
+        File::Open(target, File::Access::Update).Close();
     }
-    if (!::CopyFileA(source.c_str(), target.c_str(), FALSE)) {
+    const std::string temporary = target + ".tmp";
+    ::DeleteFileA(temporary.c_str());  // left by an interrupted copy
+    try {
+        File output = File::Open(temporary, File::Access::Replace);
+        std::string buffer(1 << 16, '\0');
+        for (;;) {
+            const std::size_t got = input.Read(buffer.data(), buffer.size());
+            if (got == 0) {
+                break;
+            }
+            std::size_t put = 0;
+            while (put < got) {
+                const std::size_t done = output.Write(buffer.data() + put, got - put);
+                if (done == 0) {
+                    throw EInOutError(EInOutError::kDiskFull);
+                }
+                put += done;
+            }
+        }
+        output.Flush();
+        output.Close();
+        ReplaceFile(temporary, target);
+    } catch (...) {
+        ::DeleteFileA(temporary.c_str());
+        throw;
+    }
+    input.Close();
+}
+
+bool FolderExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void CreateFolder(const std::string& path) {
+    NoteMutation();
+    if (!::CreateDirectoryA(path.c_str(), nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS && FolderExists(path)) {
+            return;
+        }
+        throw ErrorFromSystem(static_cast<int>(error));
+    }
+}
+
+void RemoveFolder(const std::string& path) {
+    NoteMutation();
+    if (!::RemoveDirectoryA(path.c_str())) {
         throw LastError();
     }
 }
 
-std::string ExecutableFolder() {
+bool RemoveFile(const std::string& path) {
+    NoteMutation();
+    if (!::DeleteFileA(path.c_str())) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return false;
+        }
+        throw ErrorFromSystem(static_cast<int>(error));
+    }
+    return true;
+}
+
+void ReplaceFile(const std::string& source, const std::string& target) {
+    NoteMutation();
+    // Write-through: the call returns once the rename is on disk.
+    if (!::MoveFileExA(source.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        throw LastError();
+    }
+}
+
+void FlushFolder(const std::string&) {
+    // Windows has no flush of a folder for a program without backup rights; ReplaceFile writes
+    // its rename through, and a file's own flush carries its entry.
+    NoteMutation();
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    const bool endsInSeparator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    const std::string pattern = folder + (endsInSeparator ? "*" : "\\*");
+    WIN32_FIND_DATAA entry{};
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    std::vector<std::string> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
+            return names;
+        }
+        throw ErrorFromSystem(static_cast<int>(error));
+    }
+    do {
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(entry.cFileName);
+        }
+    } while (::FindNextFileA(search, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        throw ErrorFromSystem(static_cast<int>(error));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ExecutablePath() {
     std::string path(MAX_PATH, '\0');
     for (;;) {
         const DWORD length =
@@ -354,6 +482,11 @@ std::string ExecutableFolder() {
         }
         path.resize(path.size() * 2);  // cut short: try again with more room
     }
+    return path;
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
     return path.substr(0, path.find_last_of("\\/") + 1);
 }
 

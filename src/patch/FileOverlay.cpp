@@ -15,6 +15,10 @@ void FileOverlay::ReadBase(std::int64_t offset, char* out, std::size_t count) co
     }
     const auto available =
         static_cast<std::size_t>(std::min<std::int64_t>(baseLimit_ - offset, count));
+    if (FillWindow(offset, available)) {
+        std::copy_n(window_.data() + (offset - windowStart_), available, out);
+        return;
+    }
     std::size_t done = 0;
     while (done < available) {
         const std::size_t got =
@@ -24,6 +28,30 @@ void FileOverlay::ReadBase(std::int64_t offset, char* out, std::size_t count) co
         }
         done += got;
     }
+}
+
+bool FileOverlay::FillWindow(std::int64_t offset, std::size_t count) const {
+    const auto end = offset + static_cast<std::int64_t>(count);
+    if (offset >= windowStart_ && end <= windowStart_ + static_cast<std::int64_t>(window_.size())) {
+        return true;
+    }
+    if (count > kWindowSize / 2) {
+        return false;  // a large read goes to the file directly
+    }
+    // The window starts at the page of `offset`, so that reads just before it are rare.
+    windowStart_ = offset - offset % static_cast<std::int64_t>(kPageSize);
+    window_.resize(kWindowSize);
+    std::size_t done = 0;
+    while (done < window_.size()) {
+        const std::size_t got = file_.ReadAt(windowStart_ + static_cast<std::int64_t>(done),
+                                             window_.data() + done, window_.size() - done);
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    window_.resize(done);
+    return end <= windowStart_ + static_cast<std::int64_t>(done);
 }
 
 std::vector<char>& FileOverlay::PageFor(std::int64_t pageIndex) {

@@ -34,7 +34,14 @@ private:
     // Bytes of the file on disk, as far as the overlay has not cut them away (zero beyond).
     void ReadBase(std::int64_t offset, char* out, std::size_t count) const;
 
+    // Reads a window of the file around `offset` into `window_`, so that the records of a script,
+    // which mostly follow one another along the file, cost one system call per window.
+    bool FillWindow(std::int64_t offset, std::size_t count) const;
+    static constexpr std::size_t kWindowSize = 256 * 1024;
+
     os::File file_;
+    mutable std::string window_;
+    mutable std::int64_t windowStart_ = 0;
     std::int64_t fileSize_ = 0;
     // Bytes of the file on disk from here on were cut away and read as zero.
     std::int64_t baseLimit_ = 0;

@@ -1,10 +1,8 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "BlockPatch.h"
-#include "GuardedPatch.h"
+#include "Installer.h"
 #include "Os.h"
-#include "PatchReporter.h"
 #include "Unit2.h"
 
 #ifndef VORNA_TRANSLATOR_EMAIL
@@ -23,32 +21,23 @@ constexpr const char* kNotHereNotice =
     "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
     "reinstalujte.";
 
-enum class Action { BlockPatch, GuardedPatch, Copy };
-
-struct Step {
-    const char* status;
-    const char* script;    // in the program folder's "int" folder
-    const char* gameFile;  // in GamePath
-    Action action;
-};
-
-constexpr Step kSteps[] = {
-    {"Upravuji soubor VORNA.DAT", "vorna.int", "vorna.dat", Action::BlockPatch},
-    {"Upravuji soubor VORNAM.EXE", "vornam.int", "vornam.exe", Action::GuardedPatch},
-    {"Upravuji soubor QORGEN.DAT", "qorgen.int", "qorgen.dat", Action::GuardedPatch},
-    {"Upravuji soubor SOUND.LTX", "sound.int", "sound.ltx", Action::Copy},
-};
-
-// The patch routines report on the main window's progress bar and in notices.
-class ProgressBarReporter final : public PatchReporter {
+// The installation reports on the main window: each step as the status line, shown at once, its
+// progress on the bar, its notices in message boxes.
+class WindowObserver final : public install::Observer {
 public:
-    explicit ProgressBarReporter(vcl::TProgressBar& bar) : bar_(bar) {}
-    void SetProgressMax(std::int32_t maximum) override { bar_.SetMax(maximum); }
-    void SetProgressPosition(std::int32_t position) override { bar_.SetPosition(position); }
+    explicit WindowObserver(TForm1& form) : form_(form) {}
+    void StepStarted(const std::string& status) override {
+        form_.Label1->SetCaption(status);
+        form_.Repaint();
+    }
+    void SetProgressMax(std::int32_t maximum) override { form_.ProgressBar1->SetMax(maximum); }
+    void SetProgressPosition(std::int32_t position) override {
+        form_.ProgressBar1->SetPosition(position);
+    }
     void ShowNotice(const std::string& text) override { vcl::ShowMessage(text); }
 
 private:
-    vcl::TProgressBar& bar_;
+    TForm1& form_;
 };
 
 }  // namespace
@@ -119,35 +108,20 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
 }
 
 void TForm1::Button5Click(vcl::TObject*) {
-    if (!os::FileExists(os::ResolveIgnoringCase(GamePath, "vorna.dat"))) {
+    if (!install::IsGameFolder(GamePath)) {
         vcl::ShowMessage(kNotHereNotice);
         return;
     }
     vcl::ShowMessage(TranslatorNote());
 
-    ProgressBarReporter reporter(*ProgressBar1);
-    const std::string programFolder = os::ExecutableFolder();
-    for (const Step& step : kSteps) {
-        Label1->SetCaption(step.status);
-        // The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is
-        // matched without regard to case.
-        const std::string script = std::string("int") + os::PathSeparator() + step.script;
-        const std::string source = os::ResolveIgnoringCase(programFolder, script);
-        const std::string target = os::ResolveIgnoringCase(GamePath, step.gameFile);
-        Repaint();
-        switch (step.action) {
-            case Action::BlockPatch:
-                ApplyBlockPatch(target, source, reporter);
-                break;
-            case Action::GuardedPatch:
-                ApplyGuardedPatch(target, source, reporter);
-                break;
-            case Action::Copy:
-                // A failed copy is reported like any failed step, not taken for success.
-                os::CopyFileOver(source, target);
-                break;
-        }
-    }
+    // The scripts lie in the "int" folder beside the program, its name matched without regard
+    // to case; the program itself is left in the backup folder as the uninstaller.
+    install::Folders folders;
+    folders.game = GamePath;
+    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
+    folders.program = os::ExecutablePath();
+    WindowObserver observer(*this);
+    install::Install(folders, observer);
 
     Label1->SetCaption("Hotovo");
     ProgressBar1->SetMax(100);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "InOutError.h"
 #include "Os.h"
@@ -157,3 +158,77 @@ TEST(OsPathTest, ExecutableFolderHoldsTheTestProgram) {
 }
 
 }  // namespace
+
+TEST(OsFolderTest, FoldersAndFilesAreMadeListedReplacedAndRemoved) {
+    TempFolder folder;
+    const std::string made = folder.File("zaloha");
+    os::CreateFolder(made);
+    os::CreateFolder(made);  // an existing folder is no error
+    EXPECT_TRUE(os::FolderExists(made));
+    EXPECT_FALSE(os::FolderExists(folder.Write("file", "x")));
+    const char separator = os::PathSeparator();
+    folder.Write("zaloha/b.tmp", "new");
+    folder.Write("zaloha/a", "old");
+    os::CreateFolder(made + separator + "sub");
+    EXPECT_EQ(os::FilesIn(made), (std::vector<std::string>{"a", "b.tmp"}));
+    os::ReplaceFile(made + separator + "b.tmp", made + separator + "a");
+    os::FlushFolder(made);
+    EXPECT_EQ(folder.Read("zaloha/a"), "new");
+    EXPECT_EQ(os::FilesIn(made), std::vector<std::string>{"a"});
+    EXPECT_TRUE(os::RemoveFile(made + separator + "a"));
+    EXPECT_FALSE(os::RemoveFile(made + separator + "a"));
+    try {
+        os::RemoveFolder(made);
+        ADD_FAILURE() << "removed a folder that holds another";
+    } catch (const EInOutError&) {
+    }
+    os::RemoveFolder(made + separator + "sub");
+    os::RemoveFolder(made);
+    EXPECT_FALSE(os::FolderExists(made));
+}
+
+TEST(OsFileTest, ResizeCutsAndExtendsWithZeroBytesAndKeepsThePosition) {
+    TempFolder folder;
+    const std::string path = folder.Write("vorna.dat", "0123456789");
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    file.Seek(2);
+    file.Resize(4);
+    EXPECT_EQ(file.Size(), 4);
+    file.Resize(6);
+    char byte = 0;
+    ASSERT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, '2');
+    file.Close();
+    EXPECT_EQ(folder.Read("vorna.dat"), std::string("0123\0\0", 6));
+}
+
+namespace {
+int mutations = 0;
+void CountMutation() {
+    ++mutations;
+}
+}  // namespace
+
+TEST(OsFileTest, TheMutationHookSeesEveryChangeAndNoRead) {
+    TempFolder folder;
+    const std::string path = folder.Write("vornam.exe", "MZ");
+    mutations = 0;
+    os::SetMutationHook(CountMutation);
+    {
+        os::File file = os::File::Open(path, os::File::Access::ReadShared);
+        char bytes[2];
+        file.ReadAt(0, bytes, 2);
+        file.Close();
+    }
+    const int afterReading = mutations;
+    {
+        os::File file = os::File::Open(path, os::File::Access::Update);
+        file.WriteAt(0, "X", 1);
+        file.Resize(1);
+        file.Flush();
+        file.Close();
+    }
+    os::SetMutationHook(nullptr);
+    EXPECT_EQ(afterReading, 0);
+    EXPECT_EQ(mutations, 3);
+}

@@ -518,11 +518,13 @@ TEST_F(UiTest, NamesAreMatchedWithoutRegardToCase) {
 
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(Form1->Label1->Caption(), "Hotovo");
+    // The game's files keep their names; beside them is only the backup folder.
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(game_)) {
         names.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"VORNA.DAT", "VORNAM.EXE", "QORGEN.DAT", "SOUND.LTX"}));
+    EXPECT_EQ(names, (std::set<std::string>{"VORNA.DAT", "VORNAM.EXE", "QORGEN.DAT", "SOUND.LTX",
+                                            "cestina-zaloha"}));
     EXPECT_EQ(ReadFile(game_ / "SOUND.LTX"), ReadFile(expected_ / "sound.ltx"));
     EXPECT_EQ(ReadFile(game_ / "VORNA.DAT"), ReadFile(expected_ / "vorna.dat"));
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the program was asked to do by its command line. Without arguments it opens its window.
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Action {
+    Window,
+    Install,
+    Restore,
+    Status,
+    // Opens the uninstaller's window for the folder (the uninstaller's copy in the temporary
+    // folder is started so).
+    Uninstall,
+    Help,
+    Version,
+    // Not understood: `error` says why.
+    UsageError,
+};
+
+struct Command {
+    Action action = Action::Window;
+    // The game folder, ending in a path separator (one is added when it did not end in one).
+    std::string folder;
+    // Code page 1250 bytes (plain ASCII), for a usage error.
+    std::string error;
+};
+
+// `arguments` without the program's name. With `installerSwitches`, the switches of the common
+// Windows installers also mean --install: Inno Setup's /SILENT (or /VERYSILENT) /DIR="DIR" and
+// NSIS's /S /D=DIR, in any letter case.
+Command ParseCommandLine(const std::vector<std::string>& arguments, bool installerSwitches);
+
+// As the program parses it: the installers' switches only in the Windows program.
+Command ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help (plain ASCII).
+std::string HelpText();
+
+// The text of --version: the program's name and version.
+std::string VersionText();
+
+}  // namespace cli

@@ -1,0 +1,108 @@
+#include "ConsoleRun.h"
+
+#include <exception>
+#include <string>
+
+#include "Application.h"
+#include "ConsoleObserver.h"
+#include "Installer.h"
+#include "Os.h"
+#include "Unit1.h"
+#include "Unit3.h"
+
+namespace cli {
+
+const char* const kNotAGameFolderText =
+    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
+    "reinstalujte.";
+
+namespace {
+
+// The GNU habit for a program without windows: its name, then the message.
+constexpr const char* kPrefix = "instalator: ";
+
+install::Folders FoldersFor(const std::string& gameFolder) {
+    install::Folders folders;
+    folders.game = gameFolder;
+    // "int" beside the program, matched without regard to case, as the window finds it.
+    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
+    // Left in the backup folder as the uninstaller.
+    folders.program = os::ExecutablePath();
+    return folders;
+}
+
+int Install(const std::string& gameFolder, std::ostream& out, ConsoleObserver& observer) {
+    out << ConsoleLines(TranslatorNote()) << '\n' << std::flush;
+    install::Install(FoldersFor(gameFolder), observer);
+    return kSucceeded;
+}
+
+int Restore(const std::string& gameFolder, std::ostream& err, ConsoleObserver& observer) {
+    if (install::Restore(gameFolder, observer) == install::RestoreOutcome::NoBackup) {
+        err << kPrefix << ConsoleLines(kNoBackupNotice) << '\n';
+        return kNoBackup;
+    }
+    return kSucceeded;
+}
+
+int Status(const std::string& gameFolder, std::ostream& out) {
+    for (const install::FileStatus& file : install::InspectFolder(FoldersFor(gameFolder))) {
+        out << file.name << ": " << install::FileStateName(file.state) << '\n';
+    }
+    return kSucceeded;
+}
+
+}  // namespace
+
+int RunCommand(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    switch (command.action) {
+        case Action::Help:
+            out << HelpText();
+            return kSucceeded;
+        case Action::Version:
+            out << VersionText();
+            return kSucceeded;
+        case Action::UsageError:
+            err << kPrefix << command.error << '\n' << kPrefix << "napoveda: instalator --help\n";
+            return kUsageError;
+        case Action::Window:
+        case Action::Uninstall:
+            err << kPrefix << "tento prikaz otevira okno\n";
+            return kUsageError;
+        case Action::Install:
+        case Action::Restore:
+        case Action::Status:
+            break;
+    }
+
+    ConsoleObserver observer(out, err, errIsTerminal);
+    try {
+        if (!install::IsGameFolder(command.folder)) {
+            err << kPrefix << kNotAGameFolderText << '\n';
+            return kNotAGameFolder;
+        }
+        int status = kSucceeded;
+        switch (command.action) {
+            case Action::Install:
+                status = Install(command.folder, out, observer);
+                break;
+            case Action::Restore:
+                status = Restore(command.folder, err, observer);
+                break;
+            default:
+                return Status(command.folder, out);
+        }
+        observer.EndProgressLine();
+        if (status == kSucceeded) {
+            out << "Hotovo\n";
+        }
+        return status;
+    } catch (const std::exception& error) {
+        observer.EndProgressLine();
+        out << std::flush;
+        err << kPrefix << ConsoleLines(vcl::ErrorBoxText(error.what())) << '\n';
+        return kFailed;
+    }
+}
+
+}  // namespace cli

@@ -1,0 +1,20 @@
+#pragma once
+
+// The exit statuses of the program run without windows; packagers' scripts test them.
+
+namespace cli {
+
+enum ExitStatus : int {
+    kSucceeded = 0,
+    // A step failed (a file that cannot be read or written, a damaged or stale backup): the
+    // error's text is on standard error.
+    kFailed = 1,
+    // The command line is not understood.
+    kUsageError = 2,
+    // The folder holds no game (no vorna.dat).
+    kNotAGameFolder = 3,
+    // Restore found no backup in the game folder: nothing to give back.
+    kNoBackup = 4,
+};
+
+}  // namespace cli

@@ -1,0 +1,266 @@
+#include "Backup.h"
+
+#include "Checksum.h"
+#include "InOutError.h"
+#include "Installer.h"
+#include "Os.h"
+
+namespace install {
+namespace {
+
+constexpr const char* kBackupFile = "zaloha.dat";
+constexpr char kMagic[] = "VZALOHA2";
+constexpr std::uint8_t kExisted = 1;
+constexpr std::uint8_t kWhole = 2;
+
+class Writer {
+public:
+    void U8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+    void U32(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            U8(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    void U64(std::uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            U8(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    }
+    void Bytes(const std::string& bytes) { bytes_ += bytes; }
+    std::string& Result() { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class Reader {
+public:
+    Reader(const std::string& bytes, std::size_t end, const std::string& where)
+        : bytes_(bytes), end_(end), where_(where) {}
+
+    std::uint64_t Number(int width) {
+        Need(static_cast<std::size_t>(width));
+        std::uint64_t value = 0;
+        for (int i = 0; i < width; ++i) {
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i]))
+                     << (8 * i);
+        }
+        at_ += static_cast<std::size_t>(width);
+        return value;
+    }
+    std::string Bytes(std::uint64_t count) {
+        Need(count);
+        std::string out = bytes_.substr(at_, static_cast<std::size_t>(count));
+        at_ += static_cast<std::size_t>(count);
+        return out;
+    }
+    // A size or offset that a file can have.
+    std::int64_t Position() {
+        const std::uint64_t value = Number(8);
+        Check(value < (std::uint64_t{1} << 62));
+        return static_cast<std::int64_t>(value);
+    }
+    bool AtEnd() const { return at_ == end_; }
+    void Check(bool condition) const {
+        if (!condition) {
+            Fail();
+        }
+    }
+    [[noreturn]] void Fail() const {
+        throw EInOutError(EInOutError::kDamagedBackup,
+                          "Zaloha je poskozena (" + where_ + "), nic nebylo zmeneno");
+    }
+
+private:
+    void Need(std::uint64_t count) const { Check(count <= end_ - at_); }
+
+    const std::string& bytes_;
+    std::size_t end_;
+    std::size_t at_ = 0;
+    const std::string& where_;
+};
+
+void WriteAll(os::File& file, const std::string& bytes) {
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const std::size_t done = file.Write(bytes.data() + put, bytes.size() - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
+    }
+}
+
+}  // namespace
+
+const FileBackup* Backup::Find(const std::string& name) const {
+    for (const FileBackup& file : files) {
+        if (file.name == name) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+void Backup::Put(const FileBackup& file) {
+    for (FileBackup& existing : files) {
+        if (existing.name == file.name) {
+            existing = file;
+            return;
+        }
+    }
+    files.push_back(file);
+}
+
+std::string BackupFolderPath(const std::string& gameFolder) {
+    return gameFolder + BackupFolderName() + os::PathSeparator();
+}
+
+std::string EncodeBackup(const Backup& backup) {
+    Writer out;
+    out.Bytes(std::string(kMagic, sizeof kMagic - 1));
+    out.U32(static_cast<std::uint32_t>(backup.files.size()));
+    for (const FileBackup& file : backup.files) {
+        out.U8(static_cast<std::uint8_t>(file.name.size()));
+        out.Bytes(file.name.substr(0, 255));
+        out.U8(
+            static_cast<std::uint8_t>((file.existed ? kExisted : 0) | (file.whole ? kWhole : 0)));
+        out.U64(static_cast<std::uint64_t>(file.original.size));
+        out.U64(file.original.checksum);
+        out.U32(static_cast<std::uint32_t>(file.installed.size()));
+        for (const Fingerprint& installed : file.installed) {
+            out.U64(static_cast<std::uint64_t>(installed.size));
+            out.U64(installed.checksum);
+        }
+        out.U32(static_cast<std::uint32_t>(file.ranges.size()));
+        for (const SavedRange& range : file.ranges) {
+            out.U64(static_cast<std::uint64_t>(range.offset));
+            out.U64(range.bytes.size());
+            out.Bytes(range.bytes);
+        }
+    }
+    out.U64(Hash64Of(out.Result()));
+    return std::move(out.Result());
+}
+
+Backup DecodeBackup(const std::string& bytes, const std::string& where) {
+    const std::size_t magicSize = sizeof kMagic - 1;
+    Reader check(bytes, bytes.size(), where);
+    check.Check(bytes.size() >= magicSize + 12 && bytes.compare(0, magicSize, kMagic) == 0);
+    const std::size_t body = bytes.size() - 8;
+    const std::string stored = bytes.substr(body);
+    Reader trailer(stored, 8, where);
+    check.Check(trailer.Number(8) == Hash64Of(std::string_view(bytes).substr(0, body)));
+
+    Reader in(bytes, body, where);
+    in.Bytes(magicSize);
+    Backup backup;
+    const std::uint64_t count = in.Number(4);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        FileBackup file;
+        file.name = in.Bytes(in.Number(1));
+        const std::uint64_t flags = in.Number(1);
+        in.Check((flags & ~std::uint64_t{kExisted | kWhole}) == 0);
+        file.existed = (flags & kExisted) != 0;
+        file.whole = (flags & kWhole) != 0;
+        file.original.size = in.Position();
+        file.original.checksum = in.Number(8);
+        const std::uint64_t installed = in.Number(4);
+        for (std::uint64_t k = 0; k < installed; ++k) {
+            Fingerprint fingerprint;
+            fingerprint.size = in.Position();
+            fingerprint.checksum = in.Number(8);
+            file.installed.push_back(fingerprint);
+        }
+        const std::uint64_t ranges = in.Number(4);
+        std::int64_t end = -1;
+        std::int64_t covered = 0;
+        for (std::uint64_t k = 0; k < ranges; ++k) {
+            SavedRange range;
+            range.offset = in.Position();
+            range.bytes = in.Bytes(static_cast<std::uint64_t>(in.Position()));
+            in.Check(range.offset > end && !range.bytes.empty() &&
+                     range.End() <= file.original.size);
+            end = range.End();
+            covered += static_cast<std::int64_t>(range.bytes.size());
+            file.ranges.push_back(std::move(range));
+        }
+        in.Check(!file.whole || covered == file.original.size);
+        in.Check(file.existed || (file.original.size == 0 && file.ranges.empty()));
+        in.Check(backup.Find(file.name) == nullptr);
+        backup.files.push_back(std::move(file));
+    }
+    in.Check(in.AtEnd());
+    return backup;
+}
+
+std::optional<Backup> ReadBackup(const std::string& gameFolder) {
+    const std::string path = BackupFolderPath(gameFolder) + kBackupFile;
+    if (!os::FileExists(path)) {
+        return std::nullopt;
+    }
+    os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t got = file.Read(bytes.data() + done, bytes.size() - done);
+        if (got == 0) {
+            bytes.resize(done);
+            break;
+        }
+        done += got;
+    }
+    file.Close();
+    return DecodeBackup(bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
+}
+
+void WriteFileDurably(const std::string& folder, const std::string& name,
+                      const std::string& bytes) {
+    const std::string temporary = folder + name + ".tmp";
+    try {
+        os::File file = os::File::Open(temporary, os::File::Access::Replace);
+        WriteAll(file, bytes);
+        file.Flush();
+        file.Close();
+        os::ReplaceFile(temporary, folder + name);
+        os::FlushFolder(folder);
+    } catch (...) {
+        try {
+            os::RemoveFile(temporary);
+        } catch (const EInOutError&) {
+            // The failure that matters is the one already on its way.
+        }
+        throw;
+    }
+}
+
+void CreateBackupFolder(const std::string& gameFolder) {
+    const std::string folder = BackupFolderPath(gameFolder);
+    if (!os::FolderExists(folder)) {
+        os::CreateFolder(folder);
+        os::FlushFolder(gameFolder);
+    }
+}
+
+void WriteBackup(const std::string& gameFolder, const Backup& backup) {
+    CreateBackupFolder(gameFolder);
+    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, EncodeBackup(backup));
+}
+
+void RemoveBackup(const std::string& gameFolder) {
+    const std::string folder = BackupFolderPath(gameFolder);
+    os::RemoveFile(folder + kBackupFile);
+    os::FlushFolder(folder);
+    try {
+        for (const std::string& name : os::FilesIn(folder)) {
+            os::RemoveFile(folder + name);
+        }
+        os::RemoveFolder(folder);
+        os::FlushFolder(gameFolder);
+    } catch (const EInOutError&) {
+        // The backup is gone with its file; a leftover (the uninstaller that runs from here)
+        // holds nothing a later run reads.
+    }
+}
+
+}  // namespace install

@@ -1,0 +1,94 @@
+#pragma once
+
+// The backup: what the installation needs to give each game file back as it was before this
+// program first changed it. It lies in one folder inside the game folder.
+//
+// On disk it is one file, <game>/cestina-zaloha/zaloha.dat, replaced whole on every change: it is
+// written to zaloha.tmp beside it, flushed, renamed over it, and the folder flushed, so that an
+// interruption at any point leaves the old backup or the new one, never a mix. Its format, all
+// numbers little-endian:
+//   "VZALOHA2"                        8 bytes
+//   u32 number of files
+//   per file:
+//     u8 length of the name, the name ("vorna.dat", as the installer names the file)
+//     u8 flags: 1 the file existed, 2 the ranges hold the whole file
+//     u64 original size, u64 hash of the whole original file (Checksum.h)
+//     u32 number of fingerprints, each u64 size and u64 hash: the files this program has put
+//         in the file's place (the copy step only)
+//     u32 number of ranges, each u64 offset, u64 length and the original bytes; the ranges are
+//         in ascending order, do not touch one another, and lie inside the original size
+//   u64 hash of every byte before it
+// Every byte any run writes into a game file lies in one of its ranges or past its original
+// size. So the original is rebuilt from the file as it stands, whatever run was interrupted
+// where: cut or extend it to the original size, put back the ranges, and check the hash. No
+// journal is needed besides: the backup is always complete before a game file changes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace install {
+
+struct SavedRange {
+    std::int64_t offset = 0;
+    std::string bytes;
+
+    std::int64_t End() const { return offset + static_cast<std::int64_t>(bytes.size()); }
+    bool operator==(const SavedRange&) const = default;
+};
+
+struct Fingerprint {
+    std::int64_t size = 0;
+    std::uint64_t checksum = 0;
+    bool operator==(const Fingerprint&) const = default;
+};
+
+struct FileBackup {
+    std::string name;
+    bool existed = true;
+    // The ranges hold the whole file (sound.ltx), so it is given back without its current bytes.
+    bool whole = false;
+    Fingerprint original;
+    std::vector<Fingerprint> installed;
+    std::vector<SavedRange> ranges;
+
+    bool operator==(const FileBackup&) const = default;
+};
+
+struct Backup {
+    std::vector<FileBackup> files;
+
+    const FileBackup* Find(const std::string& name) const;
+    // Puts `file` in place of the entry of its name, or adds it.
+    void Put(const FileBackup& file);
+    bool operator==(const Backup&) const = default;
+};
+
+// The backup folder's path inside `gameFolder`, ending in a separator.
+std::string BackupFolderPath(const std::string& gameFolder);
+
+// The backup of `gameFolder`; empty when there is none. A backup that cannot be read as written
+// raises EInOutError::kDamagedBackup.
+std::optional<Backup> ReadBackup(const std::string& gameFolder);
+
+// Creates the backup folder when it is missing, durably.
+void CreateBackupFolder(const std::string& gameFolder);
+
+// Writes `backup` durably (see above), creating the folder when needed.
+void WriteBackup(const std::string& gameFolder, const Backup& backup);
+
+// Removes the backup: its file first (after which there is no backup), then what else the folder
+// holds and the folder, as far as the system lets it (a running uninstaller keeps its own file).
+void RemoveBackup(const std::string& gameFolder);
+
+// The encoding itself, for the tests.
+std::string EncodeBackup(const Backup& backup);
+// Raises EInOutError::kDamagedBackup naming `where` when `bytes` are no backup.
+Backup DecodeBackup(const std::string& bytes, const std::string& where);
+
+// Writes `bytes` as the file `name` in `folder` durably: a temporary file, flushed, renamed over
+// the target, the folder flushed.
+void WriteFileDurably(const std::string& folder, const std::string& name, const std::string& bytes);
+
+}  // namespace install

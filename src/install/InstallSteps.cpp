@@ -1,0 +1,23 @@
+#include "InstallSteps.h"
+
+namespace install {
+namespace {
+
+constexpr Step kSteps[] = {
+    {"Upravuji soubor VORNA.DAT", "Obnovuji soubor VORNA.DAT", "vorna.int", "vorna.dat",
+     Action::BlockPatch},
+    {"Upravuji soubor VORNAM.EXE", "Obnovuji soubor VORNAM.EXE", "vornam.int", "vornam.exe",
+     Action::GuardedPatch},
+    {"Upravuji soubor QORGEN.DAT", "Obnovuji soubor QORGEN.DAT", "qorgen.int", "qorgen.dat",
+     Action::GuardedPatch},
+    {"Upravuji soubor SOUND.LTX", "Obnovuji soubor SOUND.LTX", "sound.int", "sound.ltx",
+     Action::Copy},
+};
+
+}  // namespace
+
+std::span<const Step> Steps() {
+    return kSteps;
+}
+
+}  // namespace install

@@ -1,0 +1,469 @@
+#include "Installer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "Backup.h"
+#include "BlockPatch.h"
+#include "FileOverlay.h"
+#include "GuardedPatch.h"
+#include "InOutError.h"
+#include "Inspection.h"
+#include "InstallSteps.h"
+#include "OriginalFile.h"
+#include "Os.h"
+#include "PatchScript.h"
+
+namespace install {
+namespace {
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != os::PathSeparator()) {
+        folder += os::PathSeparator();
+    }
+    return folder;
+}
+
+struct Paths {
+    std::string game;
+    std::string script;
+};
+
+// The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
+// without regard to case.
+Paths PathsOf(const Folders& folders, const Step& step) {
+    return {os::ResolveIgnoringCase(folders.game, step.gameFile),
+            os::ResolveIgnoringCase(folders.scripts, step.script)};
+}
+
+std::string ReadAt(const os::File& file, std::int64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = file.ReadAt(offset + static_cast<std::int64_t>(done),
+                                            bytes.data() + done, count - done);
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::string ReadWhole(const std::string& path) {
+    os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    std::string bytes = ReadAt(file, 0, static_cast<std::size_t>(file.Size()));
+    file.Close();
+    return bytes;
+}
+
+void WriteAllAt(os::File& file, std::int64_t offset, const std::string& bytes) {
+    std::size_t put = 0;
+    while (put < bytes.size()) {
+        const std::size_t done = file.WriteAt(offset + static_cast<std::int64_t>(put),
+                                              bytes.data() + put, bytes.size() - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
+    }
+}
+
+bool Holds(const std::vector<Fingerprint>& list, const Fingerprint& fingerprint) {
+    return std::find(list.begin(), list.end(), fingerprint) != list.end();
+}
+
+EInOutError StaleBackup(const std::string& name) {
+    return EInOutError(
+        EInOutError::kStaleBackup,
+        "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
+}
+
+// Gives a patched file the original's bytes and size, writing only the ranges that differ.
+void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    for (const SavedRange& range : backup.ranges) {
+        if (ReadAt(file, range.offset, range.bytes.size()) != range.bytes) {
+            WriteAllAt(file, range.offset, range.bytes);
+        }
+    }
+    if (file.Size() != backup.original.size) {
+        file.Resize(backup.original.size);
+    }
+    file.Flush();
+    file.Close();
+}
+
+// What the installation will do to one game file, worked out before anything is written.
+struct FilePlan {
+    // The file's entry as the backup will hold it.
+    FileBackup backup;
+    // The file holds bytes of an earlier run: the original goes back before the script runs.
+    bool writeBack = false;
+};
+
+// The ranges the step's script changes in the original held by `overlay`.
+std::vector<Span> ChangedByStep(const Step& step, const std::string& scriptPath,
+                                FileOverlay& overlay, std::int64_t originalSize) {
+    if (step.action == Action::BlockPatch) {
+        const BlockScript script = ReadBlockScript(scriptPath);
+        return ChangedSpans(script, InspectBlock(overlay, script), originalSize);
+    }
+    const GuardedScript script = ReadGuardedScript(scriptPath);
+    return ChangedSpans(script, InspectGuarded(overlay, script), originalSize);
+}
+
+// The dry run of the step on `backup`'s original and one pass over the file: its checksum, the
+// original bytes of every range the run may change, and whether it holds an earlier run's bytes.
+OriginalFile::Scan ScanForStep(const Step& step, const Paths& paths, const FileBackup& backup) {
+    FileOverlay overlay(paths.game);
+    RebuildOriginal(overlay, backup);
+    const std::vector<Span> spans =
+        ChangedByStep(step, paths.script, overlay, backup.original.size);
+    return OriginalFile(paths.game, backup).ScanWith(spans);
+}
+
+FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved) {
+    // The routine's own first failure, before anything is written: it opens the game file for
+    // writing, then reads the script.
+    os::File::Open(paths.game, os::File::Access::Update).Close();
+    FilePlan plan;
+    if (saved != nullptr && !saved->whole && saved->existed) {
+        const OriginalFile::Scan scan = ScanForStep(step, paths, *saved);
+        if (scan.checksum == saved->original.checksum) {
+            plan.backup = *saved;
+            plan.backup.ranges = scan.ranges;
+            plan.writeBack = !scan.unchanged;
+            return plan;
+        }
+    }
+    // First changed by this run, or changed elsewhere since the backup: the file as it stands is
+    // the original from now on.
+    plan.backup.name = step.gameFile;
+    plan.backup.original.size = os::File::Open(paths.game, os::File::Access::ReadShared).Size();
+    const OriginalFile::Scan scan = ScanForStep(step, paths, plan.backup);
+    plan.backup.original.checksum = scan.checksum;
+    plan.backup.ranges = scan.ranges;
+    return plan;
+}
+
+FilePlan PlanCopy(const Step& step, const Paths& paths, const FileBackup* saved) {
+    const bool exists = os::FileExists(paths.game);
+    const std::string current = exists ? ReadWhole(paths.game) : std::string();
+    const Fingerprint now = FingerprintOfBytes(current);
+    // The backup still holds the original when the file is missing, is the original, or is a
+    // sound file this program put there.
+    const bool keep =
+        saved != nullptr && saved->whole &&
+        (!exists || (saved->existed && now == saved->original) || Holds(saved->installed, now));
+    FilePlan plan;
+    if (keep) {
+        plan.backup = *saved;
+    } else {
+        plan.backup.name = step.gameFile;
+        plan.backup.existed = exists;
+        plan.backup.whole = true;
+        plan.backup.original = now;
+        if (!current.empty()) {
+            plan.backup.ranges.push_back({0, current});
+        }
+    }
+    // The copy is recognised as this program's later, after a newer int folder has come.
+    if (os::FileExists(paths.script)) {
+        const Fingerprint copied = FingerprintOf(paths.script);
+        if (!Holds(plan.backup.installed, copied)) {
+            plan.backup.installed.push_back(copied);
+        }
+    }
+    return plan;
+}
+
+void CopyUninstaller(const Folders& folders) {
+    const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
+    if (target != folders.program) {
+        os::CopyFileOver(folders.program, target);
+    }
+}
+
+// The state of a patched file, by its backup when it has one, else by the dry run alone.
+FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup* saved) {
+    if (saved == nullptr || saved->whole || !saved->existed) {
+        FileOverlay overlay(paths.game);
+        Inspection inspection;
+        if (step.action == Action::BlockPatch) {
+            inspection = InspectBlock(overlay, ReadBlockScript(paths.script));
+        } else {
+            inspection = InspectGuarded(overlay, ReadGuardedScript(paths.script));
+        }
+        switch (Summarize(inspection)) {
+            case ScriptVerdict::Original:
+                return FileState::Original;
+            case ScriptVerdict::Translated:
+                return FileState::Translated;
+            case ScriptVerdict::PartlyTranslated:
+                return FileState::PartlyTranslated;
+            case ScriptVerdict::ChangedElsewhere:
+                return FileState::ChangedElsewhere;
+        }
+    }
+    const OriginalFile original(paths.game, *saved);
+    if (!original.Fits()) {
+        return FileState::ChangedElsewhere;
+    }
+    if (original.Unchanged()) {
+        return FileState::Original;
+    }
+    // What the scripts make of the original, against the file: outside the backup's ranges and
+    // the script's changes both are the original, so only those ranges and the growth past the
+    // original's end are compared.
+    FileOverlay translated(paths.game);
+    RebuildOriginal(translated, *saved);
+    std::vector<Span> spans = ChangedByStep(step, paths.script, translated, saved->original.size);
+    os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);
+    if (current.Size() != translated.Size()) {
+        return FileState::PartlyTranslated;
+    }
+    for (const SavedRange& range : saved->ranges) {
+        spans.push_back({range.offset, range.End()});
+    }
+    spans.push_back({saved->original.size, std::max(saved->original.size, translated.Size())});
+    for (const Span& span : MergeSpans(std::move(spans))) {
+        constexpr std::int64_t kPiece = 1 << 20;
+        for (std::int64_t at = span.offset; at < span.end; at += kPiece) {
+            const auto count = static_cast<std::size_t>(std::min(kPiece, span.end - at));
+            if (ReadAt(current, at, count) != translated.Read(at, count)) {
+                return FileState::PartlyTranslated;
+            }
+        }
+    }
+    return FileState::Translated;
+}
+
+FileState StateOfCopied(const Paths& paths, const FileBackup* saved) {
+    const Fingerprint now = FingerprintOf(paths.game);
+    if (os::FileExists(paths.script) && FingerprintOf(paths.script) == now) {
+        return FileState::Translated;
+    }
+    if (saved == nullptr || !saved->whole) {
+        // Without a backup a sound file that is not the int folder's is taken for the game's.
+        return FileState::Original;
+    }
+    if (saved->existed && saved->original == now) {
+        return FileState::Original;
+    }
+    // The sound file of an earlier translation.
+    return Holds(saved->installed, now) ? FileState::PartlyTranslated : FileState::ChangedElsewhere;
+}
+
+// Whether the backup's file can be given back; raises the error naming it when not. A file that
+// must change is also opened for writing, so that a read-only one stops the restore before it
+// begins.
+void CheckRestorable(const std::string& game, const FileBackup& file) {
+    const std::string path = os::ResolveIgnoringCase(game, file.name);
+    const bool exists = os::FileExists(path);
+    bool changes = false;
+    if (file.whole) {
+        if (exists) {
+            const Fingerprint now = FingerprintOf(path);
+            if (!(file.existed && now == file.original) && !Holds(file.installed, now)) {
+                throw StaleBackup(file.name);
+            }
+            changes = !(file.existed && now == file.original);
+        }
+    } else {
+        if (!exists) {
+            throw StaleBackup(file.name);
+        }
+        const OriginalFile original(path, file);
+        if (!original.Fits()) {
+            throw StaleBackup(file.name);
+        }
+        changes = !original.Unchanged();
+    }
+    if (changes) {
+        os::File::Open(path, os::File::Access::Update).Close();
+    }
+}
+
+void GiveBack(const std::string& game, const FileBackup& file) {
+    const std::string path = os::ResolveIgnoringCase(game, file.name);
+    const bool exists = os::FileExists(path);
+    if (!file.whole) {
+        if (!OriginalFile(path, file).Unchanged()) {
+            WriteBackOriginal(path, file);
+        }
+    } else if (!file.existed) {
+        if (exists) {
+            os::RemoveFile(path);
+            os::FlushFolder(game);
+        }
+        return;
+    } else if (!exists || FingerprintOf(path) != file.original) {
+        std::string bytes;
+        for (const SavedRange& range : file.ranges) {
+            bytes += range.bytes;
+        }
+        WriteFileDurably(game, path.substr(game.size()), bytes);
+    }
+    if (FingerprintOf(path) != file.original) {
+        throw EInOutError(EInOutError::kDamagedBackup,
+                          "Soubor " + file.name + " se nepodarilo obnovit podle zalohy");
+    }
+}
+
+std::string RestoreStatus(const std::string& name) {
+    for (const Step& step : Steps()) {
+        if (name == step.gameFile) {
+            return step.restoreStatus;
+        }
+    }
+    return "Obnovuji soubor " + name;
+}
+
+}  // namespace
+
+bool IsGameFolder(const std::string& gameFolder) {
+    return os::FileExists(os::ResolveIgnoringCase(WithSeparator(gameFolder), "vorna.dat"));
+}
+
+const char* BackupFolderName() {
+    return "cestina-zaloha";
+}
+
+std::string UninstallerName(const std::string& programPath) {
+    const std::string suffix = ".exe";
+    std::string tail = programPath.size() >= suffix.size()
+                           ? programPath.substr(programPath.size() - suffix.size())
+                           : std::string();
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return tail == suffix ? "odinstalovat.exe" : "odinstalovat";
+}
+
+void Install(const Folders& given, Observer& observer) {
+    Folders folders = given;
+    folders.game = WithSeparator(folders.game);
+    folders.scripts = WithSeparator(folders.scripts);
+
+    // Everything the backup needs is worked out first, by dry runs that write nothing. A step
+    // whose dry run fails (a missing script) ends the plan: the run stops there with that
+    // failure, as the routine would have stopped, and no later file is changed.
+    const std::optional<Backup> saved = ReadBackup(folders.game);
+    Backup next = saved.value_or(Backup{});
+    std::vector<FilePlan> plans;
+    std::optional<EInOutError> planFailure;
+    for (const Step& step : Steps()) {
+        const Paths paths = PathsOf(folders, step);
+        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        try {
+            plans.push_back(step.action == Action::Copy ? PlanCopy(step, paths, entry)
+                                                        : PlanPatch(step, paths, entry));
+        } catch (const EInOutError& error) {
+            planFailure = error;
+            break;
+        }
+        next.Put(plans.back().backup);
+    }
+
+    // The backup is on disk before the first game file changes; a backup that cannot be
+    // written stops the run here.
+    if (!folders.program.empty()) {
+        CreateBackupFolder(folders.game);
+        CopyUninstaller(folders);
+    }
+    if (!saved || next != *saved) {
+        WriteBackup(folders.game, next);
+    }
+
+    const auto steps = Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        observer.StepStarted(step.status);
+        if (i == plans.size()) {
+            throw *planFailure;
+        }
+        const Paths paths = PathsOf(folders, step);
+        switch (step.action) {
+            case Action::BlockPatch:
+            case Action::GuardedPatch:
+                if (plans[i].writeBack) {
+                    WriteBackOriginal(paths.game, plans[i].backup);
+                }
+                if (step.action == Action::BlockPatch) {
+                    ApplyBlockPatch(paths.game, paths.script, observer);
+                } else {
+                    ApplyGuardedPatch(paths.game, paths.script, observer);
+                }
+                break;
+            case Action::Copy:
+                // A failed copy is reported like any failed step, not taken for success.
+                os::CopyFileOver(paths.script, paths.game);
+                break;
+        }
+    }
+}
+
+RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
+    const std::string game = WithSeparator(gameFolder);
+    const std::optional<Backup> saved = ReadBackup(game);
+    if (!saved) {
+        return RestoreOutcome::NoBackup;
+    }
+    // Every file is checked before any changes: a stale backup changes nothing.
+    for (const FileBackup& file : saved->files) {
+        CheckRestorable(game, file);
+    }
+    observer.SetProgressMax(static_cast<std::int32_t>(saved->files.size()));
+    observer.SetProgressPosition(0);
+    std::int32_t done = 0;
+    for (const FileBackup& file : saved->files) {
+        observer.StepStarted(RestoreStatus(file.name));
+        GiveBack(game, file);
+        observer.SetProgressPosition(++done);
+    }
+    RemoveBackup(game);
+    return RestoreOutcome::Restored;
+}
+
+const char* FileStateName(FileState state) {
+    switch (state) {
+        case FileState::Original:
+            return "original";
+        case FileState::Translated:
+            return "translated";
+        case FileState::PartlyTranslated:
+            return "partly translated";
+        case FileState::ChangedElsewhere:
+            return "changed elsewhere";
+        case FileState::Missing:
+            return "missing";
+    }
+    return "";
+}
+
+std::vector<FileStatus> InspectFolder(const Folders& given) {
+    Folders folders = given;
+    folders.game = WithSeparator(folders.game);
+    folders.scripts = WithSeparator(folders.scripts);
+    const std::optional<Backup> saved = ReadBackup(folders.game);
+    std::vector<FileStatus> statuses;
+    for (const Step& step : Steps()) {
+        const Paths paths = PathsOf(folders, step);
+        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        FileStatus status;
+        status.name = step.gameFile;
+        if (!os::FileExists(paths.game)) {
+            status.state = FileState::Missing;
+        } else if (step.action == Action::Copy) {
+            status.state = StateOfCopied(paths, entry);
+        } else {
+            status.state = StateOfPatched(step, paths, entry);
+        }
+        statuses.push_back(status);
+    }
+    return statuses;
+}
+
+}  // namespace install

@@ -1,0 +1,214 @@
+#include "OriginalFile.h"
+
+#include <algorithm>
+
+#include "Checksum.h"
+
+namespace install {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+void Clip(std::vector<Span>& spans, std::int64_t offset, std::int64_t length, std::int64_t limit) {
+    const std::int64_t end = std::min(offset + length, limit);
+    if (offset >= 0 && end > offset) {
+        spans.push_back({offset, end});
+    }
+}
+
+}  // namespace
+
+OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
+    : file_(os::File::Open(path, os::File::Access::ReadShared)),
+      currentSize_(file_.Size()),
+      backup_(backup) {}
+
+void OriginalFile::ReadCurrent(std::int64_t offset, char* out, std::size_t count) const {
+    std::fill(out, out + count, '\0');
+    if (offset >= currentSize_) {
+        return;
+    }
+    const auto available =
+        static_cast<std::size_t>(std::min<std::int64_t>(currentSize_ - offset, count));
+    std::size_t done = 0;
+    while (done < available) {
+        const std::size_t got =
+            file_.ReadAt(offset + static_cast<std::int64_t>(done), out + done, available - done);
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+}
+
+std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
+    const std::int64_t size = backup_.original.size;
+    if (offset < 0 || offset >= size) {
+        return {};
+    }
+    const std::int64_t end = std::min(size, offset + static_cast<std::int64_t>(count));
+    std::string bytes(static_cast<std::size_t>(end - offset), '\0');
+    ReadCurrent(offset, bytes.data(), bytes.size());
+    // The saved ranges over it; they are in ascending order.
+    auto range =
+        std::lower_bound(backup_.ranges.begin(), backup_.ranges.end(), offset,
+                         [](const SavedRange& r, std::int64_t at) { return r.End() <= at; });
+    for (; range != backup_.ranges.end() && range->offset < end; ++range) {
+        const std::int64_t from = std::max(range->offset, offset);
+        const std::int64_t to = std::min(range->End(), end);
+        std::copy(range->bytes.begin() + (from - range->offset),
+                  range->bytes.begin() + (to - range->offset), bytes.begin() + (from - offset));
+    }
+    return bytes;
+}
+
+bool OriginalFile::Fits() const {
+    Hash64 hash;
+    for (std::int64_t at = 0; at < backup_.original.size; at += kChunk) {
+        hash.Update(Read(at, kChunk));
+    }
+    return hash.Value() == backup_.original.checksum;
+}
+
+bool OriginalFile::Unchanged() const {
+    if (currentSize_ != backup_.original.size) {
+        return false;
+    }
+    std::string current;
+    for (const SavedRange& range : backup_.ranges) {
+        current.resize(range.bytes.size());
+        ReadCurrent(range.offset, current.data(), current.size());
+        if (current != range.bytes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+OriginalFile::Scan OriginalFile::ScanWith(const std::vector<Span>& spans) const {
+    std::vector<Span> all;
+    all.reserve(backup_.ranges.size() + spans.size());
+    for (const SavedRange& range : backup_.ranges) {
+        all.push_back({range.offset, range.End()});
+    }
+    all.insert(all.end(), spans.begin(), spans.end());
+    Scan scan;
+    for (const Span& span : MergeSpans(std::move(all))) {
+        scan.ranges.push_back(
+            {span.offset, std::string(static_cast<std::size_t>(span.end - span.offset), '\0')});
+    }
+    scan.unchanged = currentSize_ == backup_.original.size;
+
+    Hash64 hash;
+    std::string window;
+    auto saved = backup_.ranges.begin();
+    auto wanted = scan.ranges.begin();
+    const std::int64_t size = backup_.original.size;
+    for (std::int64_t at = 0; at < size; at += kChunk) {
+        const std::int64_t end = std::min<std::int64_t>(size, at + kChunk);
+        window.resize(static_cast<std::size_t>(end - at));
+        ReadCurrent(at, window.data(), window.size());
+        // The saved ranges over the file's bytes: first compared, then put back.
+        for (; saved != backup_.ranges.end() && saved->offset < end; ++saved) {
+            const std::int64_t from = std::max(saved->offset, at);
+            const std::int64_t to = std::min(saved->End(), end);
+            const auto length = static_cast<std::size_t>(to - from);
+            const char* source = saved->bytes.data() + (from - saved->offset);
+            char* target = window.data() + (from - at);
+            if (scan.unchanged && !std::equal(source, source + length, target)) {
+                scan.unchanged = false;
+            }
+            std::copy_n(source, length, target);
+            if (saved->End() > end) {
+                break;  // goes on in the next window
+            }
+        }
+        hash.Update(window);
+        for (; wanted != scan.ranges.end() && wanted->offset < end; ++wanted) {
+            const std::int64_t from = std::max(wanted->offset, at);
+            const std::int64_t to = std::min(wanted->End(), end);
+            std::copy_n(window.data() + (from - at), static_cast<std::size_t>(to - from),
+                        wanted->bytes.data() + (from - wanted->offset));
+            if (wanted->End() > end) {
+                break;
+            }
+        }
+    }
+    scan.checksum = hash.Value();
+    return scan;
+}
+
+Fingerprint FingerprintOf(const std::string& path) {
+    os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    Fingerprint fingerprint;
+    fingerprint.size = file.Size();
+    Hash64 hash;
+    std::string buffer(kChunk, '\0');
+    for (std::int64_t at = 0; at < fingerprint.size;) {
+        const std::size_t got = file.ReadAt(at, buffer.data(), buffer.size());
+        if (got == 0) {
+            break;
+        }
+        hash.Update(buffer.data(), got);
+        at += static_cast<std::int64_t>(got);
+    }
+    fingerprint.checksum = hash.Value();
+    return fingerprint;
+}
+
+Fingerprint FingerprintOfBytes(const std::string& bytes) {
+    return {static_cast<std::int64_t>(bytes.size()), Hash64Of(bytes)};
+}
+
+void RebuildOriginal(FileOverlay& file, const FileBackup& backup) {
+    file.Resize(backup.original.size);
+    for (const SavedRange& range : backup.ranges) {
+        file.Write(range.offset, range.bytes);
+    }
+}
+
+std::vector<Span> MergeSpans(std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.offset < b.offset; });
+    std::vector<Span> merged;
+    for (const Span& span : spans) {
+        if (!merged.empty() && span.offset <= merged.back().end) {
+            merged.back().end = std::max(merged.back().end, span.end);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    return merged;
+}
+
+std::vector<Span> ChangedSpans(const GuardedScript& script, const Inspection& inspection,
+                               std::int64_t originalSize) {
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < inspection.records.size(); ++i) {
+        const RecordFinding& finding = inspection.records[i];
+        // A record that already holds its result, or that the system refuses, writes nothing; any
+        // other may write some of its bytes (a mismatch writes those that match).
+        if (finding.state == RecordState::Applied || finding.state == RecordState::BadOffset) {
+            continue;
+        }
+        const GuardedRecord& record = script.records[i];
+        Clip(spans, record.offset, static_cast<std::int64_t>(record.expected.size()), originalSize);
+    }
+    return MergeSpans(std::move(spans));
+}
+
+std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& inspection,
+                               std::int64_t originalSize) {
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < inspection.records.size(); ++i) {
+        const RecordFinding& finding = inspection.records[i];
+        if (finding.state == RecordState::Applied || finding.state == RecordState::BadOffset) {
+            continue;
+        }
+        const BlockRecord& record = script.records[i];
+        Clip(spans, record.offset, record.length, originalSize);
+    }
+    return MergeSpans(std::move(spans));
+}
+
+}  // namespace install

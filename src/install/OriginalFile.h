@@ -1,0 +1,75 @@
+#pragma once
+
+// A game file's original, as its backup rebuilds it from the file as it stands, and the ranges a
+// run of a script changes in it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Backup.h"
+#include "FileOverlay.h"
+#include "Inspection.h"
+#include "Os.h"
+
+namespace install {
+
+// A range of bytes, offset … end − 1.
+struct Span {
+    std::int64_t offset = 0;
+    std::int64_t end = 0;
+};
+
+// The file at `path` cut or extended to the original size with the backup's ranges put back:
+// read only, nothing is written.
+class OriginalFile {
+public:
+    OriginalFile(const std::string& path, const FileBackup& backup);
+
+    // The original's bytes at offset … offset + count − 1 (fewer at its end).
+    std::string Read(std::int64_t offset, std::size_t count) const;
+    // Whether the rebuilt file is the original: its hash is the backup's.
+    bool Fits() const;
+    // Whether the file as it stands already is the original (assuming it fits).
+    bool Unchanged() const;
+
+    struct Scan {
+        // The hash of the original as rebuilt.
+        std::uint64_t checksum = 0;
+        // The file as it stands is the rebuilt original: its size, and the saved ranges' bytes.
+        bool unchanged = false;
+        // The backup's ranges and `spans`, merged, with the rebuilt original's bytes.
+        std::vector<SavedRange> ranges;
+    };
+    // All of the above in one pass over the file, in large pieces: what the installation needs
+    // of a file before it changes it.
+    Scan ScanWith(const std::vector<Span>& spans) const;
+
+private:
+    // The current file's bytes, zero past its end.
+    void ReadCurrent(std::int64_t offset, char* out, std::size_t count) const;
+
+    os::File file_;
+    std::int64_t currentSize_;
+    const FileBackup& backup_;
+};
+
+// The size and hash of the whole file at `path`, or of `bytes`.
+Fingerprint FingerprintOf(const std::string& path);
+Fingerprint FingerprintOfBytes(const std::string& bytes);
+
+// Puts the backup's original into the overlay of the file as it stands.
+void RebuildOriginal(FileOverlay& file, const FileBackup& backup);
+
+// The ranges of the original that a run of the script may change, as its dry run on the
+// original found them, limited to the original's size (what grows past it needs no saving),
+// in ascending order and merged.
+std::vector<Span> ChangedSpans(const GuardedScript& script, const Inspection& inspection,
+                               std::int64_t originalSize);
+std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& inspection,
+                               std::int64_t originalSize);
+
+// Sorts and merges spans that overlap or touch.
+std::vector<Span> MergeSpans(std::vector<Span> spans);
+
+}  // namespace install

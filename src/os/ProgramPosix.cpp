@@ -1,0 +1,57 @@
+// POSIX implementation of the running program's part of Os.h: a program here always has its
+// standard streams, and a running program's file may be removed.
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "Os.h"
+
+extern char** environ;
+
+namespace os {
+
+void AttachParentConsole() {}
+
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool CanRemoveRunningProgram() {
+    return true;
+}
+
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> strings;
+    strings.reserve(arguments.size() + 1);
+    strings.push_back(program);
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : strings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error =
+        ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        throw ErrorFromSystem(error);
+    }
+}
+
+void RemoveWhenPossible(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+}  // namespace os

@@ -1,0 +1,107 @@
+// Windows implementation of the running program's part of Os.h. The program is built for the
+// GUI subsystem, so it starts without a console; and Windows keeps the file of a running
+// program from being removed.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h.
+#include <io.h>
+
+#include <cstdio>
+
+#include "Os.h"
+
+namespace os {
+namespace {
+
+EInOutError LastError() {
+    return ErrorFromSystem(static_cast<int>(::GetLastError()));
+}
+
+bool IsUsable(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// One argument as the C run-time library splits a command line again: in quotes, with the
+// backslashes before a quote (and before the closing one) doubled.
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + '"';
+}
+
+}  // namespace
+
+void AttachParentConsole() {
+    // Streams the parent redirected arrive as handles and stay where they point.
+    const bool outputRedirected = IsUsable(::GetStdHandle(STD_OUTPUT_HANDLE));
+    const bool errorRedirected = IsUsable(::GetStdHandle(STD_ERROR_HANDLE));
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return;  // started from no console (Explorer, a shortcut): nothing to write to
+    }
+    if (!outputRedirected && std::freopen("CONOUT$", "w", stdout) != nullptr) {
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    }
+    if (!errorRedirected && std::freopen("CONOUT$", "w", stderr) != nullptr) {
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
+    }
+}
+
+bool StandardErrorIsTerminal() {
+    return ::_isatty(::_fileno(stderr)) != 0;
+}
+
+bool CanRemoveRunningProgram() {
+    return false;
+}
+
+std::string TemporaryFolder() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathA(sizeof(path), path);
+    if (length == 0 || length > MAX_PATH) {
+        throw LastError();
+    }
+    return path;  // ends in a backslash
+}
+
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string commandLine = Quoted(program);
+    for (const std::string& argument : arguments) {
+        commandLine += ' ' + Quoted(argument);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        throw LastError();
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+}
+
+void RemoveWhenPossible(const std::string& path) {
+    if (!::DeleteFileA(path.c_str())) {
+        // Scheduling needs an administrator's rights; without them the file stays behind in
+        // the temporary folder, as the uninstallers' copies there do.
+        ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+}
+
+}  // namespace os

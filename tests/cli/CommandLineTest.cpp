@@ -1,0 +1,146 @@
+// The command line as the program parses it: which action, which folder, and the usage errors,
+// with and without the Windows installers' switches.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Os.h"
+
+namespace {
+
+using cli::Action;
+using Arguments = std::vector<std::string>;
+
+const std::string kSeparator(1, os::PathSeparator());
+
+struct Case {
+    Arguments arguments;
+    bool installerSwitches;
+    Action action;
+    std::string folder;  // for the actions on a folder
+    std::string error;   // a part of the usage error
+};
+
+std::string Describe(const Arguments& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += "[" + argument + "]";
+    }
+    return text;
+}
+
+void ExpectParsed(const Case& c) {
+    const cli::Command command = cli::ParseCommandLine(c.arguments, c.installerSwitches);
+    const std::string context =
+        Describe(c.arguments) + (c.installerSwitches ? " with switches" : "");
+    EXPECT_EQ(command.action, c.action) << context << ": " << command.error;
+    EXPECT_EQ(command.folder, c.folder) << context;
+    if (c.error.empty()) {
+        EXPECT_EQ(command.error, "") << context;
+    } else {
+        EXPECT_NE(command.error.find(c.error), std::string::npos)
+            << context << ": \"" << command.error << "\"";
+    }
+}
+
+TEST(CommandLine, ActionsAndTheirFolders) {
+    const Case cases[] = {
+        {{}, false, Action::Window, "", ""},
+        {{"--install", "game"}, false, Action::Install, "game" + kSeparator, ""},
+        {{"--install", "game/"}, false, Action::Install, "game/", ""},
+        {{"--install=game"}, false, Action::Install, "game" + kSeparator, ""},
+        {{"--restore", "/hry/vorna"}, false, Action::Restore, "/hry/vorna" + kSeparator, ""},
+        {{"--status", "/hry/vorna/"}, false, Action::Status, "/hry/vorna/", ""},
+        {{"--uninstall", "/hry/vorna/"}, false, Action::Uninstall, "/hry/vorna/", ""},
+        {{"--install", "C:" + kSeparator + "vorna"},
+         false,
+         Action::Install,
+         "C:" + kSeparator + "vorna" + kSeparator,
+         ""},
+        {{"--install", "with space/"}, false, Action::Install, "with space/", ""},
+        {{"--help"}, false, Action::Help, "", ""},
+        {{"-h"}, false, Action::Help, "", ""},
+        {{"--version"}, false, Action::Version, "", ""},
+        // The switches change nothing of the long options.
+        {{"--status", "game/"}, true, Action::Status, "game/", ""},
+    };
+    for (const Case& c : cases) {
+        ExpectParsed(c);
+    }
+}
+
+TEST(CommandLine, UsageErrors) {
+    const Case cases[] = {
+        {{"--install"}, false, Action::UsageError, "", "Za volbou --install chybi adresar hry."},
+        {{"--restore"}, false, Action::UsageError, "", "Za volbou --restore chybi adresar hry."},
+        {{"--install", "--status", "x"}, false, Action::UsageError, "", "--install chybi"},
+        {{"--install", ""}, false, Action::UsageError, "", "nesmi byt prazdny"},
+        {{"--install", "a", "--status", "b"}, false, Action::UsageError, "", "jen jednu"},
+        {{"--install", "a", "--install", "b"}, false, Action::UsageError, "", "jen jednu"},
+        {{"--help", "--version"}, false, Action::UsageError, "", "jen jednu"},
+        {{"--bogus"}, false, Action::UsageError, "", "Neznamy argument: --bogus"},
+        {{"game"}, false, Action::UsageError, "", "Neznamy argument: game"},
+        {{"--install", "a", "b"}, false, Action::UsageError, "", "Neznamy argument: b"},
+        // Without the switches (the Linux program) they are arguments like any other.
+        {{"/SILENT", "/DIR=C:\\vorna"}, false, Action::UsageError, "", "Neznamy argument: /SILENT"},
+    };
+    for (const Case& c : cases) {
+        ExpectParsed(c);
+    }
+}
+
+TEST(CommandLine, WindowsInstallersSwitches) {
+    const std::string vorna = "C:\\Hry\\Vorna";
+    const std::string vornaFolder = vorna + kSeparator;
+    // A backslash ends a folder only on Windows.
+    const std::string endingInBackslash = vorna + "\\" + (kSeparator == "\\" ? "" : kSeparator);
+    const Case cases[] = {
+        {{"/SILENT", "/DIR=C:\\Hry\\Vorna"}, true, Action::Install, vornaFolder, ""},
+        {{"/silent", "/dir=C:\\Hry\\Vorna\\"}, true, Action::Install, endingInBackslash, ""},
+        {{"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/DIR=C:\\Hry\\Vorna"},
+         true,
+         Action::Install,
+         vornaFolder,
+         ""},
+        {{"/DIR=C:\\Hry\\Vorna", "/SILENT"}, true, Action::Install, vornaFolder, ""},
+        // /DIR="C:\Hry\Vorna\" reaches the program as /DIR=C:\Hry\Vorna" (the backslash before
+        // the closing quote escapes it).
+        {{"/SILENT", "/DIR=C:\\Hry\\Vorna\""}, true, Action::Install, vornaFolder, ""},
+        {{"/S", "/D=C:\\Hry\\Vorna"}, true, Action::Install, vornaFolder, ""},
+        // NSIS: /D= is the last argument and takes the rest of the line, spaces included.
+        {{"/S", "/D=C:\\Program", "Files\\Vorna"},
+         true,
+         Action::Install,
+         "C:\\Program Files\\Vorna" + kSeparator,
+         ""},
+        {{"/SILENT"}, true, Action::UsageError, "", "Chybi adresar hry"},
+        {{"/DIR=C:\\Hry\\Vorna"}, true, Action::UsageError, "", "patri k /SILENT nebo /S"},
+        {{"/SILENT", "/DIR="}, true, Action::UsageError, "", "nesmi byt prazdny"},
+        {{"/SILENT", "/DIR=C:\\x", "--status", "y"},
+         true,
+         Action::UsageError,
+         "",
+         "Neznamy argument: --status"},
+    };
+    for (const Case& c : cases) {
+        ExpectParsed(c);
+    }
+}
+
+TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
+    EXPECT_EQ(cli::VersionText(), std::string("instalator ") + VORNA_EXPECTED_VERSION + "\n");
+    const std::string help = cli::HelpText();
+    for (const char* part : {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR",
+                             "--uninstall ADRESAR", "--help", "--version", "/SILENT /DIR=",
+                             "/S /D=", "  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+    for (const char c : help) {
+        EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << "not plain ASCII: " << int(c);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+// The installation's transitions on real folders: install, update, restore and the state of a
+// game folder, and the backup's refusals.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Backup.h"
+#include "Checksum.h"
+#include "GameCase.h"
+#include "InOutError.h"
+#include "Installer.h"
+
+namespace fs = std::filesystem;
+using install::FileState;
+
+namespace {
+
+// A game update of vornam.exe: other bytes outside every script's ranges, one more at the end.
+std::string UpdatedVornam(const GameCase& game) {
+    std::string bytes = *game.Original().at("vornam.exe");
+    bytes.replace(1000, 10, "AKTUALIZACE");
+    return bytes;
+}
+
+enum class Op {
+    Install1,
+    Install2,
+    Restore,
+    // The player installs a game update of vornam.exe over the translated one.
+    UpdateVornam,
+    // The backup's file loses a byte in its middle.
+    DamageBackup,
+    // The backup folder is deleted by hand.
+    DropBackup,
+};
+
+struct Transition {
+    const char* name;
+    std::vector<Op> ops;
+    // The game files after the last operation.
+    std::function<GameFiles(const GameCase&)> files;
+    // The last operation's failure code, 0 for none.
+    int error = 0;
+    // For a last restore: whether it found a backup.
+    bool restored = true;
+    // The state of each file afterwards, judged with the scripts of this edition.
+    int statesEdition = 1;
+    std::vector<FileState> states;
+    bool backupAfter = true;
+    bool withSound = true;
+};
+
+GameFiles Original(const GameCase& game) {
+    return game.Original();
+}
+GameFiles First(const GameCase& game) {
+    return game.Translated(1);
+}
+GameFiles Second(const GameCase& game) {
+    return game.Translated(2);
+}
+GameFiles WithoutSound(GameFiles files) {
+    files["sound.ltx"] = std::nullopt;
+    return files;
+}
+
+constexpr FileState O = FileState::Original;
+constexpr FileState T = FileState::Translated;
+constexpr FileState C = FileState::ChangedElsewhere;
+constexpr FileState M = FileState::Missing;
+
+const std::vector<Transition>& Transitions() {
+    static const std::vector<Transition> kTransitions = {
+        {"install", {Op::Install1}, First, 0, true, 1, {T, T, T, T}, true},
+        {"install, restore: the original byte for byte",
+         {Op::Install1, Op::Restore},
+         Original,
+         0,
+         true,
+         1,
+         {O, O, O, O},
+         false},
+        {"edition 2 on the original", {Op::Install2}, Second, 0, true, 2, {T, T, T, T}, true},
+        {"edition 1, then 2: as 2 on the original",
+         {Op::Install1, Op::Install2},
+         Second,
+         0,
+         true,
+         2,
+         {T, T, T, T},
+         true},
+        {"edition 2, then 1: as 1 on the original",
+         {Op::Install2, Op::Install1},
+         First,
+         0,
+         true,
+         1,
+         {T, T, T, T},
+         true},
+        {"edition 1, 2, restore: the original",
+         {Op::Install1, Op::Install2, Op::Restore},
+         Original,
+         0,
+         true,
+         2,
+         {O, O, O, O},
+         false},
+        {"install twice: as once",
+         {Op::Install1, Op::Install1},
+         First,
+         0,
+         true,
+         1,
+         {T, T, T, T},
+         true},
+        {"restore without a backup changes nothing",
+         {Op::Restore},
+         Original,
+         0,
+         false,
+         1,
+         {O, O, O, O},
+         false},
+        {"restore twice: the second finds no backup",
+         {Op::Install1, Op::Restore, Op::Restore},
+         Original,
+         0,
+         false,
+         1,
+         {O, O, O, O},
+         false},
+        {"a file changed elsewhere makes the backup stale: restore refuses, changes nothing",
+         {Op::Install1, Op::UpdateVornam, Op::Restore},
+         [](const GameCase& game) {
+             GameFiles files = game.Translated(1);
+             files["vornam.exe"] = UpdatedVornam(game);
+             return files;
+         },
+         EInOutError::kStaleBackup,
+         true,
+         1,
+         {T, C, T, T},
+         true},
+        {"a file changed elsewhere is installed as an original and its backup taken anew",
+         {Op::Install1, Op::UpdateVornam, Op::Install1, Op::Restore},
+         [](const GameCase& game) {
+             GameFiles files = game.Original();
+             files["vornam.exe"] = UpdatedVornam(game);
+             return files;
+         },
+         0,
+         true,
+         1,
+         {O, O, O, O},
+         false},
+        {"a damaged backup is refused and changes nothing",
+         {Op::Install1, Op::DamageBackup, Op::Restore},
+         First,
+         EInOutError::kDamagedBackup,
+         true,
+         1,
+         {},
+         true},
+        {"an update over a damaged backup is refused and changes nothing",
+         {Op::Install1, Op::DamageBackup, Op::Install2},
+         First,
+         EInOutError::kDamagedBackup,
+         true,
+         1,
+         {},
+         true},
+        {"without a backup the state comes from the scripts alone",
+         {Op::Install1, Op::DropBackup},
+         First,
+         0,
+         true,
+         1,
+         {T, T, T, T},
+         false},
+        {"restore after the backup was deleted finds none",
+         {Op::Install1, Op::DropBackup, Op::Restore},
+         First,
+         0,
+         false,
+         1,
+         {T, T, T, T},
+         false},
+        {"a sound file the game did not have is removed again",
+         {Op::Install1, Op::Restore},
+         [](const GameCase& game) { return WithoutSound(game.Original()); },
+         0,
+         true,
+         1,
+         {O, O, O, M},
+         false,
+         false},
+        {"a sound file the game did not have is put in place",
+         {Op::Install1},
+         First,
+         0,
+         true,
+         1,
+         {T, T, T, T},
+         true,
+         false},
+    };
+    return kTransitions;
+}
+
+TEST(InstallTransitionTest, EachSequenceEndsWithTheRightFilesStatesAndOutcome) {
+    GameCase game;
+    for (const Transition& t : Transitions()) {
+        SCOPED_TRACE(t.name);
+        const std::string folder = game.MakeGame("game", t.withSound);
+        int error = 0;
+        bool restored = true;
+        std::vector<std::string> notices;
+        for (const Op op : t.ops) {
+            RecordingObserver observer;
+            error = 0;
+            try {
+                switch (op) {
+                    case Op::Install1:
+                        install::Install(game.FoldersFor(folder, 1), observer);
+                        break;
+                    case Op::Install2:
+                        install::Install(game.FoldersFor(folder, 2), observer);
+                        break;
+                    case Op::Restore:
+                        restored =
+                            install::Restore(folder, observer) == install::RestoreOutcome::Restored;
+                        break;
+                    case Op::UpdateVornam:
+                        game.Root().Write("game/vornam.exe", UpdatedVornam(game));
+                        break;
+                    case Op::DamageBackup: {
+                        const std::string path = folder + "cestina-zaloha/zaloha.dat";
+                        std::string bytes = ReadFileBytes(path);
+                        bytes.erase(bytes.size() / 2, 1);
+                        game.Root().Write("game/cestina-zaloha/zaloha.dat", bytes);
+                        break;
+                    }
+                    case Op::DropBackup:
+                        fs::remove_all(folder + "cestina-zaloha");
+                        break;
+                }
+            } catch (const EInOutError& e) {
+                error = e.Code();
+            }
+            notices = observer.notices;
+        }
+        const GameFiles files = ReadGameFiles(folder);
+        const GameFiles expected = t.files(game);
+        EXPECT_TRUE(files == expected) << DescribeDifference(files, expected);
+        EXPECT_EQ(error, t.error);
+        EXPECT_EQ(restored, t.restored);
+        EXPECT_TRUE(notices.empty()) << "every run starts from the original sizes";
+        EXPECT_EQ(fs::exists(folder + "cestina-zaloha"), t.backupAfter);
+        if (!t.states.empty()) {
+            std::vector<FileState> states;
+            std::vector<std::string> names;
+            for (const install::FileStatus& status :
+                 install::InspectFolder(game.FoldersFor(folder, t.statesEdition))) {
+                states.push_back(status.state);
+                names.push_back(status.name);
+            }
+            EXPECT_EQ(states, t.states);
+            EXPECT_EQ(names, (std::vector<std::string>{"vorna.dat", "vornam.exe", "qorgen.dat",
+                                                       "sound.ltx"}));
+        }
+    }
+}
+
+TEST(InstallTransitionTest, ARunAnnouncesEachStepAndARestoreEachFile) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    RecordingObserver installing;
+    install::Install(game.FoldersFor(folder, 1), installing);
+    EXPECT_EQ(installing.steps, (std::vector<std::string>{
+                                    "Upravuji soubor VORNA.DAT", "Upravuji soubor VORNAM.EXE",
+                                    "Upravuji soubor QORGEN.DAT", "Upravuji soubor SOUND.LTX"}));
+    RecordingObserver restoring;
+    install::Restore(folder, restoring);
+    EXPECT_EQ(restoring.steps, (std::vector<std::string>{
+                                   "Obnovuji soubor VORNA.DAT", "Obnovuji soubor VORNAM.EXE",
+                                   "Obnovuji soubor QORGEN.DAT", "Obnovuji soubor SOUND.LTX"}));
+}
+
+TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    // Half of edition 2's vornam.exe records applied, by hand, without a backup: partly.
+    const install::Folders folders = game.FoldersFor(folder, 2);
+    std::string vornam = *game.Original().at("vornam.exe");
+    const std::string translated = *game.Translated(2).at("vornam.exe");
+    vornam.replace(200, 10, translated.substr(200, 10));
+    game.Root().Write("game/vornam.exe", vornam);
+    // A byte of qorgen.dat's record that is neither: changed elsewhere.
+    std::string qorgen = *game.Original().at("qorgen.dat");
+    qorgen[52] = '#';
+    game.Root().Write("game/qorgen.dat", qorgen);
+    fs::remove(folder + "vorna.dat");
+    const auto statuses = install::InspectFolder(folders);
+    ASSERT_EQ(statuses.size(), 4u);
+    EXPECT_EQ(statuses[0].state, FileState::Missing);
+    EXPECT_EQ(statuses[1].state, FileState::PartlyTranslated);
+    EXPECT_EQ(statuses[2].state, FileState::ChangedElsewhere);
+    EXPECT_EQ(statuses[3].state, FileState::Original);
+    const std::vector<std::pair<FileState, std::string>> kNames = {
+        {FileState::Original, "original"},
+        {FileState::Translated, "translated"},
+        {FileState::PartlyTranslated, "partly translated"},
+        {FileState::ChangedElsewhere, "changed elsewhere"},
+        {FileState::Missing, "missing"}};
+    for (const auto& [state, name] : kNames) {
+        EXPECT_EQ(install::FileStateName(state), name);
+    }
+}
+
+TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheRestore) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    install::Folders folders = game.FoldersFor(folder, 1);
+    folders.program = game.Root().Write("program/instalator", "#!program");
+    fs::permissions(folders.program, fs::perms::owner_all);
+    RecordingObserver observer;
+    install::Install(folders, observer);
+    const std::string copy = folder + "cestina-zaloha/odinstalovat";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(ReadFileBytes(copy), "#!program");
+#ifndef _WIN32
+    EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
+    EXPECT_EQ(install::Restore(folder, observer), install::RestoreOutcome::Restored);
+    EXPECT_FALSE(fs::exists(folder + "cestina-zaloha"));
+    EXPECT_TRUE(ReadGameFiles(folder) == game.Original());
+
+    EXPECT_EQ(install::UninstallerName("/opt/hra/instalator"), "odinstalovat");
+    EXPECT_EQ(install::UninstallerName("C:\\hra\\INSTALATOR.EXE"), "odinstalovat.exe");
+    EXPECT_EQ(install::UninstallerName("exe"), "odinstalovat");
+}
+
+TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFilesDone) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    fs::copy(game.Scripts(1), game.Root().File("partial"));
+    fs::remove(game.Root().File("partial/qorgen.int"));
+    install::Folders folders = game.FoldersFor(folder, 1);
+    folders.scripts = game.Root().Folder() + "partial/";
+    RecordingObserver observer;
+    try {
+        install::Install(folders, observer);
+        FAIL() << "installed without qorgen.int";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Message(), "File not found");
+    }
+    EXPECT_EQ(observer.steps.back(), "Upravuji soubor QORGEN.DAT");
+    GameFiles expected = game.Original();
+    expected["vorna.dat"] = game.Translated(1).at("vorna.dat");
+    expected["vornam.exe"] = game.Translated(1).at("vornam.exe");
+    EXPECT_TRUE(ReadGameFiles(folder) == expected);
+    // The files it changed can be given back; then the whole edition goes on as on the original.
+    install::Install(game.FoldersFor(folder, 2), observer);
+    EXPECT_TRUE(ReadGameFiles(folder) == game.Translated(2));
+    install::Restore(folder, observer);
+    EXPECT_TRUE(ReadGameFiles(folder) == game.Original());
+}
+
+TEST(BackupFormatTest, EveryChangedOrMissingByteIsTakenForDamage) {
+    install::Backup backup;
+    install::FileBackup file;
+    file.name = "vorna.dat";
+    file.original = {100, 0x12345678u};
+    file.ranges = {{10, "abc"}, {50, "defg"}};
+    backup.files.push_back(file);
+    install::FileBackup sound;
+    sound.name = "sound.ltx";
+    sound.whole = true;
+    sound.original = {3, 7};
+    sound.installed = {{5, 9}};
+    sound.ranges = {{0, "xyz"}};
+    backup.files.push_back(sound);
+    const std::string bytes = install::EncodeBackup(backup);
+    EXPECT_TRUE(install::DecodeBackup(bytes, "zaloha") == backup);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::string flipped = bytes;
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x01);
+        EXPECT_THROW(install::DecodeBackup(flipped, "zaloha"), EInOutError) << "byte " << i;
+        EXPECT_THROW(install::DecodeBackup(bytes.substr(0, i), "zaloha"), EInOutError);
+    }
+    try {
+        install::DecodeBackup("", "cestina-zaloha/zaloha.dat");
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kDamagedBackup);
+        EXPECT_EQ(error.Message(),
+                  "Zaloha je poskozena (cestina-zaloha/zaloha.dat), nic nebylo zmeneno");
+    }
+}
+
+TEST(BackupFormatTest, TheBackupsOwnCodesHaveMessagesOfTheirOwn) {
+    EXPECT_EQ(EInOutError(EInOutError::kStaleBackup).Message(),
+              "Zaloha nesedi k souborum hry, obnova neprobehla");
+    EXPECT_EQ(EInOutError(EInOutError::kDamagedBackup).Message(),
+              "Zaloha je poskozena, nic nebylo zmeneno");
+    EXPECT_EQ(EInOutError(EInOutError::kNoBackup).Message(), "Neni zadna zaloha k obnoveni");
+}
+
+TEST(ChecksumTest, IsXxh64WhateverTheSplitOfItsInput) {
+    // The values of the XXH64 reference (seed 0).
+    EXPECT_EQ(install::Hash64Of(""), 0xEF46DB3751D8E999ull);
+    EXPECT_EQ(install::Hash64Of("a"), 0xD24EC4F1A98C6E5Bull);
+    EXPECT_EQ(install::Hash64Of("abc"), 0x44BC2CF5AD770999ull);
+    EXPECT_EQ(install::Hash64Of("The quick brown fox jumps over the lazy dog"),
+              0x0B242D361FDA71BCull);
+    std::string bytes(1000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7 + i / 13);
+    }
+    const std::uint64_t whole = install::Hash64Of(bytes);
+    EXPECT_EQ(whole, 0xCAE86109F50DEF4Cull);
+    for (std::size_t split : {1u, 3u, 7u, 8u, 31u, 32u, 33u, 500u, 999u}) {
+        install::Hash64 hash;
+        hash.Update(bytes.substr(0, split));
+        hash.Update(bytes.substr(split, 5));
+        hash.Update(bytes.substr(split + 5 > bytes.size() ? bytes.size() : split + 5));
+        EXPECT_EQ(hash.Value(), whole) << split;
+    }
+}
+
+}  // namespace
