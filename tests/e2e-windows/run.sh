@@ -9,7 +9,9 @@
 # for byte as EXPECTED, "Hotovo" and a disabled Start button; the same folder chosen in the
 # folder chooser by keys (drive list, folder list, OK) installs as well; with "vornam.exe" read-only, the
 # error box says "File access denied.", the first file is patched, "vornam.exe" is unchanged and
-# Start stays enabled. WINDOW_TEXTS.exe reads the windows' texts as the user sees them.
+# Start stays enabled. Whatever window is open, the task bar shows one button for the program,
+# named with the application title. WINDOW_TEXTS.exe reads the windows' texts as the user sees
+# them.
 # With SCREENSHOT_FOLDER, pictures of the main window and the chooser are saved there.
 set -euo pipefail
 
@@ -76,11 +78,25 @@ window_texts() {
     timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
 }
 
+# The last visible X window with exactly this title, leaving out windows of one pixel: Wine gives
+# the program's application window, which only stands for its task bar button, such a window.
+find_window() {
+    local id WIDTH HEIGHT
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        WIDTH=0
+        HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+        if [ "$WIDTH" -gt 1 ] || [ "$HEIGHT" -gt 1 ]; then
+            echo "$id"
+        fi
+    done | tail -1
+}
+
 # Waits until a visible window with exactly this title exists; prints its id.
 wait_window() {
     local title=$1 id
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -1 || true)
+        id=$(find_window "$title")
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -119,7 +135,7 @@ start_program() {
 dismiss_notices_until_installed() {
     local limit=$1 dismissed=0 id
     for _ in $(seq $((limit * 5))); do
-        id=$(xdotool search --onlyvisible --name "^${kAppTitle}\$" 2>/dev/null | tail -1 || true)
+        id=$(find_window "$kAppTitle")
         if [ -n "$id" ]; then
             press "$id" Return
             dismissed=$((dismissed + 1))
@@ -136,6 +152,14 @@ dismiss_notices_until_installed() {
     fail "the game files did not become the expected ones"
 }
 
+# The task bar's buttons: exactly one, named with the application title.
+check_taskbar() {
+    local buttons
+    buttons=$(window_texts --taskbar)
+    [ "$buttons" = "$(printf 'taskbar\t%s' "$kAppTitle")" ] ||
+        fail "not one task bar button \"$kAppTitle\" with $1 open: $buttons"
+}
+
 wait_program_end() {
     for _ in $(seq 100); do
         kill -0 "$program_pid" 2>/dev/null || return 0
@@ -147,6 +171,7 @@ wait_program_end() {
 echo "== complete run from c:\\vorna\\"
 start_program
 main=$(wait_window "$kMainTitle")
+check_taskbar "the main window"
 shot "$main" windows-main.png
 if [ -n "$screenshots" ]; then
     # Zmenit cestu is before Start in the tab chain; Cancel before the folder list.
@@ -160,6 +185,7 @@ fi
 press "$main" Return  # Start has the focus
 note=$(wait_window "$kAppTitle")
 window_texts "Instalator " | grep -q "Ahoj, mam jenom par poznamek" || fail "the note was not shown"
+check_taskbar "the translator's note"
 shot "$note" windows-translator-note.png
 press "$note" Return
 dismissed=$(dismiss_notices_until_installed 60)
@@ -184,6 +210,7 @@ press "$main" shift+Tab space
 chooser=$(wait_window "$kChooserTitle")
 window_texts "Najdi adresar" | grep -qxF $'frame\t171x240\tcaption,sysmenu,toolwindow' ||
     fail "the chooser is no tool window of the designed size"
+check_taskbar "the folder chooser"
 # The drive list (after the folder list): "c" chooses C:, whose root the folder list then shows;
 # back in the folder list "v" selects "vorna" and Enter opens it; OK is two stops on.
 press "$chooser" Tab c
@@ -226,6 +253,7 @@ for _ in $(seq 150); do
 done
 echo "$box" | grep -qxF $'control\tStatic\tenabled\tFile access denied.' ||
     fail "no error box saying \"File access denied.\": $box"
+check_taskbar "the error box"
 cmp "$prefix/drive_c/vorna/vorna.dat" "$expected/vorna.dat" || fail "vorna.dat not patched"
 cmp "$prefix/drive_c/vorna/vornam.exe" "$sample_game/vornam.exe" || fail "vornam.exe changed"
 press "$(wait_window "$kAppTitle")" Return

@@ -7,20 +7,26 @@
 //   [x] the notice as a small modal window of our own, the error box as the system's MessageBoxW
 //   [x] the keyboard: Tab and Shift+Tab along the tab chain, Enter presses the focused button
 //       (Space does so natively) or opens the selected folder
+//   [x] the application window, owner of every form: the one task bar button, with the title
+//   [x] every window class and window checked: a failure raises an error that says which
 // Texts arrive as UTF-8 and go to the wide-character API, so the háček letters of the main
 // window's caption show on a Windows of any language.
 //
 // Files: Win32Text (UTF-8 and wide texts), Win32Window (what the windows share), Win32Loop (the
-// message loops and keys), Win32Peers (the controls and forms), Win32Notice, and this factory.
+// message loops and keys), Win32Peers (the controls and forms), Win32Notice,
+// Win32ApplicationWindow, and this factory.
 
 #include "Win32Window.h"
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "Backend.h"
+#include "Win32ApplicationWindow.h"
 #include "Win32Loop.h"
 #include "Win32Notice.h"
 #include "Win32Peers.h"
@@ -40,8 +46,12 @@ public:
         INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                       ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
-        RegisterClass(kFormClass, &FormProc);
-        RegisterClass(kNoticeClass, &NoticeProc);
+        // A class that cannot be registered is reported when its first window is asked for,
+        // through the error display, which needs no class of ours.
+        HICON icon = ::LoadIconW(Instance(), kMainIconName);
+        RegisterClass(kApplicationClass, &ApplicationWindow::Proc, icon);
+        RegisterClass(kFormClass, &FormProc, icon);
+        RegisterClass(kNoticeClass, &NoticeProc, nullptr);
 
         // "MS Sans Serif", 8 points: 11 pixels at 96 dots per inch.
         HDC screen = ::GetDC(nullptr);
@@ -56,7 +66,7 @@ public:
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     std::unique_ptr<FormPeer> CreateForm(FormPeerListener& listener) override {
-        return MakeFormPeer(listener, font_);
+        return MakeFormPeer(listener, font_, TheApplicationWindow().Handle());
     }
     std::unique_ptr<GroupBoxPeer> CreateGroupBox(ControlPeer& parent) override {
         return MakeGroupBoxPeer(ParentHandle(parent), font_);
@@ -80,7 +90,12 @@ public:
         return MakeVolumeListPeer(ParentHandle(parent), font_, listener);
     }
 
-    void SetApplicationTitle(const std::string& title) override { title_ = title; }
+    void SetApplicationTitle(const std::string& title) override {
+        title_ = title;
+        if (applicationWindow_) {
+            applicationWindow_->SetTitle(title_);
+        }
+    }
     void RunEventLoop() override {
         quit_ = false;
         RunMessageLoop(quit_);
@@ -91,11 +106,15 @@ public:
     }
 
     void ShowNotice(const std::string& title, const std::string& text) override {
-        win32::ShowNotice(title, text, font_);
+        RequireClasses();
+        win32::ShowNotice(title, text, font_, FallbackOwner());
     }
     void ShowErrorBox(const std::string& title, const std::string& text) override {
-        ::MessageBoxW(::GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(),
-                      MB_OK | MB_ICONERROR);
+        HWND owner = ::GetActiveWindow();
+        if (owner == nullptr) {
+            owner = FallbackOwner();
+        }
+        ::MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONERROR);
     }
 
     TSize MeasureText(const std::string& text) const override {
@@ -123,19 +142,45 @@ public:
     }
 
 private:
-    static void RegisterClass(const wchar_t* name, WNDPROC procedure) {
+    void RegisterClass(const wchar_t* name, WNDPROC procedure, HICON icon) {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = Instance();
+        windowClass.hIcon = icon;  // the small one is taken from the same icon group
         windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
         windowClass.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = name;
-        ::RegisterClassExW(&windowClass);
+        if (::RegisterClassExW(&windowClass) == 0 && classFailure_.empty()) {
+            classFailure_ = SystemFailure("Tridu oken " + Utf8(name) + " nelze zaregistrovat",
+                                          ::GetLastError());
+        }
+    }
+    void RequireClasses() const {
+        if (!classFailure_.empty()) {
+            throw std::runtime_error(classFailure_);
+        }
+    }
+
+    // Made with the first form, titled with the application title.
+    ApplicationWindow& TheApplicationWindow() {
+        RequireClasses();
+        if (!applicationWindow_) {
+            applicationWindow_.emplace();
+            applicationWindow_->SetTitle(title_);
+        }
+        return *applicationWindow_;
+    }
+    // The owner of a notice or error box when no window is active: never a task bar button of
+    // its own.
+    HWND FallbackOwner() const {
+        return applicationWindow_ ? applicationWindow_->Handle() : nullptr;
     }
 
     HFONT font_ = nullptr;
     std::string title_;
+    std::string classFailure_;
+    std::optional<ApplicationWindow> applicationWindow_;
     bool quit_ = false;
 };
 

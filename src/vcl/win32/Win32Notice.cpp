@@ -11,7 +11,7 @@ namespace {
 
 class Notice final : public NativeWindow {
 public:
-    Notice(const std::string& title, const std::string& text, HFONT font) {
+    Notice(const std::string& title, const std::string& text, HFONT font, HWND fallbackOwner) {
         const std::wstring lines = WideLines(text);
         const SIZE screen = ScreenSize();
         const int maxWidth = screen.cx / 2;
@@ -40,18 +40,29 @@ public:
         const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
         const POINT corner = CentredAt({screen.cx / 2, screen.cy / 2}, size);
 
+        // Owned by the active window, or else by the application window: never a task bar
+        // button of its own.
         HWND owner = ::GetActiveWindow();
-        window_ =
-            ::CreateWindowExW(kExStyle, kNoticeClass, Wide(title).c_str(), kStyle, corner.x,
-                              corner.y, size.cx, size.cy, owner, nullptr, Instance(), nullptr);
+        if (owner == nullptr) {
+            owner = fallbackOwner;
+        }
+        window_ = CreateNativeWindow(kExStyle, kNoticeClass, Wide(title).c_str(), kStyle, corner.x,
+                                     corner.y, size.cx, size.cy, owner);
         Attach(window_, this);
-        HWND label = ::CreateWindowExW(
-            0, L"STATIC", lines.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin,
-            kMargin, textWidth, textHeight, window_, nullptr, Instance(), nullptr);
-        ok_ = ::CreateWindowExW(0, L"BUTTON", L"OK",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                (clientWidth - kButtonWidth) / 2, kMargin + textHeight + kMargin,
-                                kButtonWidth, kButtonHeight, window_, nullptr, Instance(), nullptr);
+        HWND label = nullptr;
+        try {
+            label = CreateNativeWindow(0, L"STATIC", lines.c_str(),
+                                       WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin,
+                                       kMargin, textWidth, textHeight, window_);
+            ok_ = CreateNativeWindow(
+                0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                (clientWidth - kButtonWidth) / 2, kMargin + textHeight + kMargin, kButtonWidth,
+                kButtonHeight, window_);
+        } catch (...) {
+            Attach(window_, nullptr);
+            ::DestroyWindow(window_);
+            throw;
+        }
         ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         ::SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
@@ -108,8 +119,8 @@ private:
 
 }  // namespace
 
-void ShowNotice(const std::string& title, const std::string& text, HFONT font) {
-    Notice notice(title, text, font);
+void ShowNotice(const std::string& title, const std::string& text, HFONT font, HWND fallbackOwner) {
+    Notice notice(title, text, font, fallbackOwner);
     notice.Run();
 }
 

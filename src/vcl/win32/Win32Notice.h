@@ -14,8 +14,9 @@
 
 namespace vcl::win32 {
 
-// Shows the notice and returns when the user has dismissed it.
-void ShowNotice(const std::string& title, const std::string& text, HFONT font);
+// Shows the notice and returns when the user has dismissed it. It is owned by the active window,
+// or by `fallbackOwner` when no window of the thread is active.
+void ShowNotice(const std::string& title, const std::string& text, HFONT font, HWND fallbackOwner);
 
 // The window procedure of the notice's window class.
 LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

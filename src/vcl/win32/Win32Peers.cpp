@@ -40,8 +40,8 @@ template <class Interface>
 class ChildPeer : public Interface, public Win32Control {
 public:
     ChildPeer(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle, HFONT font)
-        : handle_(::CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                    0, 0, parent, nullptr, Instance(), nullptr)) {
+        : handle_(CreateNativeWindow(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0,
+                                     0, 0, parent)) {
         Attach(handle_, this);
         ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
@@ -72,10 +72,12 @@ protected:
 
 class Win32FormPeer final : public FormPeer, public Win32Control {
 public:
-    Win32FormPeer(FormPeerListener& listener, HFONT font) : listener_(listener), font_(font) {
-        handle_ =
-            ::CreateWindowExW(ExStyleFor(style_), kFormClass, L"", StyleFor(style_), CW_USEDEFAULT,
-                              CW_USEDEFAULT, 0, 0, nullptr, nullptr, Instance(), nullptr);
+    // `owner`: the application window, which owns every form so that none has a task bar
+    // button of its own.
+    Win32FormPeer(FormPeerListener& listener, HFONT font, HWND owner)
+        : listener_(listener), font_(font), owner_(owner) {
+        handle_ = CreateNativeWindow(ExStyleFor(style_), kFormClass, L"", StyleFor(style_),
+                                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner_);
         Attach(handle_, this);
     }
     ~Win32FormPeer() override {
@@ -123,8 +125,11 @@ public:
     void Show(TPosition position, const FormPeer* mainForm) override {
         HWND main = mainForm != nullptr ? HandleOf(*mainForm) : nullptr;
         if (main != nullptr && main != handle_) {
-            // Owned by the main window: above it, no task bar button of its own.
+            // Owned by the main window: above it.
             ::SetWindowLongPtrW(handle_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main));
+        } else {
+            // The main window: the application window's task bar button stands for it.
+            ::SendMessageW(owner_, kMainFormShown, 0, reinterpret_cast<LPARAM>(handle_));
         }
         const SIZE size = WindowSize(handle_);
         POINT corner{};
@@ -148,7 +153,10 @@ public:
         ::SetForegroundWindow(handle_);
         ::UpdateWindow(handle_);
     }
-    void Hide() override { ::ShowWindow(handle_, SW_HIDE); }
+    void Hide() override {
+        ::ShowWindow(handle_, SW_HIDE);
+        ::SendMessageW(owner_, kFormHidden, 0, reinterpret_cast<LPARAM>(handle_));
+    }
     bool IsShown() const override { return ::IsWindowVisible(handle_) != FALSE; }
     void RunModal() override {
         {
@@ -259,6 +267,7 @@ private:
 
     FormPeerListener& listener_;
     HFONT font_;
+    HWND owner_;
     HWND handle_ = nullptr;
     TFormBorderStyle style_ = TFormBorderStyle::Dialog;
     int clientWidth_ = 0;
@@ -529,8 +538,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FormPeer> MakeFormPeer(FormPeerListener& listener, HFONT font) {
-    return std::make_unique<Win32FormPeer>(listener, font);
+std::unique_ptr<FormPeer> MakeFormPeer(FormPeerListener& listener, HFONT font, HWND owner) {
+    return std::make_unique<Win32FormPeer>(listener, font, owner);
 }
 std::unique_ptr<GroupBoxPeer> MakeGroupBoxPeer(HWND parent, HFONT font) {
     return std::make_unique<Win32GroupBoxPeer>(parent, font);

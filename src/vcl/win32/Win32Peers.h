@@ -22,7 +22,8 @@ HWND HandleOf(const ControlPeer& peer);
 // The window procedure of the forms' window class.
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-std::unique_ptr<FormPeer> MakeFormPeer(FormPeerListener& listener, HFONT font);
+// A form owned by `owner`, the application window.
+std::unique_ptr<FormPeer> MakeFormPeer(FormPeerListener& listener, HFONT font, HWND owner);
 std::unique_ptr<GroupBoxPeer> MakeGroupBoxPeer(HWND parent, HFONT font);
 std::unique_ptr<LabelPeer> MakeLabelPeer(HWND parent, HFONT font);
 std::unique_ptr<ButtonPeer> MakeButtonPeer(HWND parent, HFONT font, ButtonPeerListener& listener);

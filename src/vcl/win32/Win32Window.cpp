@@ -1,6 +1,25 @@
 #include "Win32Window.h"
 
+#include <stdexcept>
+
+#include "Win32Text.h"
+
 namespace vcl::win32 {
+
+std::string SystemFailure(const std::string& what, DWORD error) {
+    return what + ": chyba systemu " + std::to_string(error);
+}
+
+HWND CreateNativeWindow(DWORD exStyle, const wchar_t* windowClass, const wchar_t* text, DWORD style,
+                        int left, int top, int width, int height, HWND parent) {
+    HWND window = ::CreateWindowExW(exStyle, windowClass, text, style, left, top, width, height,
+                                    parent, nullptr, Instance(), nullptr);
+    if (window == nullptr) {
+        throw std::runtime_error(
+            SystemFailure("Okno tridy " + Utf8(windowClass) + " nelze vytvorit", ::GetLastError()));
+    }
+    return window;
+}
 
 HINSTANCE Instance() {
     return ::GetModuleHandleW(nullptr);

@@ -11,13 +11,30 @@
 #endif
 #include <windows.h>
 
+#include <string>
+
 namespace vcl::win32 {
 
+constexpr wchar_t kApplicationClass[] = L"VornaApplication";
 constexpr wchar_t kFormClass[] = L"VornaForm";
 constexpr wchar_t kNoticeClass[] = L"VornaNotice";
+// The icon of the program's windows, where the executable has one (the designer's name for it).
+constexpr wchar_t kMainIconName[] = L"MAINICON";
 // Posted to a form when a folder was opened by a double-click: the list is rebuilt after the
 // list box has finished with the click.
 constexpr UINT kOpenFolderItem = WM_APP + 1;
+// Sent by a form to its owner, the application window, when it is shown as the main window or
+// hidden (lParam: the form's window).
+constexpr UINT kMainFormShown = WM_APP + 2;
+constexpr UINT kFormHidden = WM_APP + 3;
+
+// CreateWindowExW, raising an error that names the window class when the system refuses: a
+// window that is not there must never show as an empty one.
+HWND CreateNativeWindow(DWORD exStyle, const wchar_t* windowClass, const wchar_t* text, DWORD style,
+                        int left, int top, int width, int height, HWND parent);
+
+// The text of the error raised when a call of the system failed; `what` says what was asked.
+std::string SystemFailure(const std::string& what, DWORD error);
 
 HINSTANCE Instance();
 SIZE ScreenSize();
