@@ -12,7 +12,8 @@
 # Start stays enabled. Whatever window is open, the task bar shows one button for the program,
 # named with the application title. WINDOW_TEXTS.exe reads the windows' texts as the user sees
 # them.
-# With SCREENSHOT_FOLDER, pictures of the main window and the chooser are saved there.
+# With SCREENSHOT_FOLDER, pictures of the main window, the chooser and the note are saved there,
+# and one of the program in Wine's own desktop, whose task bar shows its button.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -73,6 +74,14 @@ sleep 1
 # A fresh server for this display (the prefix is made on the first run).
 WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
 "$wine_run" "$texts" >/dev/null
+# A prefix made here can lack Wine's own fonts (Debian's Wine 8 left c:\windows\Fonts empty),
+# and "MS Sans Serif" then falls back to a wider face. The windows are shown in the face they
+# were designed with, as on Windows.
+fonts=$prefix/drive_c/windows/Fonts
+if [ ! -e "$fonts/sserife.fon" ] && [ -e /usr/share/wine/fonts/sserife.fon ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts/"
+fi
 
 window_texts() {
     timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
@@ -172,12 +181,12 @@ echo "== complete run from c:\\vorna\\"
 start_program
 main=$(wait_window "$kMainTitle")
 check_taskbar "the main window"
-shot "$main" windows-main.png
+shot "$main" windows-main-window.png
 if [ -n "$screenshots" ]; then
     # Zmenit cestu is before Start in the tab chain; Cancel before the folder list.
     press "$main" shift+Tab space
     chooser=$(wait_window "$kChooserTitle")
-    shot "$chooser" windows-chooser.png
+    shot "$chooser" windows-folder-chooser.png
     press "$chooser" shift+Tab Return
     sleep 1
     press "$main" Tab
@@ -265,4 +274,18 @@ echo "$state" | grep -qxF $'control\tButton\tenabled\tStart' || fail "Start disa
 press "$main" alt+F4
 wait_program_end
 chmod u+w "$prefix/drive_c/vorna/vornam.exe"
+
+if [ -n "$screenshots" ]; then
+    # Wine's own desktop with its task bar ("shell"), to show the program's one button there.
+    echo "== the task bar of Wine's desktop (a picture only)"
+    WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+    "$wine_run" "$prefix/drive_c/windows/system32/explorer.exe" /desktop=shell,800x480 \
+        "Z:${program//\//\\}" >"$work/desktop.log" 2>&1 &
+    pids+=($!)
+    desktop=$(wait_window "shell - Wine desktop")
+    # The windows inside Wine's desktop are no X windows of their own: the program is given time.
+    sleep 8
+    timeout 20 import -window "$desktop" "$screenshots/windows-taskbar.png" ||
+        echo "no screenshot windows-taskbar.png" >&2
+fi
 echo "3 passed, 0 failed"
