@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Makes the archives that translators ship:
 #   dist/vorna-cestina-<version>-windows.zip           instalator.exe beside the int folder
-#   dist/vorna-cestina-<version>-linux-x86_64.tar.gz   the Qt build's instalator beside the same
+#   dist/vorna-cestina-<version>-linux-x86_64.tar.gz   the Qt build's instalator beside the same,
+#                                                      with its desktop entry (instalator.desktop),
+#                                                      its icon (instalator.png) and
+#                                                      pridat-do-nabidky.sh, which puts the entry
+#                                                      in the desktop's menu
 # Each also carries the translators' tool (vorna-int.exe, vorna-int) beside the installer.
 #
 #   scripts/release.sh [INT_FOLDER]
@@ -43,13 +47,15 @@ mkdir -p "$dist" "$stage/windows/int" "$stage/linux/int"
 cp "$int_folder"/{vorna.int,vornam.int,qorgen.int,sound.int} "$stage/windows/int/"
 cp "$int_folder"/{vorna.int,vornam.int,qorgen.int,sound.int} "$stage/linux/int/"
 cp "$windows_build/bin/instalator.exe" "$windows_build/bin/vorna-int.exe" "$stage/windows/"
-cp "$linux_build/bin/instalator" "$linux_build/bin/vorna-int" "$stage/linux/"
+cp "$linux_build/bin/instalator" "$linux_build/bin/vorna-int" "$linux_build/bin/instalator.png" "$stage/linux/"
+cp src/app/resources/instalator.desktop src/app/resources/pridat-do-nabidky.sh "$stage/linux/"
 
 windows_zip="$dist/vorna-cestina-$version-windows.zip"
 linux_tar="$dist/vorna-cestina-$version-linux-x86_64.tar.gz"
 rm -f "$windows_zip" "$linux_tar"
 (cd "$stage/windows" && zip -q -X -r "$windows_zip" instalator.exe vorna-int.exe int)
-tar -C "$stage/linux" --owner=0 --group=0 -czf "$linux_tar" instalator vorna-int int
+tar -C "$stage/linux" --owner=0 --group=0 -czf "$linux_tar" instalator vorna-int instalator.png \
+    instalator.desktop pridat-do-nabidky.sh int
 cd "$root"
 echo "== archives"
 ls -l "$windows_zip" "$linux_tar"

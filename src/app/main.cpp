@@ -20,10 +20,16 @@ int main(int argc, char** argv) {
     int status = 0;
     switch (command.action) {
         case cli::Action::Window:
-            status = IsUninstallerPath(os::ExecutablePath()) ? StartUninstaller() : Project1();
+            // What start-up raises (a window the system would not make) is shown in the error
+            // box, and the program ends, as the run-time library of the designer's programs does.
+            status = 1;
+            vcl::Dispatch([&status] {
+                status = IsUninstallerPath(os::ExecutablePath()) ? StartUninstaller() : Project1();
+            });
             break;
         case cli::Action::Uninstall:
-            status = UninstallerProject(command.folder);
+            status = 1;
+            vcl::Dispatch([&status, &command] { status = UninstallerProject(command.folder); });
             break;
         case cli::Action::Install:
         case cli::Action::Restore:

@@ -67,7 +67,8 @@ public:
 };
 
 // A top-level window. Background: the system's button-face colour; font: "MS Sans Serif" 8 pt
-// where the system has it, otherwise its sans-serif face at 11 pixels; window-text colour.
+// (11 pixels at 96 dots per inch) where the system has it or the backend can load it, otherwise
+// the system's sans-serif face at 11 pixels; window-text colour.
 class FormPeer : public ControlPeer {
 public:
     virtual void SetCaption(const std::string& text) = 0;

@@ -6,6 +6,11 @@
 //   frame <TAB> client width x height <TAB> the frame's parts, comma-separated
 //   control <TAB> class <TAB> enabled|disabled <TAB> text
 //   progress <TAB> position <TAB> minimum <TAB> maximum       (for a progress bar)
+//
+// A window of no size is not seen and not listed. With the argument --taskbar it prints instead
+// the windows that the task bar shows a button for, one line each:
+//
+//   taskbar <TAB> title
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -90,13 +95,32 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     return TRUE;
 }
 
+bool HasNoSize(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
 BOOL CALLBACK PrintWindow(HWND window, LPARAM filter) {
     const std::string title = TextOf(window);
     const auto* part = reinterpret_cast<const std::string*>(filter);
-    if (::IsWindowVisible(window) && title.find(*part) != std::string::npos) {
+    if (::IsWindowVisible(window) && !HasNoSize(window) && title.find(*part) != std::string::npos) {
         std::printf("window\t%s\n", title.c_str());
         std::printf("frame\t%s\n", FrameOf(window).c_str());
         ::EnumChildWindows(window, &PrintControl, 0);
+    }
+    return TRUE;
+}
+
+// The task bar's rule: a button for each visible window that nothing owns, unless it is a tool
+// window, and for each visible window that asks for one (WS_EX_APPWINDOW); its size does not
+// matter.
+BOOL CALLBACK PrintTaskBarButton(HWND window, LPARAM) {
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const bool owned = ::GetWindow(window, GW_OWNER) != nullptr;
+    if (::IsWindowVisible(window) &&
+        ((exStyle & WS_EX_APPWINDOW) != 0 || (!owned && (exStyle & WS_EX_TOOLWINDOW) == 0))) {
+        std::printf("taskbar\t%s\n", TextOf(window).c_str());
     }
     return TRUE;
 }
@@ -105,6 +129,11 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM filter) {
 
 int main(int argc, char** argv) {
     const std::string part = argc > 1 ? argv[1] : "";
+    if (part == "--taskbar") {
+        ::EnumWindows(&PrintTaskBarButton, 0);
+        std::fflush(stdout);
+        return 0;
+    }
     ::EnumWindows(&PrintWindow, reinterpret_cast<LPARAM>(&part));
     std::fflush(stdout);
     return 0;

@@ -9,8 +9,11 @@
 # for byte as EXPECTED, "Hotovo" and a disabled Start button; the same folder chosen in the
 # folder chooser by keys (drive list, folder list, OK) installs as well; with "vornam.exe" read-only, the
 # error box says "File access denied.", the first file is patched, "vornam.exe" is unchanged and
-# Start stays enabled. WINDOW_TEXTS.exe reads the windows' texts as the user sees them.
-# With SCREENSHOT_FOLDER, pictures of the main window and the chooser are saved there.
+# Start stays enabled. Whatever window is open, the task bar shows one button for the program,
+# named with the application title. WINDOW_TEXTS.exe reads the windows' texts as the user sees
+# them.
+# With SCREENSHOT_FOLDER, pictures of the main window, the chooser and the note are saved there,
+# and one of the program in Wine's own desktop, whose task bar shows its button.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -71,16 +74,38 @@ sleep 1
 # A fresh server for this display (the prefix is made on the first run).
 WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
 "$wine_run" "$texts" >/dev/null
+# A prefix made here can lack Wine's own fonts (Debian's Wine 8 left c:\windows\Fonts empty),
+# and "MS Sans Serif" then falls back to a wider face. The windows are shown in the face they
+# were designed with, as on Windows.
+fonts=$prefix/drive_c/windows/Fonts
+if [ ! -e "$fonts/sserife.fon" ] && [ -e /usr/share/wine/fonts/sserife.fon ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts/"
+fi
 
 window_texts() {
     timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
+}
+
+# The last visible X window with exactly this title, leaving out windows of one pixel: Wine gives
+# the program's application window, which only stands for its task bar button, such a window.
+find_window() {
+    local id WIDTH HEIGHT
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        WIDTH=0
+        HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+        if [ "$WIDTH" -gt 1 ] || [ "$HEIGHT" -gt 1 ]; then
+            echo "$id"
+        fi
+    done | tail -1
 }
 
 # Waits until a visible window with exactly this title exists; prints its id.
 wait_window() {
     local title=$1 id
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -1 || true)
+        id=$(find_window "$title")
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -119,7 +144,7 @@ start_program() {
 dismiss_notices_until_installed() {
     local limit=$1 dismissed=0 id
     for _ in $(seq $((limit * 5))); do
-        id=$(xdotool search --onlyvisible --name "^${kAppTitle}\$" 2>/dev/null | tail -1 || true)
+        id=$(find_window "$kAppTitle")
         if [ -n "$id" ]; then
             press "$id" Return
             dismissed=$((dismissed + 1))
@@ -136,6 +161,14 @@ dismiss_notices_until_installed() {
     fail "the game files did not become the expected ones"
 }
 
+# The task bar's buttons: exactly one, named with the application title.
+check_taskbar() {
+    local buttons
+    buttons=$(window_texts --taskbar)
+    [ "$buttons" = "$(printf 'taskbar\t%s' "$kAppTitle")" ] ||
+        fail "not one task bar button \"$kAppTitle\" with $1 open: $buttons"
+}
+
 wait_program_end() {
     for _ in $(seq 100); do
         kill -0 "$program_pid" 2>/dev/null || return 0
@@ -147,12 +180,13 @@ wait_program_end() {
 echo "== complete run from c:\\vorna\\"
 start_program
 main=$(wait_window "$kMainTitle")
-shot "$main" windows-main.png
+check_taskbar "the main window"
+shot "$main" windows-main-window.png
 if [ -n "$screenshots" ]; then
     # Zmenit cestu is before Start in the tab chain; Cancel before the folder list.
     press "$main" shift+Tab space
     chooser=$(wait_window "$kChooserTitle")
-    shot "$chooser" windows-chooser.png
+    shot "$chooser" windows-folder-chooser.png
     press "$chooser" shift+Tab Return
     sleep 1
     press "$main" Tab
@@ -160,6 +194,7 @@ fi
 press "$main" Return  # Start has the focus
 note=$(wait_window "$kAppTitle")
 window_texts "Instalator " | grep -q "Ahoj, mam jenom par poznamek" || fail "the note was not shown"
+check_taskbar "the translator's note"
 shot "$note" windows-translator-note.png
 press "$note" Return
 dismissed=$(dismiss_notices_until_installed 60)
@@ -184,6 +219,7 @@ press "$main" shift+Tab space
 chooser=$(wait_window "$kChooserTitle")
 window_texts "Najdi adresar" | grep -qxF $'frame\t171x240\tcaption,sysmenu,toolwindow' ||
     fail "the chooser is no tool window of the designed size"
+check_taskbar "the folder chooser"
 # The drive list (after the folder list): "c" chooses C:, whose root the folder list then shows;
 # back in the folder list "v" selects "vorna" and Enter opens it; OK is two stops on.
 press "$chooser" Tab c
@@ -226,6 +262,7 @@ for _ in $(seq 150); do
 done
 echo "$box" | grep -qxF $'control\tStatic\tenabled\tFile access denied.' ||
     fail "no error box saying \"File access denied.\": $box"
+check_taskbar "the error box"
 cmp "$prefix/drive_c/vorna/vorna.dat" "$expected/vorna.dat" || fail "vorna.dat not patched"
 cmp "$prefix/drive_c/vorna/vornam.exe" "$sample_game/vornam.exe" || fail "vornam.exe changed"
 press "$(wait_window "$kAppTitle")" Return
@@ -237,4 +274,18 @@ echo "$state" | grep -qxF $'control\tButton\tenabled\tStart' || fail "Start disa
 press "$main" alt+F4
 wait_program_end
 chmod u+w "$prefix/drive_c/vorna/vornam.exe"
+
+if [ -n "$screenshots" ]; then
+    # Wine's own desktop with its task bar ("shell"), to show the program's one button there.
+    echo "== the task bar of Wine's desktop (a picture only)"
+    WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+    "$wine_run" "$prefix/drive_c/windows/system32/explorer.exe" /desktop=shell,800x480 \
+        "Z:${program//\//\\}" >"$work/desktop.log" 2>&1 &
+    pids+=($!)
+    desktop=$(wait_window "shell - Wine desktop")
+    # The windows inside Wine's desktop are no X windows of their own: the program is given time.
+    sleep 8
+    timeout 20 import -window "$desktop" "$screenshots/windows-taskbar.png" ||
+        echo "no screenshot windows-taskbar.png" >&2
+fi
 echo "3 passed, 0 failed"

@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +13,7 @@
 
 #include "Component.h"
 #include "QtPeers.h"
+#include "QtWindowFont.h"
 
 namespace vcl {
 
@@ -27,19 +26,6 @@ namespace {
 
 QWidget* ContainerOf(ControlPeer& parent) {
     return WidgetOfPeer(parent);
-}
-
-QFont ChooseWindowFont() {
-    QFont classic(QStringLiteral("MS Sans Serif"));
-    classic.setPixelSize(11);
-    if (QFontInfo(classic).family().compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) ==
-        0) {
-        return classic;
-    }
-    QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    sans.setStyleHint(QFont::SansSerif);
-    sans.setPixelSize(11);
-    return sans;
 }
 
 QRect ScreenRect() {

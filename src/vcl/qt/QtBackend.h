@@ -63,8 +63,8 @@ public:
     // Destroys this backend and its QApplication.
     void Release() override;
 
-    // The font of every window: "MS Sans Serif" where installed, else the system's sans-serif,
-    // 11 pixels high.
+    // The font of every window (QtWindowFont.h): "MS Sans Serif" at 11 pixels, loaded from
+    // Wine's fonts where the system has no such face, else the system's sans-serif.
     const QFont& WindowFont() const { return font_; }
 
     // Every modal window shown so far, oldest first; `RecordModal` is the peers' way in.

@@ -7,839 +7,34 @@
 //   [x] the notice as a small modal window of our own, the error box as the system's MessageBoxW
 //   [x] the keyboard: Tab and Shift+Tab along the tab chain, Enter presses the focused button
 //       (Space does so natively) or opens the selected folder
+//   [x] the application window, owner of every form: the one task bar button, with the title
+//   [x] every window class and window checked: a failure raises an error that says which
 // Texts arrive as UTF-8 and go to the wide-character API, so the háček letters of the main
 // window's caption show on a Windows of any language.
+//
+// Files: Win32Text (UTF-8 and wide texts), Win32Window (what the windows share), Win32Loop (the
+// message loops and keys), Win32Peers (the controls and forms), Win32Notice,
+// Win32ApplicationWindow, and this factory.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "Win32Window.h"
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
-#include <algorithm>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "Backend.h"
+#include "Win32ApplicationWindow.h"
+#include "Win32Loop.h"
+#include "Win32Notice.h"
+#include "Win32Peers.h"
+#include "Win32Text.h"
 
 namespace vcl {
+namespace win32 {
 namespace {
-
-constexpr wchar_t kFormClass[] = L"VornaForm";
-constexpr wchar_t kNoticeClass[] = L"VornaNotice";
-// Posted to a form when a folder was opened by a double-click: the list is rebuilt after the
-// list box has finished with the click.
-constexpr UINT kOpenFolderItem = WM_APP + 1;
-constexpr int kIndentStep = 8;
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(utf8.size());
-    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(wide.size());
-    const int utf8Length =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(utf8Length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), utf8Length, nullptr,
-                          nullptr);
-    return utf8;
-}
-
-// Line breaks as the system's controls break lines.
-std::wstring WideLines(const std::string& utf8) {
-    std::wstring lines;
-    for (const wchar_t c : Wide(utf8)) {
-        if (c == L'\n') {
-            lines += L"\r\n";
-        } else {
-            lines += c;
-        }
-    }
-    return lines;
-}
-
-HINSTANCE Instance() {
-    return ::GetModuleHandleW(nullptr);
-}
-
-SIZE ScreenSize() {
-    return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-}
-
-// The top-left corner that centres a window of `size` on `centre`.
-POINT CentredAt(POINT centre, SIZE size) {
-    return {centre.x - size.cx / 2, centre.y - size.cy / 2};
-}
-
-SIZE WindowSize(HWND window) {
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-// What every window of ours carries as a window property, so that messages find their peer.
-// (A property, not GWLP_USERDATA: a window of the system's, such as a combo box's drop-down list,
-// may use that for itself.)
-class NativeWindow {
-public:
-    virtual ~NativeWindow() = default;
-    // A notification that the control sent its parent (WM_COMMAND).
-    virtual void OnCommand(WORD /*code*/) {}
-    // An owner-drawn item to paint (WM_DRAWITEM).
-    virtual void OnDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
-    // Enter pressed while this control has the focus; true when it was used.
-    virtual bool OnEnter() { return false; }
-    // A key that reached a top-level window's loop (the window itself or one of its controls);
-    // true when it was used.
-    virtual bool OnKey(const MSG& /*message*/) { return false; }
-};
-
-constexpr wchar_t kPeerProperty[] = L"VornaPeer";
-
-NativeWindow* NativeOf(HWND window) {
-    if (window == nullptr) {
-        return nullptr;
-    }
-    return static_cast<NativeWindow*>(::GetPropW(window, kPeerProperty));
-}
-
-void Attach(HWND window, NativeWindow* native) {
-    if (native != nullptr) {
-        ::SetPropW(window, kPeerProperty, native);
-    } else {
-        ::RemovePropW(window, kPeerProperty);
-    }
-}
-
-// The notifications a container receives for its controls go to the controls' peers.
-bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (message) {
-        case WM_COMMAND:
-            if (lParam != 0) {
-                if (NativeWindow* control = NativeOf(reinterpret_cast<HWND>(lParam))) {
-                    control->OnCommand(HIWORD(wParam));
-                    result = 0;
-                    return true;
-                }
-            }
-            return false;
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (NativeWindow* control = NativeOf(item->hwndItem)) {
-                control->OnDrawItem(*item);
-                result = TRUE;
-                return true;
-            }
-            return false;
-        }
-        case WM_MEASUREITEM: {
-            // Sent while the list box is being created; its peer sets the real height after.
-            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            item->itemHeight = 16;
-            result = TRUE;
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-// Disables the thread's other visible windows while a modal window runs, as the system's own
-// modal windows do, and enables them again at the end.
-class ModalDisabler {
-public:
-    explicit ModalDisabler(HWND modal) : modal_(modal) {
-        ::EnumThreadWindows(::GetCurrentThreadId(), &ModalDisabler::Disable,
-                            reinterpret_cast<LPARAM>(this));
-    }
-    ~ModalDisabler() {
-        // Enabled before the modal window hides, so that the activation returns to them.
-        for (HWND window : disabled_) {
-            ::EnableWindow(window, TRUE);
-        }
-    }
-    ModalDisabler(const ModalDisabler&) = delete;
-    ModalDisabler& operator=(const ModalDisabler&) = delete;
-
-private:
-    static BOOL CALLBACK Disable(HWND window, LPARAM self) {
-        auto* disabler = reinterpret_cast<ModalDisabler*>(self);
-        if (window != disabler->modal_ && ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
-            ::EnableWindow(window, FALSE);
-            disabler->disabled_.push_back(window);
-        }
-        return TRUE;
-    }
-
-    HWND modal_;
-    std::vector<HWND> disabled_;
-};
-
-// The keys that the system's controls leave to their window: Tab, Enter, and Escape for the
-// notice.
-bool HandleKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.hwnd == nullptr) {
-        return false;
-    }
-    if (message.wParam == VK_RETURN) {
-        if (NativeWindow* control = NativeOf(message.hwnd);
-            control != nullptr && ::GetParent(message.hwnd) != nullptr && control->OnEnter()) {
-            return true;
-        }
-    }
-    NativeWindow* top = NativeOf(::GetAncestor(message.hwnd, GA_ROOT));
-    return top != nullptr && top->OnKey(message);
-}
-
-// Runs the thread's messages until `done` is set. A WM_QUIT ends the loop and is posted again
-// for the loop outside.
-void RunMessageLoop(const bool& done) {
-    MSG message{};
-    while (!done) {
-        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        if (got < 0) {
-            return;
-        }
-        if (HandleKey(message)) {
-            continue;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
-
-// Wakes a message loop so that it sees its flag.
-void WakeMessageLoop() {
-    ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Controls
-
-class Win32Control : public NativeWindow {
-public:
-    virtual HWND Handle() const = 0;
-};
-
-HWND HandleOf(const ControlPeer& peer) {
-    const auto* control = dynamic_cast<const Win32Control*>(&peer);
-    return control != nullptr ? control->Handle() : nullptr;
-}
-
-class Win32FormPeer;
-Win32FormPeer* FormOf(HWND window);
-
-template <class Interface>
-class ChildPeer : public Interface, public Win32Control {
-public:
-    ChildPeer(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle, HFONT font)
-        : handle_(::CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                    0, 0, parent, nullptr, Instance(), nullptr)) {
-        Attach(handle_, this);
-        ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-    ~ChildPeer() override {
-        Attach(handle_, nullptr);
-        ::DestroyWindow(handle_);
-    }
-    ChildPeer(const ChildPeer&) = delete;
-    ChildPeer& operator=(const ChildPeer&) = delete;
-
-    HWND Handle() const override { return handle_; }
-
-    void SetBounds(int left, int top, int width, int height) override {
-        ::MoveWindow(handle_, left, top, width, height, TRUE);
-    }
-    void SetEnabled(bool enabled) override { ::EnableWindow(handle_, enabled ? TRUE : FALSE); }
-    void SetFocus() override;
-    bool HasFocus() const override;
-
-protected:
-    void SetText(const std::string& utf8) { ::SetWindowTextW(handle_, Wide(utf8).c_str()); }
-
-    HWND handle_;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Forms
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-class Win32FormPeer final : public FormPeer, public Win32Control {
-public:
-    Win32FormPeer(FormPeerListener& listener, HFONT font) : listener_(listener), font_(font) {
-        handle_ =
-            ::CreateWindowExW(ExStyleFor(style_), kFormClass, L"", StyleFor(style_), CW_USEDEFAULT,
-                              CW_USEDEFAULT, 0, 0, nullptr, nullptr, Instance(), nullptr);
-        Attach(handle_, this);
-    }
-    ~Win32FormPeer() override {
-        Attach(handle_, nullptr);
-        ::DestroyWindow(handle_);
-    }
-    Win32FormPeer(const Win32FormPeer&) = delete;
-    Win32FormPeer& operator=(const Win32FormPeer&) = delete;
-
-    HWND Handle() const override { return handle_; }
-    HFONT Font() const { return font_; }
-
-    void SetBounds(int left, int top, int width, int height) override {
-        if (width > 0 && height > 0) {
-            SetClientSize(width, height);
-        }
-        ::SetWindowPos(handle_, nullptr, left, top, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    void SetEnabled(bool enabled) override { ::EnableWindow(handle_, enabled ? TRUE : FALSE); }
-    void SetFocus() override { ::SetFocus(handle_); }
-    bool HasFocus() const override { return ::GetFocus() == handle_; }
-
-    void SetCaption(const std::string& text) override {
-        ::SetWindowTextW(handle_, Wide(text).c_str());
-    }
-    void SetClientSize(int width, int height) override {
-        clientWidth_ = width;
-        clientHeight_ = height;
-        RECT rect{0, 0, width, height};
-        ::AdjustWindowRectEx(&rect, StyleFor(style_), FALSE, ExStyleFor(style_));
-        ::SetWindowPos(handle_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    void SetBorderStyle(TFormBorderStyle style) override {
-        style_ = style;
-        const bool visible = ::IsWindowVisible(handle_) != FALSE;
-        ::SetWindowLongPtrW(handle_, GWL_STYLE,
-                            static_cast<LONG_PTR>(StyleFor(style) | (visible ? WS_VISIBLE : 0)));
-        ::SetWindowLongPtrW(handle_, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleFor(style)));
-        ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        SetClientSize(clientWidth_, clientHeight_);
-    }
-    void Show(TPosition position, const FormPeer* mainForm) override {
-        HWND main = mainForm != nullptr ? HandleOf(*mainForm) : nullptr;
-        if (main != nullptr && main != handle_) {
-            // Owned by the main window: above it, no task bar button of its own.
-            ::SetWindowLongPtrW(handle_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main));
-        }
-        const SIZE size = WindowSize(handle_);
-        POINT corner{};
-        bool move = true;
-        if (position == TPosition::MainFormCenter && main != nullptr && ::IsWindowVisible(main)) {
-            RECT mainRect{};
-            ::GetWindowRect(main, &mainRect);
-            corner = CentredAt(
-                {(mainRect.left + mainRect.right) / 2, (mainRect.top + mainRect.bottom) / 2}, size);
-        } else if (position != TPosition::Designed) {
-            const SIZE screen = ScreenSize();
-            corner = CentredAt({screen.cx / 2, screen.cy / 2}, size);
-        } else {
-            move = false;
-        }
-        if (move) {
-            ::SetWindowPos(handle_, nullptr, corner.x, corner.y, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        ::ShowWindow(handle_, SW_SHOW);
-        ::SetForegroundWindow(handle_);
-        ::UpdateWindow(handle_);
-    }
-    void Hide() override { ::ShowWindow(handle_, SW_HIDE); }
-    bool IsShown() const override { return ::IsWindowVisible(handle_) != FALSE; }
-    void RunModal() override {
-        {
-            const ModalDisabler disabler(handle_);
-            ::SetForegroundWindow(handle_);
-            RestoreFocus();
-            RunMessageLoop(endRequested_);
-        }
-        endRequested_ = false;
-    }
-    void EndModal() override {
-        endRequested_ = true;
-        WakeMessageLoop();
-    }
-    void Repaint() override {
-        ::RedrawWindow(handle_, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    }
-    void SetTabChain(const std::vector<ControlPeer*>& controls) override {
-        tabChain_.clear();
-        for (ControlPeer* control : controls) {
-            if (HWND handle = HandleOf(*control)) {
-                tabChain_.push_back(handle);
-            }
-        }
-    }
-
-    // The control that has, or gets back on activation, the keyboard focus.
-    void RememberFocus(HWND control) { focus_ = control; }
-    HWND RememberedFocus() const { return focus_; }
-    bool IsActive() const { return ::GetActiveWindow() == handle_; }
-
-    void RestoreFocus() {
-        if (focus_ != nullptr && ::IsWindow(focus_) && ::IsWindowEnabled(focus_)) {
-            ::SetFocus(focus_);
-        }
-    }
-
-    bool OnKey(const MSG& message) override {
-        if (message.wParam != VK_TAB || (::GetKeyState(VK_CONTROL) & 0x8000) != 0 ||
-            (::GetKeyState(VK_MENU) & 0x8000) != 0) {
-            return false;
-        }
-        MoveFocus((::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? -1 : 1);
-        return true;
-    }
-
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-        LRESULT routed = 0;
-        if (RouteToControl(message, wParam, lParam, routed)) {
-            return routed;
-        }
-        switch (message) {
-            case WM_CLOSE:
-                listener_.OnCloseRequested();
-                return 0;
-            case WM_ACTIVATE:
-                if (LOWORD(wParam) == WA_INACTIVE) {
-                    HWND focus = ::GetFocus();
-                    if (focus != nullptr && ::IsChild(handle_, focus)) {
-                        focus_ = focus;
-                    }
-                } else if (focus_ != nullptr) {
-                    RestoreFocus();
-                    return 0;
-                }
-                return ::DefWindowProcW(handle_, message, wParam, lParam);
-            case kOpenFolderItem:
-                if (auto* list = reinterpret_cast<HWND>(lParam); ::IsWindow(list)) {
-                    if (NativeWindow* control = NativeOf(list)) {
-                        control->OnEnter();
-                    }
-                }
-                return 0;
-            default:
-                return ::DefWindowProcW(handle_, message, wParam, lParam);
-        }
-    }
-
-private:
-    static DWORD StyleFor(TFormBorderStyle) { return WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; }
-    static DWORD ExStyleFor(TFormBorderStyle style) {
-        return WS_EX_CONTROLPARENT |
-               (style == TFormBorderStyle::ToolWindow ? WS_EX_TOOLWINDOW : WS_EX_DLGMODALFRAME);
-    }
-
-    void MoveFocus(int step) {
-        std::vector<HWND> stops;
-        for (HWND control : tabChain_) {
-            if (::IsWindowEnabled(control) && ::IsWindowVisible(control)) {
-                stops.push_back(control);
-            }
-        }
-        if (stops.empty()) {
-            return;
-        }
-        const auto at = std::find(stops.begin(), stops.end(), ::GetFocus());
-        const int count = static_cast<int>(stops.size());
-        int next = 0;
-        if (at != stops.end()) {
-            next = (static_cast<int>(at - stops.begin()) + step + count) % count;
-        } else if (step < 0) {
-            next = count - 1;
-        }
-        focus_ = stops[static_cast<std::size_t>(next)];
-        ::SetFocus(focus_);
-    }
-
-    FormPeerListener& listener_;
-    HFONT font_;
-    HWND handle_ = nullptr;
-    TFormBorderStyle style_ = TFormBorderStyle::Dialog;
-    int clientWidth_ = 0;
-    int clientHeight_ = 0;
-    bool endRequested_ = false;
-    HWND focus_ = nullptr;
-    std::vector<HWND> tabChain_;
-};
-
-Win32FormPeer* FormOf(HWND window) {
-    return dynamic_cast<Win32FormPeer*>(NativeOf(::GetAncestor(window, GA_ROOT)));
-}
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto* form = dynamic_cast<Win32FormPeer*>(NativeOf(window))) {
-        return form->OnMessage(message, wParam, lParam);
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
-template <class Interface>
-void ChildPeer<Interface>::SetFocus() {
-    // Within its window: the focus moves at once when the window is active, otherwise when it
-    // is activated next.
-    Win32FormPeer* form = FormOf(handle_);
-    if (form != nullptr) {
-        form->RememberFocus(handle_);
-    }
-    if (form == nullptr || form->IsActive()) {
-        ::SetFocus(handle_);
-    }
-}
-
-template <class Interface>
-bool ChildPeer<Interface>::HasFocus() const {
-    if (::GetFocus() == handle_) {
-        return true;
-    }
-    const Win32FormPeer* form = FormOf(handle_);
-    return form != nullptr && !form->IsActive() && form->RememberedFocus() == handle_;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Group box, label, button, progress bar
-
-class Win32GroupBoxPeer final : public ChildPeer<GroupBoxPeer> {
-public:
-    Win32GroupBoxPeer(HWND parent, HFONT font)
-        : ChildPeer(parent, L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, font) {
-        // The controls inside send their notifications here: pass them on to their peers.
-        original_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
-            handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32GroupBoxPeer::Proc)));
-    }
-    ~Win32GroupBoxPeer() override {
-        ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-    }
-    void SetCaption(const std::string& text) override { SetText(text); }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = dynamic_cast<Win32GroupBoxPeer*>(NativeOf(window));
-        if (self == nullptr) {
-            return ::DefWindowProcW(window, message, wParam, lParam);
-        }
-        LRESULT routed = 0;
-        if (RouteToControl(message, wParam, lParam, routed)) {
-            return routed;
-        }
-        if (message == WM_ERASEBKGND) {
-            // A group box paints only its frame and caption; the inside is the window's face.
-            RECT rect{};
-            ::GetClientRect(window, &rect);
-            ::FillRect(reinterpret_cast<HDC>(wParam), &rect, ::GetSysColorBrush(COLOR_BTNFACE));
-            return TRUE;
-        }
-        return ::CallWindowProcW(self->original_, window, message, wParam, lParam);
-    }
-
-    WNDPROC original_ = nullptr;
-};
-
-class Win32LabelPeer final : public ChildPeer<LabelPeer> {
-public:
-    Win32LabelPeer(HWND parent, HFONT font)
-        : ChildPeer(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, font) {}
-    void SetCaption(const std::string& text) override { SetText(text); }
-};
-
-class Win32ButtonPeer final : public ChildPeer<ButtonPeer> {
-public:
-    Win32ButtonPeer(HWND parent, HFONT font, ButtonPeerListener& listener)
-        : ChildPeer(parent, L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 0, font),
-          listener_(listener) {}
-    void SetCaption(const std::string& text) override { SetText(text); }
-
-    void OnCommand(WORD code) override {
-        switch (code) {
-            case BN_CLICKED:
-                listener_.OnPressed();
-                break;
-            case BN_SETFOCUS:
-                // The focused button wears the default button's frame: Enter presses it.
-                ::SendMessageW(handle_, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-                break;
-            case BN_KILLFOCUS:
-                ::SendMessageW(handle_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-                break;
-            default:
-                break;
-        }
-    }
-    bool OnEnter() override {
-        if (!::IsWindowEnabled(handle_)) {
-            return false;
-        }
-        listener_.OnPressed();
-        return true;
-    }
-
-private:
-    ButtonPeerListener& listener_;
-};
-
-class Win32ProgressBarPeer final : public ChildPeer<ProgressBarPeer> {
-public:
-    Win32ProgressBarPeer(HWND parent, HFONT font)
-        : ChildPeer(parent, PROGRESS_CLASSW, 0, 0, font) {}
-    void SetProgress(int minimum, int maximum, int position) override {
-        if (maximum <= minimum) {
-            minimum = 0;
-            maximum = 1;
-            position = 0;
-        }
-        ::SendMessageW(handle_, PBM_SETRANGE32, static_cast<WPARAM>(minimum),
-                       static_cast<LPARAM>(maximum));
-        ::SendMessageW(handle_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-        // Painted now: the installation run holds the event loop.
-        ::UpdateWindow(handle_);
-    }
-};
-
-// ---------------------------------------------------------------------------------------------
-// Folder list and volume list
-
-class Win32FolderListPeer final : public ChildPeer<FolderListPeer> {
-public:
-    Win32FolderListPeer(HWND parent, HFONT font, FolderListPeerListener& listener)
-        : ChildPeer(parent, L"LISTBOX",
-                    LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
-                        WS_VSCROLL | WS_TABSTOP,
-                    WS_EX_CLIENTEDGE, font),
-          listener_(listener) {}
-
-    void SetItemHeight(int height) override {
-        ::SendMessageW(handle_, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));
-    }
-    void SetItems(const std::vector<FolderListItem>& items, int selected) override {
-        items_ = items;
-        ::SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
-        ::SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
-        for (const FolderListItem& item : items_) {
-            ::SendMessageW(handle_, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(Wide(item.text).c_str()));
-        }
-        ::SendMessageW(handle_, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-        ::SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(handle_, nullptr, TRUE);
-    }
-    int SelectedIndex() const override {
-        const LRESULT index = ::SendMessageW(handle_, LB_GETCURSEL, 0, 0);
-        return index == LB_ERR ? -1 : static_cast<int>(index);
-    }
-
-    void OnCommand(WORD code) override {
-        if (code == LBN_DBLCLK) {
-            ::PostMessageW(::GetAncestor(handle_, GA_ROOT), kOpenFolderItem, 0,
-                           reinterpret_cast<LPARAM>(handle_));
-        }
-    }
-    bool OnEnter() override {
-        const int index = SelectedIndex();
-        if (index < 0) {
-            return false;
-        }
-        listener_.OnItemOpened(index);
-        return true;
-    }
-    void OnDrawItem(const DRAWITEMSTRUCT& draw) override {
-        if (draw.itemID == static_cast<UINT>(-1) ||
-            draw.itemID >= static_cast<UINT>(items_.size())) {
-            return;
-        }
-        const FolderListItem& item = items_[draw.itemID];
-        const bool selected = (draw.itemState & ODS_SELECTED) != 0;
-        HDC dc = draw.hDC;
-        RECT row = draw.rcItem;
-        ::FillRect(dc, &row, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-
-        // A small folder, drawn open for the root and the folders down to the current one.
-        const int left = row.left + 2 + item.indent * kIndentStep;
-        const int middle = (row.top + row.bottom) / 2;
-        RECT tab{left, middle - 5, left + 6, middle - 3};
-        RECT body{left, middle - 3, left + 14, middle + 5};
-        HBRUSH yellow = ::CreateSolidBrush(item.open ? RGB(255, 255, 160) : RGB(224, 192, 64));
-        ::FillRect(dc, &tab, yellow);
-        ::FillRect(dc, &body, yellow);
-        ::FrameRect(dc, &body, ::GetSysColorBrush(COLOR_WINDOWTEXT));
-        ::DeleteObject(yellow);
-
-        RECT text{left + 18, row.top, row.right, row.bottom};
-        ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        const std::wstring name = Wide(item.text);
-        ::DrawTextW(dc, name.c_str(), static_cast<int>(name.size()), &text,
-                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-        if ((draw.itemState & ODS_FOCUS) != 0) {
-            ::DrawFocusRect(dc, &row);
-        }
-    }
-
-private:
-    FolderListPeerListener& listener_;
-    std::vector<FolderListItem> items_;
-};
-
-class Win32VolumeListPeer final : public ChildPeer<VolumeListPeer> {
-public:
-    Win32VolumeListPeer(HWND parent, HFONT font, VolumeListPeerListener& listener)
-        : ChildPeer(parent, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, font),
-          listener_(listener) {}
-
-    void SetBounds(int left, int top, int width, int height) override {
-        // A combo box's height includes its dropped-down list.
-        constexpr int kListHeight = 160;
-        ::MoveWindow(handle_, left, top, width, height + kListHeight, TRUE);
-    }
-    void SetItems(const std::vector<std::string>& items, int selected) override {
-        ::SendMessageW(handle_, CB_RESETCONTENT, 0, 0);
-        for (const std::string& item : items) {
-            ::SendMessageW(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
-        }
-        SetSelected(selected);
-    }
-    void SetSelected(int index) override {
-        ::SendMessageW(handle_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    }
-
-    void OnCommand(WORD code) override {
-        if (code == CBN_SELCHANGE) {
-            const LRESULT index = ::SendMessageW(handle_, CB_GETCURSEL, 0, 0);
-            if (index != CB_ERR) {
-                listener_.OnItemChosen(static_cast<int>(index));
-            }
-        }
-    }
-    bool OnEnter() override {
-        // Enter closes an open drop-down list, as the combo box does by itself.
-        return false;
-    }
-
-private:
-    VolumeListPeerListener& listener_;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The notice
-
-class Notice final : public NativeWindow {
-public:
-    Notice(const std::string& title, const std::string& text, HFONT font) {
-        const std::wstring lines = WideLines(text);
-        const SIZE screen = ScreenSize();
-        const int maxWidth = screen.cx / 2;
-
-        // The text's size when word-wrapped at half the screen's width.
-        RECT textRect{0, 0, maxWidth, 0};
-        HDC dc = ::GetDC(nullptr);
-        HGDIOBJ old = ::SelectObject(dc, font);
-        ::DrawTextW(dc, lines.c_str(), static_cast<int>(lines.size()), &textRect,
-                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(nullptr, dc);
-
-        constexpr int kMargin = 12;
-        constexpr int kButtonWidth = 75;
-        constexpr int kButtonHeight = 25;
-        const int textWidth = std::max<int>(textRect.right - textRect.left, kButtonWidth);
-        const int textHeight = textRect.bottom - textRect.top;
-        const int clientWidth = textWidth + 2 * kMargin;
-        const int clientHeight = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-
-        constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-        RECT frame{0, 0, clientWidth, clientHeight};
-        ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-        const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
-        const POINT corner = CentredAt({screen.cx / 2, screen.cy / 2}, size);
-
-        HWND owner = ::GetActiveWindow();
-        window_ =
-            ::CreateWindowExW(kExStyle, kNoticeClass, Wide(title).c_str(), kStyle, corner.x,
-                              corner.y, size.cx, size.cy, owner, nullptr, Instance(), nullptr);
-        Attach(window_, this);
-        HWND label = ::CreateWindowExW(
-            0, L"STATIC", lines.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin,
-            kMargin, textWidth, textHeight, window_, nullptr, Instance(), nullptr);
-        ok_ = ::CreateWindowExW(0, L"BUTTON", L"OK",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                (clientWidth - kButtonWidth) / 2, kMargin + textHeight + kMargin,
-                                kButtonWidth, kButtonHeight, window_, nullptr, Instance(), nullptr);
-        ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        ::SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-    ~Notice() override {
-        Attach(window_, nullptr);
-        ::DestroyWindow(window_);
-    }
-    Notice(const Notice&) = delete;
-    Notice& operator=(const Notice&) = delete;
-
-    void Run() {
-        const ModalDisabler disabler(window_);
-        ::ShowWindow(window_, SW_SHOW);
-        ::SetForegroundWindow(window_);
-        ::SetFocus(ok_);
-        RunMessageLoop(done_);
-        ::ShowWindow(window_, SW_HIDE);
-    }
-
-    bool OnKey(const MSG& message) override {
-        if (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) {
-            Dismiss();
-            return true;
-        }
-        return message.wParam == VK_TAB;  // one button: the focus stays on it
-    }
-
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        auto* self = dynamic_cast<Notice*>(NativeOf(window));
-        if (self != nullptr) {
-            if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == self->ok_ &&
-                HIWORD(wParam) == BN_CLICKED) {
-                self->Dismiss();
-                return 0;
-            }
-            if (message == WM_CLOSE) {
-                self->Dismiss();
-                return 0;
-            }
-        }
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-
-private:
-    void Dismiss() {
-        done_ = true;
-        WakeMessageLoop();
-    }
-
-    HWND window_ = nullptr;
-    HWND ok_ = nullptr;
-    bool done_ = false;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The backend
 
 HWND ParentHandle(ControlPeer& parent) {
     return HandleOf(parent);
@@ -851,8 +46,12 @@ public:
         INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                       ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
-        RegisterClass(kFormClass, &FormProc);
-        RegisterClass(kNoticeClass, &Notice::Proc);
+        // A class that cannot be registered is reported when its first window is asked for,
+        // through the error display, which needs no class of ours.
+        HICON icon = ::LoadIconW(Instance(), kMainIconName);
+        RegisterClass(kApplicationClass, &ApplicationWindow::Proc, icon);
+        RegisterClass(kFormClass, &FormProc, icon);
+        RegisterClass(kNoticeClass, &NoticeProc, nullptr);
 
         // "MS Sans Serif", 8 points: 11 pixels at 96 dots per inch.
         HDC screen = ::GetDC(nullptr);
@@ -867,31 +66,36 @@ public:
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     std::unique_ptr<FormPeer> CreateForm(FormPeerListener& listener) override {
-        return std::make_unique<Win32FormPeer>(listener, font_);
+        return MakeFormPeer(listener, font_, TheApplicationWindow().Handle());
     }
     std::unique_ptr<GroupBoxPeer> CreateGroupBox(ControlPeer& parent) override {
-        return std::make_unique<Win32GroupBoxPeer>(ParentHandle(parent), font_);
+        return MakeGroupBoxPeer(ParentHandle(parent), font_);
     }
     std::unique_ptr<LabelPeer> CreateLabel(ControlPeer& parent) override {
-        return std::make_unique<Win32LabelPeer>(ParentHandle(parent), font_);
+        return MakeLabelPeer(ParentHandle(parent), font_);
     }
     std::unique_ptr<ButtonPeer> CreateButton(ControlPeer& parent,
                                              ButtonPeerListener& listener) override {
-        return std::make_unique<Win32ButtonPeer>(ParentHandle(parent), font_, listener);
+        return MakeButtonPeer(ParentHandle(parent), font_, listener);
     }
     std::unique_ptr<ProgressBarPeer> CreateProgressBar(ControlPeer& parent) override {
-        return std::make_unique<Win32ProgressBarPeer>(ParentHandle(parent), font_);
+        return MakeProgressBarPeer(ParentHandle(parent), font_);
     }
     std::unique_ptr<FolderListPeer> CreateFolderList(ControlPeer& parent,
                                                      FolderListPeerListener& listener) override {
-        return std::make_unique<Win32FolderListPeer>(ParentHandle(parent), font_, listener);
+        return MakeFolderListPeer(ParentHandle(parent), font_, listener);
     }
     std::unique_ptr<VolumeListPeer> CreateVolumeList(ControlPeer& parent,
                                                      VolumeListPeerListener& listener) override {
-        return std::make_unique<Win32VolumeListPeer>(ParentHandle(parent), font_, listener);
+        return MakeVolumeListPeer(ParentHandle(parent), font_, listener);
     }
 
-    void SetApplicationTitle(const std::string& title) override { title_ = title; }
+    void SetApplicationTitle(const std::string& title) override {
+        title_ = title;
+        if (applicationWindow_) {
+            applicationWindow_->SetTitle(title_);
+        }
+    }
     void RunEventLoop() override {
         quit_ = false;
         RunMessageLoop(quit_);
@@ -902,12 +106,15 @@ public:
     }
 
     void ShowNotice(const std::string& title, const std::string& text) override {
-        Notice notice(title, text, font_);
-        notice.Run();
+        RequireClasses();
+        win32::ShowNotice(title, text, font_, FallbackOwner());
     }
     void ShowErrorBox(const std::string& title, const std::string& text) override {
-        ::MessageBoxW(::GetActiveWindow(), Wide(text).c_str(), Wide(title).c_str(),
-                      MB_OK | MB_ICONERROR);
+        HWND owner = ::GetActiveWindow();
+        if (owner == nullptr) {
+            owner = FallbackOwner();
+        }
+        ::MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), MB_OK | MB_ICONERROR);
     }
 
     TSize MeasureText(const std::string& text) const override {
@@ -935,26 +142,53 @@ public:
     }
 
 private:
-    static void RegisterClass(const wchar_t* name, WNDPROC procedure) {
+    void RegisterClass(const wchar_t* name, WNDPROC procedure, HICON icon) {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = Instance();
+        windowClass.hIcon = icon;  // the small one is taken from the same icon group
         windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
         windowClass.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = name;
-        ::RegisterClassExW(&windowClass);
+        if (::RegisterClassExW(&windowClass) == 0 && classFailure_.empty()) {
+            classFailure_ = SystemFailure("Tridu oken " + Utf8(name) + " nelze zaregistrovat",
+                                          ::GetLastError());
+        }
+    }
+    void RequireClasses() const {
+        if (!classFailure_.empty()) {
+            throw std::runtime_error(classFailure_);
+        }
+    }
+
+    // Made with the first form, titled with the application title.
+    ApplicationWindow& TheApplicationWindow() {
+        RequireClasses();
+        if (!applicationWindow_) {
+            applicationWindow_.emplace();
+            applicationWindow_->SetTitle(title_);
+        }
+        return *applicationWindow_;
+    }
+    // The owner of a notice or error box when no window is active: never a task bar button of
+    // its own.
+    HWND FallbackOwner() const {
+        return applicationWindow_ ? applicationWindow_->Handle() : nullptr;
     }
 
     HFONT font_ = nullptr;
     std::string title_;
+    std::string classFailure_;
+    std::optional<ApplicationWindow> applicationWindow_;
     bool quit_ = false;
 };
 
 }  // namespace
+}  // namespace win32
 
 Backend& GetBackend() {
-    static Win32Backend backend;
+    static win32::Win32Backend backend;
     return backend;
 }
 
