@@ -81,8 +81,15 @@ for run in $(seq "$runs"); do
         grep -q 'sound.ltx.*O_WRONLY' "$work/trace" 2>/dev/null && cmp -s "$game/sound.ltx" "$work/program/int/sound.int" && break
         sleep 0.05
     done
-    sleep 0.3
-    kill "$app" 2>/dev/null || true
+    # Zavrit has the focus once the run is done, as a user finds it.
+    timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
+    for _ in $(seq 50); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    # strace passes a signal on to the program it runs only when that one is its child's.
+    program_pid=$(pgrep -P "$app" || true)
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
     wait "$app" 2>/dev/null || true
     for f in vorna.dat vornam.exe qorgen.dat sound.ltx; do
         cmp -s "$game/$f" "$work/engine-game/$f" || { echo "window run: $f differs from the engine's" >&2; exit 1; }
