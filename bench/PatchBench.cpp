@@ -4,7 +4,7 @@
 // byte-identical, and prints the medians side by side as a Markdown table.
 //
 //   patch_bench [--work DIR] [--reps N] [--reference-reps N] [--large-reference-reps N]
-//               [--only realistic|large] [--bar-update-us MICROSECONDS]
+//               [--only realistic|large] [--bar-update-us MICROSECONDS] [--skip-bsdiff 1]
 //   patch_bench --apply-once block|guarded GAME SCRIPT   (one engine run; prints its memory)
 //   patch_bench --install-folder DIR   (the realistic workload, records shuffled, as the
 //                                        installer's game folder DIR/game and DIR/int)
@@ -549,7 +549,7 @@ std::string Machine() {
 }
 
 void RunWorkload(Workload& w, const std::string& folder, const std::string& self, int reps,
-                 int referenceReps, double barUpdateSeconds) {
+                 int referenceReps, double barUpdateSeconds, bool skipBsdiff) {
     fs::create_directories(folder);
     w.original = folder + "/original.dat";
     w.expected = folder + "/expected.dat";
@@ -585,10 +585,14 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
               std::vector<std::string>{"xdelta3", "-e", "-f", "-B",
                                        std::to_string(std::max<std::int64_t>(w.fileSize, 1 << 24)),
                                        "-s", w.original, w.expected});
-    makePatch(bsdiff, std::vector<std::string>{"bsdiff", w.original, w.expected});
+    // The large patch takes bsdiff a quarter of an hour on a quiet machine, over an hour on a busy
+    // one: --skip-bsdiff leaves bspatch out.
+    if (!skipBsdiff) {
+        makePatch(bsdiff, std::vector<std::string>{"bsdiff", w.original, w.expected});
+    }
     makePatch(zstd, std::vector<std::string>{"zstd", "-q", "-f", longFlag,
                                              "--patch-from=" + w.original, w.expected, "-o"});
-    const std::vector<Peer> peers = {
+    std::vector<Peer> peers = {
         {"`xdelta3 -d -s`",
          [&](const std::string& o) {
              return std::vector<std::string>{
@@ -628,6 +632,11 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     shuffled.guardedScript = folder + "/vornam-shuffled.int";
     WriteText(shuffled.blockScript, BlockScript(shuffled));
     WriteText(shuffled.guardedScript, GuardedScript(shuffled));
+    if (skipBsdiff) {
+        peers.erase(std::remove_if(peers.begin(), peers.end(),
+                                   [](const Peer& peer) { return peer.name == "`bspatch`"; }),
+                    peers.end());
+    }
     std::fprintf(stderr, "[%s] engine, records in order and shuffled, in turn\n", w.name.c_str());
     const std::vector<EngineResult> engines =
         TimeSideBySide({&w, &shuffled}, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
@@ -742,7 +751,7 @@ int MakeInstallFolder(const std::string& folder) {
     fs::copy_file(w.original, folder + "/game/vornam.exe", fs::copy_options::overwrite_existing);
     WriteText(folder + "/int/vorna.int", BlockScript(w));
     WriteText(folder + "/int/vornam.int", GuardedScript(w));
-    Workload small = Generate("small", 1 << 20, 1, 100, 1000, 10000, 3);
+    Workload small = Generate("small", 4 << 20, 1, 100, 1000, 10000, 4);
     std::shuffle(small.guarded.begin(), small.guarded.end(), random);
     small.original = folder + "/game/qorgen.dat";
     small.expected = folder + "/expected.dat";
@@ -786,6 +795,7 @@ int main(int argc, char** argv) {
         int largeReferenceReps = 1;
         std::string only;
         double barUpdateSeconds = 0;
+        bool skipBsdiff = false;
         for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
             if (args[i] == "--work") {
                 work = args[i + 1];
@@ -797,6 +807,8 @@ int main(int argc, char** argv) {
                 largeReferenceReps = std::stoi(args[i + 1]);
             } else if (args[i] == "--bar-update-us") {
                 barUpdateSeconds = std::stod(args[i + 1]) * 1e-6;
+            } else if (args[i] == "--skip-bsdiff") {
+                skipBsdiff = args[i + 1] == "1";
             } else if (args[i] == "--only") {
                 only = args[i + 1];
             } else {
@@ -807,13 +819,14 @@ int main(int argc, char** argv) {
         std::printf("Machine: %s.\n", Machine().c_str());
         if (only.empty() || only == "realistic") {
             Workload realistic = Generate("realistic", 16 << 20, 10000, 1 << 20, 20000, 200000, 1);
-            RunWorkload(realistic, work + "/realistic", self, reps, referenceReps,
-                        barUpdateSeconds);
+            RunWorkload(realistic, work + "/realistic", self, reps, referenceReps, barUpdateSeconds,
+                        skipBsdiff);
         }
         if (only.empty() || only == "large") {
             Workload large =
                 Generate("large", std::int64_t{256} << 20, 100000, 32 << 20, 80000, 800000, 2);
-            RunWorkload(large, work + "/large", self, reps, largeReferenceReps, barUpdateSeconds);
+            RunWorkload(large, work + "/large", self, reps, largeReferenceReps, barUpdateSeconds,
+                        skipBsdiff);
         }
         return 0;
     } catch (const std::exception& error) {

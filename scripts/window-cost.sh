@@ -4,9 +4,11 @@
 # with its records shuffled (bench/PatchBench.cpp --install-folder), then takes turns:
 #   - the engine: the four steps in a plain process (--install-steps), timed inside it;
 #   - the window: the real `instalator` in Xvfb under `strace -f --seccomp-bpf -ttt`, Start and
-#     the note's OK pressed by xdotool; timed from the OK's key press to the close of SOUND.LTX,
+#     the note's OK pressed by xdotool; timed from the OK's key press (xdotool done) to the close
+#     of SOUND.LTX,
 #     the last file the run writes, and split into the OK to the first game file opened, the
-#     time spent in the four steps' files, and the time between them (status repaints and the bar).
+#     time spent in the four steps' files, and the time between them (status repaints and the bar);
+#     and from the first game file opened to SOUND.LTX closed, which leaves out the key press.
 # Game files are fresh copies made durable (`sync`) before each run. Prints the medians.
 #
 # usage: scripts/window-cost.sh [runs]   (default 7)
@@ -63,6 +65,7 @@ wait_window() {
 }
 
 : >"$work/engine" && : >"$work/window" && : >"$work/to-first" && : >"$work/in-files" && : >"$work/between"
+: >"$work/steps"
 for run in $(seq "$runs"); do
     fresh_game "$work/engine-game"
     "$bench" --install-steps "$work/engine-game" "$work/program/int" >>"$work/engine"
@@ -75,14 +78,23 @@ for run in $(seq "$runs"); do
     timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
     note=$(wait_window '^Instalator cestiny')
     timeout 5 xdotool windowfocus --sync "$note"
-    ok=$(date +%s.%N)
+    # The OK is the moment the key press has reached the X server: xdotool has returned. Its own
+    # start is no part of the window's cost.
     timeout 5 xdotool key Return
+    ok=$(date +%s.%N)
     for _ in $(seq 200); do
         grep -q 'sound.ltx.*O_WRONLY' "$work/trace" 2>/dev/null && cmp -s "$game/sound.ltx" "$work/program/int/sound.int" && break
         sleep 0.05
     done
-    sleep 0.3
-    kill "$app" 2>/dev/null || true
+    # Zavrit has the focus once the run is done, as a user finds it.
+    timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
+    for _ in $(seq 50); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    # strace passes a signal on to the program it runs only when that one is its child's.
+    program_pid=$(pgrep -P "$app" || true)
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
     wait "$app" 2>/dev/null || true
     for f in vorna.dat vornam.exe qorgen.dat sound.ltx; do
         cmp -s "$game/$f" "$work/engine-game/$f" || { echo "window run: $f differs from the engine's" >&2; exit 1; }
@@ -109,6 +121,7 @@ for run in $(seq "$runs"); do
             printf "%.4f\n", first - ok >> (out "/to-first")
             printf "%.4f\n", in_files >> (out "/in-files")
             printf "%.4f\n", total - (first - ok) - in_files >> (out "/between")
+            printf "%.4f\n", closed["sound.ltx"] - first >> (out "/steps")
         }' "$work/trace"
 done
 
@@ -120,4 +133,7 @@ echo "window, the OK to SOUND.LTX closed (s):         $window"
 echo "  the OK to the first game file opened (s):    $(median <"$work/to-first")"
 echo "  inside the four steps' files (s):             $(median <"$work/in-files")"
 echo "  between the steps (s):                        $(median <"$work/between")"
-awk -v w="$window" -v e="$engine" 'BEGIN { printf "window / engine: %.2fx\n", w / e }'
+steps=$(median <"$work/steps")
+echo "window, the first game file opened to SOUND.LTX closed (s): $steps"
+awk -v w="$window" -v s="$steps" -v e="$engine" 'BEGIN {
+    printf "window / engine: %.2fx from the OK, %.2fx from the first file opened\n", w / e, s / e }'
