@@ -246,7 +246,11 @@ TEST(Check, AMissingFileFailsTheCheck) {
         std::filesystem::remove(folder.Path() / missing);
         std::ostringstream out;
         EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), out, err), 1);
-        EXPECT_NE(out.str().find("  missing: " + folder.File(missing) + "\n"), std::string::npos)
+        // The path as the tool names it, with the system's separators.
+        const std::string name = std::filesystem::path(missing).filename().string();
+        const std::size_t at = out.str().find("  missing: ");
+        ASSERT_NE(at, std::string::npos) << out.str();
+        EXPECT_EQ(out.str().compare(out.str().find('\n', at) - name.size(), name.size(), name), 0)
             << out.str();
     }
 }

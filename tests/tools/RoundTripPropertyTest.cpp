@@ -145,7 +145,12 @@ std::string Shown(const std::string& bytes) {
     std::string out;
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
-        out += value >= 32 && value < 127 ? std::string(1, byte) : "\\" + std::to_string(value);
+        if (value >= 32 && value < 127) {
+            out += byte;
+        } else {
+            out += '\\';
+            out += std::to_string(value);
+        }
     }
     return out;
 }
