@@ -170,15 +170,23 @@ TEST(InspectionDifferentialTest, TheOverlayEndsAsTheReferenceLeavesTheFile) {
         for (const bool blocks : {false, true}) {
             const std::string gamePath = folder.Write("game", game);
             const std::string scriptPath = folder.Write("script", blocks ? block : guarded);
-            FileOverlay overlay(gamePath);
+            // The dry run's result is taken, and the file let go, before the reference runs.
+            std::string dryRun;
+            {
+                FileOverlay overlay(gamePath);
+                if (blocks) {
+                    InspectBlock(overlay, ReadBlockScript(scriptPath));
+                } else {
+                    InspectGuarded(overlay, ReadGuardedScript(scriptPath));
+                }
+                dryRun = overlay.Read(0, 1000);
+            }
             if (blocks) {
-                InspectBlock(overlay, ReadBlockScript(scriptPath));
                 reference::ApplyBlockPatch(gamePath, scriptPath, reporter);
             } else {
-                InspectGuarded(overlay, ReadGuardedScript(scriptPath));
                 reference::ApplyGuardedPatch(gamePath, scriptPath, reporter);
             }
-            EXPECT_EQ(overlay.Read(0, 1000), ReadFileBytes(gamePath)) << (blocks ? block : guarded);
+            EXPECT_EQ(dryRun, ReadFileBytes(gamePath)) << (blocks ? block : guarded);
         }
     }
 }
