@@ -103,24 +103,19 @@ struct FilePlan {
     bool writeBack = false;
 };
 
-// The ranges the step's script changes in the original held by `overlay`.
-std::vector<Span> ChangedByStep(const Step& step, const std::string& scriptPath,
-                                FileOverlay& overlay, std::int64_t originalSize) {
+// The ranges the step's script may write in an original of `originalSize` bytes.
+std::vector<Span> SpansOfStep(const Step& step, const std::string& scriptPath,
+                              std::int64_t originalSize) {
     if (step.action == Action::BlockPatch) {
-        const BlockScript script = ReadBlockScript(scriptPath);
-        return ChangedSpans(script, InspectBlock(overlay, script), originalSize);
+        return RecordSpans(ReadBlockScript(scriptPath), originalSize);
     }
-    const GuardedScript script = ReadGuardedScript(scriptPath);
-    return ChangedSpans(script, InspectGuarded(overlay, script), originalSize);
+    return RecordSpans(ReadGuardedScript(scriptPath), originalSize);
 }
 
-// The dry run of the step on `backup`'s original and one pass over the file: its checksum, the
-// original bytes of every range the run may change, and whether it holds an earlier run's bytes.
+// One pass over the file for the step: the hash of `backup`'s original, the original bytes of
+// every range the step may write, and whether the file holds an earlier run's bytes.
 OriginalFile::Scan ScanForStep(const Step& step, const Paths& paths, const FileBackup& backup) {
-    FileOverlay overlay(paths.game);
-    RebuildOriginal(overlay, backup);
-    const std::vector<Span> spans =
-        ChangedByStep(step, paths.script, overlay, backup.original.size);
+    const std::vector<Span> spans = SpansOfStep(step, paths.script, backup.original.size);
     return OriginalFile(paths.game, backup).ScanWith(spans);
 }
 
@@ -219,7 +214,16 @@ FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup*
     // original's end are compared.
     FileOverlay translated(paths.game);
     RebuildOriginal(translated, *saved);
-    std::vector<Span> spans = ChangedByStep(step, paths.script, translated, saved->original.size);
+    std::vector<Span> spans;
+    if (step.action == Action::BlockPatch) {
+        const BlockScript script = ReadBlockScript(paths.script);
+        InspectBlock(translated, script);
+        spans = RecordSpans(script, saved->original.size);
+    } else {
+        const GuardedScript script = ReadGuardedScript(paths.script);
+        InspectGuarded(translated, script);
+        spans = RecordSpans(script, saved->original.size);
+    }
     os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);
     if (current.Size() != translated.Size()) {
         return FileState::PartlyTranslated;
@@ -347,9 +351,10 @@ void Install(const Folders& given, Observer& observer) {
     folders.game = WithSeparator(folders.game);
     folders.scripts = WithSeparator(folders.scripts);
 
-    // Everything the backup needs is worked out first, by dry runs that write nothing. A step
-    // whose dry run fails (a missing script) ends the plan: the run stops there with that
-    // failure, as the routine would have stopped, and no later file is changed.
+    // Everything the backup needs is worked out first, from the scripts and one pass over each
+    // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
+    // stops there with that failure, as the routine would have stopped, and no later file is
+    // changed.
     const std::optional<Backup> saved = ReadBackup(folders.game);
     Backup next = saved.value_or(Backup{});
     std::vector<FilePlan> plans;

@@ -181,31 +181,17 @@ std::vector<Span> MergeSpans(std::vector<Span> spans) {
     return merged;
 }
 
-std::vector<Span> ChangedSpans(const GuardedScript& script, const Inspection& inspection,
-                               std::int64_t originalSize) {
+std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
-    for (std::size_t i = 0; i < inspection.records.size(); ++i) {
-        const RecordFinding& finding = inspection.records[i];
-        // A record that already holds its result, or that the system refuses, writes nothing; any
-        // other may write some of its bytes (a mismatch writes those that match).
-        if (finding.state == RecordState::Applied || finding.state == RecordState::BadOffset) {
-            continue;
-        }
-        const GuardedRecord& record = script.records[i];
+    for (const GuardedRecord& record : script.records) {
         Clip(spans, record.offset, static_cast<std::int64_t>(record.expected.size()), originalSize);
     }
     return MergeSpans(std::move(spans));
 }
 
-std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& inspection,
-                               std::int64_t originalSize) {
+std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
-    for (std::size_t i = 0; i < inspection.records.size(); ++i) {
-        const RecordFinding& finding = inspection.records[i];
-        if (finding.state == RecordState::Applied || finding.state == RecordState::BadOffset) {
-            continue;
-        }
-        const BlockRecord& record = script.records[i];
+    for (const BlockRecord& record : script.records) {
         Clip(spans, record.offset, record.length, originalSize);
     }
     return MergeSpans(std::move(spans));
