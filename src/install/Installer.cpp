@@ -58,18 +58,6 @@ std::string ReadWhole(const std::string& path) {
     return bytes;
 }
 
-void WriteAllAt(os::File& file, std::int64_t offset, const std::string& bytes) {
-    std::size_t put = 0;
-    while (put < bytes.size()) {
-        const std::size_t done = file.WriteAt(offset + static_cast<std::int64_t>(put),
-                                              bytes.data() + put, bytes.size() - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
 bool Holds(const std::vector<Fingerprint>& list, const Fingerprint& fingerprint) {
     return std::find(list.begin(), list.end(), fingerprint) != list.end();
 }
@@ -78,21 +66,6 @@ EInOutError StaleBackup(const std::string& name) {
     return EInOutError(
         EInOutError::kStaleBackup,
         "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
-}
-
-// Gives a patched file the original's bytes and size, writing only the ranges that differ.
-void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
-    os::File file = os::File::Open(path, os::File::Access::Update);
-    for (const SavedRange& range : backup.ranges) {
-        if (ReadAt(file, range.offset, range.bytes.size()) != range.bytes) {
-            WriteAllAt(file, range.offset, range.bytes);
-        }
-    }
-    if (file.Size() != backup.original.size) {
-        file.Resize(backup.original.size);
-    }
-    file.Flush();
-    file.Close();
 }
 
 // What the installation will do to one game file, worked out before anything is written.

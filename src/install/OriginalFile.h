@@ -54,6 +54,20 @@ private:
     const FileBackup& backup_;
 };
 
+// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering offset … end − 1, so that
+// they are read and written in one piece.
+struct RangeGroup {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::int64_t offset = 0;
+    std::int64_t end = 0;
+};
+std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges);
+
+// Gives the file at `path` the backup's original bytes and size (it fits the backup). Only the
+// pieces that differ are written, one write per group of ranges; then the file is flushed.
+void WriteBackOriginal(const std::string& path, const FileBackup& backup);
+
 // The size and hash of the whole file at `path`, or of `bytes`.
 Fingerprint FingerprintOf(const std::string& path);
 Fingerprint FingerprintOfBytes(const std::string& bytes);
