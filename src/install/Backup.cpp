@@ -222,7 +222,7 @@ void WriteFileDurably(const std::string& folder, const std::string& name,
         WriteAll(file, bytes);
         file.Flush();
         file.Close();
-        os::ReplaceFile(temporary, folder + name);
+        os::RenameOver(temporary, folder + name);
         os::FlushFolder(folder);
     } catch (...) {
         try {
