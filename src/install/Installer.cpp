@@ -149,7 +149,9 @@ FilePlan PlanCopy(const Step& step, const Paths& paths, const FileBackup* saved)
 
 void CopyUninstaller(const Folders& folders) {
     const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
-    if (target != folders.program) {
+    // A copy that is already there (a second run of the same program) is left as it is.
+    if (target != folders.program &&
+        (!os::FileExists(target) || FingerprintOf(target) != FingerprintOf(folders.program))) {
         os::CopyFileOver(folders.program, target);
     }
 }
@@ -347,6 +349,8 @@ void Install(const Folders& given, Observer& observer) {
 
     // The backup is on disk before the first game file changes; a backup that cannot be
     // written stops the run here.
+    // A new folder is created before the uninstaller goes in; both entries are flushed by
+    // WriteBackup, which always runs when there was no backup.
     if (!folders.program.empty()) {
         CreateBackupFolder(folders.game);
         CopyUninstaller(folders);
