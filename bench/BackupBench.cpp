@@ -1,7 +1,7 @@
 // Benchmark of what the backup adds to an installation: the same game folder installed by the
 // patch routines and the copy alone (the installation's own work), and by install::Install, which
-// first works out the backup by dry runs of the scripts, checksums the files and writes the
-// backup durably. Also the update over the translated folder, the restore, and the backup's size
+// first works out the backup from the scripts and one pass over each file (hashed whole) and
+// writes it durably. Also the update over the translated folder, the restore, and the backup's size
 // against the bytes the installation changes. Prints Markdown tables.
 //
 //   backup_bench [--work DIR] [--reps N] [--only realistic|large]
@@ -216,19 +216,20 @@ public:
     }
 
     void Run(int reps) {
-        std::vector<double> routines, installs, updates, restores;
+        // Each repetition runs the routines and the installation one after the other, so that
+        // the machine's load at the time weighs on both alike.
+        std::vector<double> routines, installs, added, updates, restores;
         std::vector<std::string> expected;
+        std::int64_t backupSize = 0;
         for (int r = 0; r < reps; ++r) {
             Fresh();
             routines.push_back(Routines());
             if (r == 0) {
                 expected = Snapshot();
             }
-        }
-        std::int64_t backupSize = 0;
-        for (int r = 0; r < reps; ++r) {
             Fresh();
             installs.push_back(Install());
+            added.push_back(installs.back() - routines.back());
             Check(Snapshot() == expected, "the installation differs from the routines' result");
             backupSize = static_cast<std::int64_t>(
                 fs::file_size(Folders().game + install::BackupFolderName() + "/zaloha.dat"));
@@ -251,6 +252,7 @@ public:
         const auto sound = static_cast<std::int64_t>(original[3].size());
         const double own = Median(routines);
         const double with = Median(installs);
+        const double extra = Median(added);
         std::printf(
             "#### %s: vorna.dat and vornam.exe of %lld MiB, %zu block bytes in %zu "
             "records, %zu guarded bytes in %zu records\n\n",
@@ -262,8 +264,9 @@ public:
         std::printf("| routines and copy alone (the installation's own work) | %.4f | |\n", own);
         std::printf(
             "| **install::Install on the original (backup included)** | **%.4f** | "
-            "backup adds %.4f s = **%.0f%%** (target: at most 25%%) |\n",
-            with, with - own, 100 * (with - own) / own);
+            "backup adds %.4f s = **%.0f%%** (the median of the differences within a "
+            "repetition; target: at most 25%%) |\n",
+            with, extra, 100 * extra / own);
         std::printf("| install::Install over the translated folder (update) | %.4f | %.2fx |\n",
                     Median(updates), Median(updates) / own);
         std::printf("| install::Restore | %.4f | %.2fx |\n\n", Median(restores),

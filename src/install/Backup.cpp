@@ -222,7 +222,7 @@ void WriteFileDurably(const std::string& folder, const std::string& name,
         WriteAll(file, bytes);
         file.Flush();
         file.Close();
-        os::ReplaceFile(temporary, folder + name);
+        os::RenameOver(temporary, folder + name);
         os::FlushFolder(folder);
     } catch (...) {
         try {
@@ -234,17 +234,21 @@ void WriteFileDurably(const std::string& folder, const std::string& name,
     }
 }
 
-void CreateBackupFolder(const std::string& gameFolder) {
+bool CreateBackupFolder(const std::string& gameFolder) {
     const std::string folder = BackupFolderPath(gameFolder);
-    if (!os::FolderExists(folder)) {
-        os::CreateFolder(folder);
-        os::FlushFolder(gameFolder);
+    if (os::FolderExists(folder)) {
+        return false;
     }
+    os::CreateFolder(folder);
+    return true;
 }
 
 void WriteBackup(const std::string& gameFolder, const Backup& backup) {
     CreateBackupFolder(gameFolder);
     WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, EncodeBackup(backup));
+    // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
+    // carried it to disk already, so that on a journalling file system this one costs little.
+    os::FlushFolder(gameFolder);
 }
 
 void RemoveBackup(const std::string& gameFolder) {

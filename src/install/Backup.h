@@ -72,10 +72,11 @@ std::string BackupFolderPath(const std::string& gameFolder);
 // raises EInOutError::kDamagedBackup.
 std::optional<Backup> ReadBackup(const std::string& gameFolder);
 
-// Creates the backup folder when it is missing, durably.
-void CreateBackupFolder(const std::string& gameFolder);
+// Creates the backup folder when it is missing; true when it did. The folder's entry is flushed
+// by WriteBackup.
+bool CreateBackupFolder(const std::string& gameFolder);
 
-// Writes `backup` durably (see above), creating the folder when needed.
+// Writes `backup` durably (see above), creating the folder when needed and flushing its entry.
 void WriteBackup(const std::string& gameFolder, const Backup& backup);
 
 // Removes the backup: its file first (after which there is no backup), then what else the folder

@@ -58,18 +58,6 @@ std::string ReadWhole(const std::string& path) {
     return bytes;
 }
 
-void WriteAllAt(os::File& file, std::int64_t offset, const std::string& bytes) {
-    std::size_t put = 0;
-    while (put < bytes.size()) {
-        const std::size_t done = file.WriteAt(offset + static_cast<std::int64_t>(put),
-                                              bytes.data() + put, bytes.size() - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
 bool Holds(const std::vector<Fingerprint>& list, const Fingerprint& fingerprint) {
     return std::find(list.begin(), list.end(), fingerprint) != list.end();
 }
@@ -80,21 +68,6 @@ EInOutError StaleBackup(const std::string& name) {
         "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
 }
 
-// Gives a patched file the original's bytes and size, writing only the ranges that differ.
-void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
-    os::File file = os::File::Open(path, os::File::Access::Update);
-    for (const SavedRange& range : backup.ranges) {
-        if (ReadAt(file, range.offset, range.bytes.size()) != range.bytes) {
-            WriteAllAt(file, range.offset, range.bytes);
-        }
-    }
-    if (file.Size() != backup.original.size) {
-        file.Resize(backup.original.size);
-    }
-    file.Flush();
-    file.Close();
-}
-
 // What the installation will do to one game file, worked out before anything is written.
 struct FilePlan {
     // The file's entry as the backup will hold it.
@@ -103,24 +76,19 @@ struct FilePlan {
     bool writeBack = false;
 };
 
-// The ranges the step's script changes in the original held by `overlay`.
-std::vector<Span> ChangedByStep(const Step& step, const std::string& scriptPath,
-                                FileOverlay& overlay, std::int64_t originalSize) {
+// The ranges the step's script may write in an original of `originalSize` bytes.
+std::vector<Span> SpansOfStep(const Step& step, const std::string& scriptPath,
+                              std::int64_t originalSize) {
     if (step.action == Action::BlockPatch) {
-        const BlockScript script = ReadBlockScript(scriptPath);
-        return ChangedSpans(script, InspectBlock(overlay, script), originalSize);
+        return RecordSpans(ReadBlockScript(scriptPath), originalSize);
     }
-    const GuardedScript script = ReadGuardedScript(scriptPath);
-    return ChangedSpans(script, InspectGuarded(overlay, script), originalSize);
+    return RecordSpans(ReadGuardedScript(scriptPath), originalSize);
 }
 
-// The dry run of the step on `backup`'s original and one pass over the file: its checksum, the
-// original bytes of every range the run may change, and whether it holds an earlier run's bytes.
+// One pass over the file for the step: the hash of `backup`'s original, the original bytes of
+// every range the step may write, and whether the file holds an earlier run's bytes.
 OriginalFile::Scan ScanForStep(const Step& step, const Paths& paths, const FileBackup& backup) {
-    FileOverlay overlay(paths.game);
-    RebuildOriginal(overlay, backup);
-    const std::vector<Span> spans =
-        ChangedByStep(step, paths.script, overlay, backup.original.size);
+    const std::vector<Span> spans = SpansOfStep(step, paths.script, backup.original.size);
     return OriginalFile(paths.game, backup).ScanWith(spans);
 }
 
@@ -181,7 +149,9 @@ FilePlan PlanCopy(const Step& step, const Paths& paths, const FileBackup* saved)
 
 void CopyUninstaller(const Folders& folders) {
     const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
-    if (target != folders.program) {
+    // A copy that is already there (a second run of the same program) is left as it is.
+    if (target != folders.program &&
+        (!os::FileExists(target) || FingerprintOf(target) != FingerprintOf(folders.program))) {
         os::CopyFileOver(folders.program, target);
     }
 }
@@ -219,7 +189,16 @@ FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup*
     // original's end are compared.
     FileOverlay translated(paths.game);
     RebuildOriginal(translated, *saved);
-    std::vector<Span> spans = ChangedByStep(step, paths.script, translated, saved->original.size);
+    std::vector<Span> spans;
+    if (step.action == Action::BlockPatch) {
+        const BlockScript script = ReadBlockScript(paths.script);
+        InspectBlock(translated, script);
+        spans = RecordSpans(script, saved->original.size);
+    } else {
+        const GuardedScript script = ReadGuardedScript(paths.script);
+        InspectGuarded(translated, script);
+        spans = RecordSpans(script, saved->original.size);
+    }
     os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);
     if (current.Size() != translated.Size()) {
         return FileState::PartlyTranslated;
@@ -347,9 +326,10 @@ void Install(const Folders& given, Observer& observer) {
     folders.game = WithSeparator(folders.game);
     folders.scripts = WithSeparator(folders.scripts);
 
-    // Everything the backup needs is worked out first, by dry runs that write nothing. A step
-    // whose dry run fails (a missing script) ends the plan: the run stops there with that
-    // failure, as the routine would have stopped, and no later file is changed.
+    // Everything the backup needs is worked out first, from the scripts and one pass over each
+    // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
+    // stops there with that failure, as the routine would have stopped, and no later file is
+    // changed.
     const std::optional<Backup> saved = ReadBackup(folders.game);
     Backup next = saved.value_or(Backup{});
     std::vector<FilePlan> plans;
@@ -369,6 +349,8 @@ void Install(const Folders& given, Observer& observer) {
 
     // The backup is on disk before the first game file changes; a backup that cannot be
     // written stops the run here.
+    // A new folder is created before the uninstaller goes in; both entries are flushed by
+    // WriteBackup, which always runs when there was no backup.
     if (!folders.program.empty()) {
         CreateBackupFolder(folders.game);
         CopyUninstaller(folders);

@@ -74,7 +74,12 @@ struct FileStatus {
     FileState state = FileState::Missing;
 };
 
-// The state of each of the four game files, in the order the run changes them.
+// The state of each of the four game files, in the order the run changes them. With a backup, a
+// file is judged against the original the backup rebuilds: `changed elsewhere` when it does not
+// fit, `original` or `translated` (what the scripts make of that original) when it is either, and
+// `partly translated` otherwise (an interrupted run, or the translation of an older int folder).
+// Without one, by the dry run of the scripts alone; a sound.ltx that is not the int folder's then
+// counts as the original. A missing script raises its error.
 std::vector<FileStatus> InspectFolder(const Folders& folders);
 
 }  // namespace install

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "Checksum.h"
+#include "InOutError.h"
 
 namespace install {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// Saved ranges within this many bytes of one another are read and written as one piece.
+constexpr std::int64_t kGroupSize = 256 * 1024;
 
 void Clip(std::vector<Span>& spans, std::int64_t offset, std::int64_t length, std::int64_t limit) {
     const std::int64_t end = std::min(offset + length, limit);
@@ -75,11 +78,15 @@ bool OriginalFile::Unchanged() const {
         return false;
     }
     std::string current;
-    for (const SavedRange& range : backup_.ranges) {
-        current.resize(range.bytes.size());
-        ReadCurrent(range.offset, current.data(), current.size());
-        if (current != range.bytes) {
-            return false;
+    for (const RangeGroup& group : GroupRanges(backup_.ranges)) {
+        current.resize(static_cast<std::size_t>(group.end - group.offset));
+        ReadCurrent(group.offset, current.data(), current.size());
+        for (std::size_t i = group.first; i < group.last; ++i) {
+            const SavedRange& range = backup_.ranges[i];
+            if (current.compare(static_cast<std::size_t>(range.offset - group.offset),
+                                range.bytes.size(), range.bytes) != 0) {
+                return false;
+            }
         }
     }
     return true;
@@ -138,6 +145,62 @@ OriginalFile::Scan OriginalFile::ScanWith(const std::vector<Span>& spans) const 
     return scan;
 }
 
+std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
+    std::vector<RangeGroup> groups;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (!groups.empty() && ranges[i].End() - groups.back().offset <= kGroupSize) {
+            groups.back().last = i + 1;
+            groups.back().end = ranges[i].End();
+        } else {
+            groups.push_back({i, i + 1, ranges[i].offset, ranges[i].End()});
+        }
+    }
+    return groups;
+}
+
+void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    std::string current;
+    for (const RangeGroup& group : GroupRanges(backup.ranges)) {
+        const auto length = static_cast<std::size_t>(group.end - group.offset);
+        current.resize(length);
+        std::size_t done = 0;
+        while (done < length) {
+            const std::size_t got = file.ReadAt(group.offset + static_cast<std::int64_t>(done),
+                                                current.data() + done, length - done);
+            if (got == 0) {
+                break;
+            }
+            done += got;
+        }
+        std::fill(current.begin() + static_cast<std::ptrdiff_t>(done), current.end(), '\0');
+        std::string wanted = current;
+        for (std::size_t i = group.first; i < group.last; ++i) {
+            const SavedRange& range = backup.ranges[i];
+            std::copy(range.bytes.begin(), range.bytes.end(),
+                      wanted.begin() + (range.offset - group.offset));
+        }
+        if (done < length || wanted != current) {
+            // One write for the group; the bytes between its ranges keep the values they hold.
+            std::size_t put = 0;
+            while (put < length) {
+                const std::size_t wrote =
+                    file.WriteAt(group.offset + static_cast<std::int64_t>(put), wanted.data() + put,
+                                 length - put);
+                if (wrote == 0) {
+                    throw EInOutError(EInOutError::kDiskFull);
+                }
+                put += wrote;
+            }
+        }
+    }
+    if (file.Size() != backup.original.size) {
+        file.Resize(backup.original.size);
+    }
+    file.Flush();
+    file.Close();
+}
+
 Fingerprint FingerprintOf(const std::string& path) {
     os::File file = os::File::Open(path, os::File::Access::ReadShared);
     Fingerprint fingerprint;
@@ -181,31 +244,17 @@ std::vector<Span> MergeSpans(std::vector<Span> spans) {
     return merged;
 }
 
-std::vector<Span> ChangedSpans(const GuardedScript& script, const Inspection& inspection,
-                               std::int64_t originalSize) {
+std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
-    for (std::size_t i = 0; i < inspection.records.size(); ++i) {
-        const RecordFinding& finding = inspection.records[i];
-        // A record that already holds its result, or that the system refuses, writes nothing; any
-        // other may write some of its bytes (a mismatch writes those that match).
-        if (finding.state == RecordState::Applied || finding.state == RecordState::BadOffset) {
-            continue;
-        }
-        const GuardedRecord& record = script.records[i];
+    for (const GuardedRecord& record : script.records) {
         Clip(spans, record.offset, static_cast<std::int64_t>(record.expected.size()), originalSize);
     }
     return MergeSpans(std::move(spans));
 }
 
-std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& inspection,
-                               std::int64_t originalSize) {
+std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
-    for (std::size_t i = 0; i < inspection.records.size(); ++i) {
-        const RecordFinding& finding = inspection.records[i];
-        if (finding.state == RecordState::Applied || finding.state == RecordState::BadOffset) {
-            continue;
-        }
-        const BlockRecord& record = script.records[i];
+    for (const BlockRecord& record : script.records) {
         Clip(spans, record.offset, record.length, originalSize);
     }
     return MergeSpans(std::move(spans));

@@ -9,8 +9,8 @@
 
 #include "Backup.h"
 #include "FileOverlay.h"
-#include "Inspection.h"
 #include "Os.h"
+#include "PatchScript.h"
 
 namespace install {
 
@@ -54,6 +54,20 @@ private:
     const FileBackup& backup_;
 };
 
+// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering offset … end − 1, so that
+// they are read and written in one piece.
+struct RangeGroup {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::int64_t offset = 0;
+    std::int64_t end = 0;
+};
+std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges);
+
+// Gives the file at `path` the backup's original bytes and size (it fits the backup). Only the
+// pieces that differ are written, one write per group of ranges; then the file is flushed.
+void WriteBackOriginal(const std::string& path, const FileBackup& backup);
+
 // The size and hash of the whole file at `path`, or of `bytes`.
 Fingerprint FingerprintOf(const std::string& path);
 Fingerprint FingerprintOfBytes(const std::string& bytes);
@@ -61,13 +75,14 @@ Fingerprint FingerprintOfBytes(const std::string& bytes);
 // Puts the backup's original into the overlay of the file as it stands.
 void RebuildOriginal(FileOverlay& file, const FileBackup& backup);
 
-// The ranges of the original that a run of the script may change, as its dry run on the
-// original found them, limited to the original's size (what grows past it needs no saving),
-// in ascending order and merged.
-std::vector<Span> ChangedSpans(const GuardedScript& script, const Inspection& inspection,
-                               std::int64_t originalSize);
-std::vector<Span> ChangedSpans(const BlockScript& script, const Inspection& inspection,
-                               std::int64_t originalSize);
+// The ranges of the original that a run of the script may write: every record's range, limited
+// to the original's size (what grows past it needs no saving), in ascending order and merged.
+// A block record writes its range whole, a guarded record only bytes inside its range; so this
+// holds every byte a dry run could find changing, on the original as on a partly translated
+// file, and needs no pass over the file. Beyond it, it keeps the few records a dry run would find
+// applied already.
+std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize);
+std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize);
 
 // Sorts and merges spans that overlap or touch.
 std::vector<Span> MergeSpans(std::vector<Span> spans);

@@ -108,7 +108,7 @@ bool RemoveFile(const std::string& path);
 // Puts `source` in the place of `target` in one step, replacing a target that exists: a reader
 // sees the old file or the new one, never a mix. Both lie in the same folder. The rename is on
 // stable storage once the folder is flushed.
-void ReplaceFile(const std::string& source, const std::string& target);
+void RenameOver(const std::string& source, const std::string& target);
 
 // Pushes the folder's entries (files created, renamed, removed in it) to stable storage.
 void FlushFolder(const std::string& folder);

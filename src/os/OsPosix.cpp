@@ -439,7 +439,7 @@ void CopyFileOver(const std::string& source, const std::string& target) {
         if (::chmod(temporary.c_str(), mode) != 0) {
             throw ErrorFromSystem(errno);
         }
-        ReplaceFile(temporary, resolved);
+        RenameOver(temporary, resolved);
         FlushFolder(FolderOf(resolved));
     } catch (...) {
         ::unlink(temporary.c_str());
@@ -481,7 +481,7 @@ bool RemoveFile(const std::string& path) {
     return true;
 }
 
-void ReplaceFile(const std::string& source, const std::string& target) {
+void RenameOver(const std::string& source, const std::string& target) {
     NoteMutation();
     if (::rename(source.c_str(), target.c_str()) != 0) {
         throw ErrorFromSystem(errno);

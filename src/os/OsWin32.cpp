@@ -383,7 +383,7 @@ void CopyFileOver(const std::string& source, const std::string& target) {
         }
         output.Flush();
         output.Close();
-        ReplaceFile(temporary, target);
+        RenameOver(temporary, target);
     } catch (...) {
         ::DeleteFileA(temporary.c_str());
         throw;
@@ -426,7 +426,7 @@ bool RemoveFile(const std::string& path) {
     return true;
 }
 
-void ReplaceFile(const std::string& source, const std::string& target) {
+void RenameOver(const std::string& source, const std::string& target) {
     NoteMutation();
     // Write-through: the call returns once the rename is on disk.
     if (!::MoveFileExA(source.c_str(), target.c_str(),
@@ -436,7 +436,7 @@ void ReplaceFile(const std::string& source, const std::string& target) {
 }
 
 void FlushFolder(const std::string&) {
-    // Windows has no flush of a folder for a program without backup rights; ReplaceFile writes
+    // Windows has no flush of a folder for a program without backup rights; RenameOver writes
     // its rename through, and a file's own flush carries its entry.
     NoteMutation();
 }

@@ -22,7 +22,19 @@ readonly kSizeWarning="instalator: upozorneni: Nesedi velikost souboru, ale zkus
 readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 
 work=$(mktemp -d /tmp/vorna-cli.XXXXXX)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+if [ -n "$wine_run" ]; then
+    # A prefix of this test's own under the build folder: a Wine server that other test runs
+    # share and end (wine-run.sh --kill) would take this test's programs with it.
+    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../cli-wine"
+fi
+finish() {
+    if [ -n "$wine_run" ]; then
+        "$wine_run" --kill "$program" || true
+    fi
+    chmod -R u+w "$work"
+    rm -rf "$work"
+}
+trap finish EXIT
 # The program beside its int folder, spelled INT as on old media.
 mkdir "$work/program"
 cp "$program" "$work/program/"

@@ -139,7 +139,8 @@ start_program() {
     pids+=("$program_pid")
 }
 
-# Dismisses notices (pressing Enter in each) until the game files are as expected or `limit`
+# Dismisses notices (pressing Enter in each) until the game files (the backup folder that the
+# installation adds aside) are as expected or `limit`
 # seconds have passed; prints how many it dismissed.
 dismiss_notices_until_installed() {
     local limit=$1 dismissed=0 id
@@ -151,13 +152,13 @@ dismiss_notices_until_installed() {
             sleep 0.5
             continue
         fi
-        if diff -r "$prefix/drive_c/vorna" "$expected" >/dev/null 2>&1; then
+        if diff -r --exclude=cestina-zaloha "$prefix/drive_c/vorna" "$expected" >/dev/null 2>&1; then
             echo "$dismissed"
             return 0
         fi
         sleep 0.2
     done
-    diff -r "$prefix/drive_c/vorna" "$expected" >&2 || true
+    diff -r --exclude=cestina-zaloha "$prefix/drive_c/vorna" "$expected" >&2 || true
     fail "the game files did not become the expected ones"
 }
 

@@ -171,7 +171,7 @@ TEST(OsFolderTest, FoldersAndFilesAreMadeListedReplacedAndRemoved) {
     folder.Write("zaloha/a", "old");
     os::CreateFolder(made + separator + "sub");
     EXPECT_EQ(os::FilesIn(made), (std::vector<std::string>{"a", "b.tmp"}));
-    os::ReplaceFile(made + separator + "b.tmp", made + separator + "a");
+    os::RenameOver(made + separator + "b.tmp", made + separator + "a");
     os::FlushFolder(made);
     EXPECT_EQ(folder.Read("zaloha/a"), "new");
     EXPECT_EQ(os::FilesIn(made), std::vector<std::string>{"a"});
