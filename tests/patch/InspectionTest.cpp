@@ -168,17 +168,21 @@ TEST(InspectionDifferentialTest, TheOverlayEndsAsTheReferenceLeavesTheFile) {
                      text + "\r\n";
         }
         for (const bool blocks : {false, true}) {
+            // The reference patches a copy: the overlay keeps its file open for reading only
+            // (which Windows enforces) and must see the original under its pages.
             const std::string gamePath = folder.Write("game", game);
+            const std::string patchedPath = folder.Write("patched", game);
             const std::string scriptPath = folder.Write("script", blocks ? block : guarded);
             FileOverlay overlay(gamePath);
             if (blocks) {
                 InspectBlock(overlay, ReadBlockScript(scriptPath));
-                reference::ApplyBlockPatch(gamePath, scriptPath, reporter);
+                reference::ApplyBlockPatch(patchedPath, scriptPath, reporter);
             } else {
                 InspectGuarded(overlay, ReadGuardedScript(scriptPath));
-                reference::ApplyGuardedPatch(gamePath, scriptPath, reporter);
+                reference::ApplyGuardedPatch(patchedPath, scriptPath, reporter);
             }
-            EXPECT_EQ(overlay.Read(0, 1000), ReadFileBytes(gamePath)) << (blocks ? block : guarded);
+            EXPECT_EQ(overlay.Read(0, 1000), ReadFileBytes(patchedPath))
+                << (blocks ? block : guarded);
         }
     }
 }
