@@ -104,7 +104,9 @@ GameFiles GameCase::Reference(int edition, const std::string& name) const {
     reference::ApplyBlockPatch(game + "vorna.dat", scripts + "vorna.int", reporter);
     reference::ApplyGuardedPatch(game + "vornam.exe", scripts + "vornam.int", reporter);
     reference::ApplyGuardedPatch(game + "qorgen.dat", scripts + "qorgen.int", reporter);
-    fs::copy_file(scripts + "sound.int", game + "sound.ltx", fs::copy_options::overwrite_existing);
+    // Removed first: MinGW's copy_file does not overwrite even when told to.
+    fs::remove(game + "sound.ltx");
+    fs::copy_file(scripts + "sound.int", game + "sound.ltx");
     return ReadGameFiles(game);
 }
 

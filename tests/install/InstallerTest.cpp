@@ -347,7 +347,7 @@ TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheR
 TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFilesDone) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
-    fs::copy(game.Scripts(1), game.Root().File("partial"));
+    fs::copy(game.Root().Path() / "int1", game.Root().Path() / "partial");
     fs::remove(game.Root().File("partial/qorgen.int"));
     install::Folders folders = game.FoldersFor(folder, 1);
     folders.scripts = game.Root().Folder() + "partial/";
