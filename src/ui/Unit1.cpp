@@ -34,6 +34,8 @@ public:
     void SetProgressPosition(std::int32_t position) override {
         form_.ProgressBar1->SetPosition(position);
     }
+    // The bar shows no more positions than it has pixels: the routines report no others.
+    std::int32_t ProgressSteps() const override { return form_.ProgressBar1->Width(); }
     void ShowNotice(const std::string& text) override { vcl::ShowMessage(text); }
 
 private:
