@@ -26,7 +26,7 @@ std::string FormatOffset(std::int64_t offset, OffsetBase base) {
 void RequireNumber(std::int64_t value, std::int64_t offset, const char* what) {
     if (value < 0 || value > kLargestNumber) {
         throw UnwritableRecord(offset, std::string(what) + " " + std::to_string(value) +
-                                           " is outside 0 ... 2147483647");
+                                           " je mimo rozsah 0 ... 2147483647");
     }
 }
 
@@ -38,7 +38,7 @@ void AppendLine(std::string& script, std::string_view line) {
 }  // namespace
 
 UnwritableRecord::UnwritableRecord(std::int64_t offset, const std::string& reason)
-    : std::runtime_error("offset " + std::to_string(offset) + ": " + reason),
+    : std::runtime_error("posun " + std::to_string(offset) + ": " + reason),
       offset_(offset),
       reason_(reason) {}
 
@@ -52,12 +52,12 @@ std::size_t FindUnwritableInBlock(std::string_view block) {
 
 std::string UnwritableReason(char byte, bool guarded) {
     if (byte == kEndOfScript) {
-        return "a byte 26 would end the script";
+        return "bajt 26 by ukoncil skript";
     }
     if (byte == kCarriageReturn && guarded) {
-        return "a carriage return would end the line of a guarded text";
+        return "znak CR by ukoncil radek hlidaneho textu";
     }
-    return "the byte can be written";
+    return "bajt lze zapsat";
 }
 
 std::size_t GuardedRecordCost(std::int64_t offset, std::size_t length, OffsetBase base) {
@@ -74,21 +74,20 @@ std::size_t BlockRecordCost(std::int64_t offset, std::size_t length, std::size_t
 
 std::string FormatGuardedScript(std::int64_t expectedSize,
                                 const std::vector<GuardedRecord>& records, OffsetBase base) {
-    RequireNumber(expectedSize, 0, "the size");
+    RequireNumber(expectedSize, 0, "velikost");
     std::string script;
     AppendLine(script, std::to_string(expectedSize));
     for (const GuardedRecord& record : records) {
-        RequireNumber(record.offset, record.offset, "the offset");
+        RequireNumber(record.offset, record.offset, "posun");
         if (record.expected.empty()) {
-            throw UnwritableRecord(record.offset, "the record has no bytes");
+            throw UnwritableRecord(record.offset, "zaznam nema zadne bajty");
         }
         if (record.replacement.size() < record.expected.size()) {
-            throw UnwritableRecord(record.offset,
-                                   "the replacement is shorter than the expected bytes");
+            throw UnwritableRecord(record.offset, "nahrada je kratsi nez ocekavane bajty");
         }
         if (record.offset + static_cast<std::int64_t>(record.expected.size()) >
             kLargestNumber + 1) {
-            throw UnwritableRecord(record.offset, "the record reaches past 2 GiB");
+            throw UnwritableRecord(record.offset, "zaznam saha za 2 GiB");
         }
         for (const std::string* text : {&record.expected, &record.replacement}) {
             const std::size_t at = FindUnwritableInGuardedText(*text);
@@ -106,20 +105,20 @@ std::string FormatGuardedScript(std::int64_t expectedSize,
 
 std::string FormatBlockScript(std::int64_t expectedSize, const std::vector<BlockRecord>& records,
                               OffsetBase base) {
-    RequireNumber(expectedSize, 0, "the size");
+    RequireNumber(expectedSize, 0, "velikost");
     std::string script;
     AppendLine(script, std::to_string(expectedSize));
     for (const BlockRecord& record : records) {
-        RequireNumber(record.offset, record.offset, "the offset");
+        RequireNumber(record.offset, record.offset, "posun");
         if (record.text.empty()) {
-            throw UnwritableRecord(record.offset, "the block has no bytes");
+            throw UnwritableRecord(record.offset, "blok nema zadne bajty");
         }
         if (record.padding != 0) {
-            throw UnwritableRecord(record.offset, "a block is written whole, without padding");
+            throw UnwritableRecord(record.offset, "blok se zapisuje cely, bez doplneni");
         }
-        RequireNumber(static_cast<std::int64_t>(record.text.size()), record.offset, "the length");
+        RequireNumber(static_cast<std::int64_t>(record.text.size()), record.offset, "delka");
         if (record.offset + static_cast<std::int64_t>(record.text.size()) > kLargestNumber + 1) {
-            throw UnwritableRecord(record.offset, "the block reaches past 2 GiB");
+            throw UnwritableRecord(record.offset, "blok saha za 2 GiB");
         }
         const std::size_t at = FindUnwritableInBlock(record.text);
         if (at != std::string::npos) {

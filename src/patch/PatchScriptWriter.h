@@ -37,7 +37,7 @@ private:
 std::size_t FindUnwritableInGuardedText(std::string_view text);
 // The first index of `block` that a block's lines cannot carry (a byte 26), or npos.
 std::size_t FindUnwritableInBlock(std::string_view block);
-// Why the byte cannot be written, for a message ("a carriage return ...", "a byte 26 ...").
+// Why the byte cannot be written, for a message ("znak CR ...", "bajt 26 ...").
 std::string UnwritableReason(char byte, bool guarded);
 
 // The script bytes one record takes, line ends included: what the maker weighs when it merges.

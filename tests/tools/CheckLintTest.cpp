@@ -39,48 +39,46 @@ struct LintRow {
 TEST(Lint, ReportsEachFindingOnItsLine) {
     const std::vector<LintRow> rows{
         {"missing script", "qorgen.int", std::nullopt,
-         "qorgen.int: error: the script is missing: the installer stops with \"File not found\"\n",
-         1},
+         "qorgen.int: chyba: skript chybi: instalator skonci chybou \"File not found\"\n", 1},
         {"bad offset token", "vornam.int", "10\r\n12x\r\nab\r\ncd\r\n",
-         "vornam.int:2: error: Invalid numeric input (code 106)\n", 1},
+         "vornam.int:2: chyba: Invalid numeric input (kod 106)\n", 1},
         {"bad token after blank lines", "vornam.int",
          "10\r\n1\r\na\r\nb\r\n\r\n\r\n  zz\r\na\r\nb\r\n",
-         "vornam.int:7: error: Invalid numeric input (code 106)\n", 1},
+         "vornam.int:7: chyba: Invalid numeric input (kod 106)\n", 1},
         {"bad size line", "vorna.int", "ten\r\n",
-         "vorna.int:1: error: Invalid numeric input (code 106)\n", 1},
+         "vorna.int:1: chyba: Invalid numeric input (kod 106)\n", 1},
         {"short replacement", "qorgen.int", "10\r\n1\r\na\r\nb\r\n3\r\nabc\r\nx\r\n",
-         "qorgen.int:5: error: Invalid patch record at offset 3: the replacement is shorter than "
-         "the "
-         "expected bytes (code 1001)\n",
+         "qorgen.int:5: chyba: Invalid patch record at offset 3: the replacement is shorter than "
+         "the expected bytes (kod 1001)\n",
          1},
         {"unreachable block length", "vorna.int", "10\r\n0\r\n2\r\nabc\r\n",
-         "vorna.int:2: error: Invalid block record at offset 0: its lines do not add up to the "
-         "length 2 "
-         "(code 1002)\n",
+         "vorna.int:2: chyba: Invalid block record at offset 0: its lines do not add up to the "
+         "length 2 (kod 1002)\n",
          1},
         {"negative offset", "vornam.int", "10\r\n-1\r\na\r\nb\r\n",
-         "vornam.int:2: error: negative offset -1: the installer stops with an I/O error\n", 1},
+         "vornam.int:2: chyba: zaporny posun -1: instalator skonci chybou vstupu/vystupu\n", 1},
         {"line feeds alone", "vornam.int", "10\n3\nabc\nxyz\n",
-         "vornam.int:1: warning: line feeds alone end no line: the whole script is one line\n", 0},
+         "vornam.int:1: varovani: samotne znaky LF radek neukoncuji: cely skript je jeden radek\n",
+         0},
         {"byte 26 before the end", "qorgen.int",
          "10\r\n3\r\nabc\r\nxyz\r\n\x1a"
          "5\r\nab\r\ncd\r\n",
-         "qorgen.int:5: warning: a byte 26 ends the script here; the 11 bytes after it are never "
-         "read\n",
+         "qorgen.int:5: varovani: bajt 26 zde ukoncuje skript; 11 bajtu za nim se nikdy "
+         "neprecte\n",
          0},
         {"overlapping records", "vornam.int", "10\r\n2\r\nabc\r\nxyz\r\n3\r\nq\r\nr\r\n",
-         "vornam.int:5: warning: the record at offset 3 overlaps the record of line 2\n", 0},
+         "vornam.int:5: varovani: zaznam na posunu 3 se prekryva se zaznamem z radku 2\n", 0},
         {"guarded record past the size", "vornam.int", "3\r\n2\r\nab\r\ncd\r\n",
-         "vornam.int:2: warning: the record reaches past the expected size 3: on a file of that "
-         "size "
-         "the installer stops with \"Read beyond end of file\"\n",
+         "vornam.int:2: varovani: zaznam saha za ocekavanou velikost 3: u souboru teto "
+         "velikosti instalator skonci chybou \"Read beyond end of file\"\n",
          0},
         {"block growing the file", "vorna.int", "4\r\n0\r\n2\r\nxy\r\n3\r\n2\r\nab\r\n",
-         "vorna.int:5: warning: the block ends at 5, past the expected size 4: it grows the file\n",
+         "vorna.int:5: varovani: blok konci na posunu 5, za ocekavanou velikosti 4: soubor "
+         "zvetsi\n",
          0},
         {"long padding", "vorna.int", "100000\r\n0\r\n70000\r\nab",
-         "vorna.int:2: warning: the script ends 69998 bytes short of the block's length: they are "
-         "written as carriage returns\n",
+         "vorna.int:2: varovani: skriptu chybi do delky bloku 69998 bajtu: zapisi se jako znaky "
+         "CR\n",
          0},
     };
     for (const LintRow& row : rows) {
@@ -107,8 +105,9 @@ TEST(Lint, ComparesTheHeaderWithTheGameFolder) {
     folder.Write("game/qorgen.dat", "12345");
     std::ostringstream out;
     EXPECT_EQ(RunLint(folder.File("int"), folder.File("game"), out), 0);
-    EXPECT_EQ(out.str(),
-              "qorgen.int:1: warning: the header's size 0 differs from qorgen.dat's 5 bytes\n");
+    EXPECT_EQ(
+        out.str(),
+        "qorgen.int:1: varovani: velikost v hlavicce 0 se lisi od velikosti qorgen.dat, 5 bajtu\n");
 }
 
 struct CheckRow {
@@ -142,66 +141,66 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
          "6\r\n2\r\ncd\r\nCD\r\n",
          "vornam.exe",
          "abcdef",
-         {"  records: 1 (applies 1, applied 0, partly applied 0, does not match 0, past the end 0, "
+         {"  zaznamy: 1 (applies 1, applied 0, partly applied 0, does not match 0, past the end 0, "
           "bad offset 0)",
-          "  applies: 2 (line 2)", "  state: original"},
+          "  applies: 2 (radek 2)", "  stav: original"},
          0},
         {"applied",
          "vornam.int",
          "6\r\n2\r\ncd\r\nCD\r\n4\r\nef\r\nEF\r\n",
          "vornam.exe",
          "abCDEF",
-         {"  applied: 2 (line 2), 4 (line 5)", "  state: translated"},
+         {"  applied: 2 (radek 2), 4 (radek 5)", "  stav: translated"},
          0},
         {"partly",
          "qorgen.int",
          "6\r\n2\r\ncd\r\nCD\r\n",
          "qorgen.dat",
          "abCdef",
-         {"  partly applied: 2 (line 2)", "  state: partly translated"},
+         {"  partly applied: 2 (radek 2)", "  stav: partly translated"},
          1},
         {"does not match",
          "qorgen.int",
          "6\r\n0\r\na\r\nA\r\n2\r\ncd\r\nCD\r\n",
          "qorgen.dat",
          "abxyef",
-         {"  applies: 0 (line 2)", "  does not match: 2 (line 5)", "  state: changed elsewhere"},
+         {"  applies: 0 (radek 2)", "  does not match: 2 (radek 5)", "  stav: changed elsewhere"},
          1},
         {"guarded past the end",
          "vornam.int",
          "6\r\n4\r\nefgh\r\nEFGH\r\n",
          "vornam.exe",
          "abcdef",
-         {"  past the end: 4 (line 2)", "  state: changed elsewhere"},
+         {"  past the end: 4 (radek 2)", "  stav: changed elsewhere"},
          1},
         {"block growing the file",
          "vorna.int",
          "3\r\n2\r\n3\r\nCDE\r\n",
          "vorna.dat",
          "abc",
-         {"  past the end: 2 (line 2)", "  the file grows to 5 bytes", "  state: original"},
+         {"  past the end: 2 (radek 2)", "  soubor se zvetsi na 5 bajtu", "  stav: original"},
          0},
         {"size differs",
          "vorna.int",
          "9\r\n0\r\n1\r\nA\r\n",
          "vorna.dat",
          "abc",
-         {"  size: 3 bytes, the script expects 9 (differs)", "  applies: 0 (line 2)"},
+         {"  velikost: 3 bajty, skript ocekava 9 (lisi se)", "  applies: 0 (radek 2)"},
          0},
         {"faulty script",
          "vornam.int",
          "6\r\n2\r\ncd\r\nCD\r\nzz\r\n",
          "vornam.exe",
          "abcdef",
-         {"  applies: 2 (line 2)",
-          "  line 5: Invalid numeric input (code 106): the installer stops here"},
+         {"  applies: 2 (radek 2)",
+          "  radek 5: Invalid numeric input (kod 106): zde instalator skonci"},
          1},
         {"bad offset",
          "vornam.int",
          "6\r\n-2\r\ncd\r\nCD\r\n",
          "vornam.exe",
          "abcdef",
-         {"  bad offset: -2 (line 2)", "  state: changed elsewhere"},
+         {"  bad offset: -2 (radek 2)", "  stav: changed elsewhere"},
          1},
     };
     for (const CheckRow& row : rows) {
@@ -221,12 +220,12 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
         for (const char* other : {"vorna.int", "vornam.int", "qorgen.int"}) {
             if (other != std::string(row.script)) {
                 const std::string otherReport = ReportOf(out.str(), other);
-                EXPECT_NE(otherReport.find("  state: original\n"), std::string::npos);
+                EXPECT_NE(otherReport.find("  stav: original\n"), std::string::npos);
                 // The empty record that a script without records reads as is counted apart.
                 EXPECT_NE(
                     otherReport.find(
-                        "  records: 0 (applies 0, applied 0, partly applied 0, does not match 0, "
-                        "past the end 0, bad offset 0); 1 changing nothing\n"),
+                        "  zaznamy: 0 (applies 0, applied 0, partly applied 0, does not match 0, "
+                        "past the end 0, bad offset 0); 1 nemeni nic\n"),
                     std::string::npos)
                     << otherReport;
             }
@@ -261,18 +260,18 @@ TEST(Check, TellsWhetherTheSoundFileIsInPlace) {
     std::ostringstream out;
     std::ostringstream err;
     RunCheck(folder.File("int"), folder.File("game"), out, err);
-    EXPECT_NE(out.str().find("sound.int -> sound.ltx\n  the game holds this file\n"),
+    EXPECT_NE(out.str().find("sound.int -> sound.ltx\n  hra tento soubor uz ma\n"),
               std::string::npos);
     std::filesystem::remove(folder.Path() / "game" / "sound.ltx");
     std::ostringstream missing;
     EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), missing, err), 0);
     EXPECT_NE(missing.str().find(
-                  "sound.int -> sound.ltx\n  the game has no sound.ltx: the installer writes it\n"),
+                  "sound.int -> sound.ltx\n  hra nema soubor sound.ltx: instalator ho zapise\n"),
               std::string::npos);
     folder.Write("game/sound.ltx", "old sound");
     std::ostringstream changed;
     EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), changed, err), 0);
-    EXPECT_NE(changed.str().find("sound.int -> sound.ltx\n  the installer copies it over\n"),
+    EXPECT_NE(changed.str().find("sound.int -> sound.ltx\n  instalator ho prepise\n"),
               std::string::npos);
 }
 

@@ -186,7 +186,7 @@ TEST(RoundTripProperty, MadeScriptsGiveTheTranslationOrMakeRefusesTheFirstUnwrit
                      Shown(c.block.original) + " -> " + Shown(c.block.translated));
         if (unwritable) {
             ASSERT_EQ(status, kExitFindings);
-            EXPECT_NE(err.str().find(unwritable->file + ": offset " +
+            EXPECT_NE(err.str().find(unwritable->file + ": posun " +
                                      std::to_string(unwritable->offset) + ": "),
                       std::string::npos);
             EXPECT_FALSE(std::filesystem::exists(folder.Path() / "int"));

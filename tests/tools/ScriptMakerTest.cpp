@@ -104,7 +104,7 @@ TEST(PatchScriptWriter, RefusesWhatWouldNotReadBack) {
         ADD_FAILURE() << "a block with a byte 26 was written";
     } catch (const UnwritableRecord& refused) {
         EXPECT_EQ(refused.Offset(), 10);
-        EXPECT_EQ(refused.Reason(), "a byte 26 would end the script");
+        EXPECT_EQ(refused.Reason(), "bajt 26 by ukoncil skript");
     }
 }
 
@@ -171,19 +171,18 @@ TEST(ScriptMaker, RefusesWithTheOffsetAndTheSizes) {
         std::string reason;
     };
     const std::vector<Row> rows{
-        {false, "abcd", "ab\rd", 2, "the translated byte is 13"},
-        {false, "ab\rd", "abcd", 2, "the original byte is 13"},
-        {false, "abcd", "abc\x1a", 3, "the translated byte is 26"},
+        {false, "abcd", "ab\rd", 2, "prelozeny bajt je 13"},
+        {false, "ab\rd", "abcd", 2, "puvodni bajt je 13"},
+        {false, "abcd", "abc\x1a", 3, "prelozeny bajt je 26"},
         {false, "abcd", "abcde", -1,
-         "a guarded file cannot grow or shrink: the original has 4 bytes, "
-         "the translation 5"},
+         "hlidany soubor se nesmi zvetsit ani zmensit: puvodni soubor ma 4 bajty, preklad 5"},
         {true, "abcd",
          "a\x1a"
          "cd",
-         1, "the translated byte is 26"},
-        {true, "abcd", "abcd\x1a", 4, "the new byte is 26"},
+         1, "prelozeny bajt je 26"},
+        {true, "abcd", "abcd\x1a", 4, "novy bajt je 26"},
         {true, "abcd", "abc", -1,
-         "a block file cannot shrink: the original has 4 bytes, the translation 3"},
+         "blokovy soubor se nesmi zmensit: puvodni soubor ma 4 bajty, preklad 3"},
     };
     for (const Row& row : rows) {
         try {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The exit statuses of the vorna-int program: 0 done, 1 refused or found, 2 a wrong command line.
+# The exit statuses of the vorna-int program: 0 done, 1 refused or found, 2 a wrong command line;
+# and the Czech texts of its command line and of a refusal.
 #   exit_statuses.sh PATH_TO_VORNA_INT
 set -uo pipefail
 tool=$1
@@ -19,6 +20,15 @@ expect() {
     fi
 }
 
+# The last run's output holds the text.
+says() {
+    if ! grep -qF -- "$1" "$work/out"; then
+        echo "FAIL: the output lacks: $1"
+        cat "$work/out"
+        failures=$((failures + 1))
+    fi
+}
+
 mkdir -p "$work/original" "$work/translated"
 printf 'abcdef' >"$work/original/vorna.dat"
 printf 'abCDefgh' >"$work/translated/vorna.dat"
@@ -29,12 +39,20 @@ printf 'q' >"$work/translated/qorgen.dat"
 printf 'sound' >"$work/translated/sound.ltx"
 
 expect 2
+says "Chybi prikaz: make, check nebo lint."
+says "Napovedu vypise volba --help."
 expect 2 frobnicate
 expect 2 make "$work/original" "$work/translated"
+says "Chybi argument INT_DIR."
 expect 2 make --bogus "$work/original" "$work/translated" "$work/int"
+says "Neznamy argument: --bogus"
 expect 2 check "$work/int"
+says "Chybi argument GAME_DIR."
 expect 0 --help
+says "Pouziti: "
+says "Prikazy:"
 expect 0 make --help
+says "zapise posuny sestnactkove (0x...)"
 
 expect 0 make "$work/original" "$work/translated" "$work/int"
 expect 0 lint "$work/int"
@@ -52,6 +70,7 @@ expect 1 check "$work/int" "$work/changed"
 cp -r "$work/int" "$work/int-before"
 printf '01\r3456789' >"$work/translated/vornam.exe"
 expect 1 make "$work/original" "$work/translated" "$work/int"
+says "vornam.exe: posun 2: prelozeny bajt je 13 a meni se: znak CR by ukoncil radek hlidaneho textu; nic nebylo zapsano"
 if ! diff -r "$work/int" "$work/int-before" >/dev/null || ls "$work/int" | grep -q '\.new$'; then
     echo "FAIL: a refused make changed the int folder"
     failures=$((failures + 1))

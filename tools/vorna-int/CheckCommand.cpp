@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "Commands.h"
+#include "CzechCount.h"
 #include "FileOverlay.h"
 #include "Inspection.h"
 #include "IntFiles.h"
@@ -36,11 +37,11 @@ bool Carried(const Inspection& inspection, const RecordFinding& finding) {
 }
 
 void Report(const Inspection& inspection, std::ostream& out) {
-    out << "  size: " << inspection.sizeBefore << " bytes, the script expects ";
+    out << "  velikost: " << Bytes(inspection.sizeBefore) << ", skript ocekava ";
     if (inspection.expectedSize) {
-        out << *inspection.expectedSize << (inspection.SizeMatches() ? "" : " (differs)");
+        out << *inspection.expectedSize << (inspection.SizeMatches() ? "" : " (lisi se)");
     } else {
-        out << "nothing readable";
+        out << "necitelnou hodnotu";
     }
     out << '\n';
     // Records that change no byte (the empty one that blank lines at a script's end make) are
@@ -56,7 +57,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
             counts[i] += finding.state == kStates[i] ? 1 : 0;
         }
     }
-    out << "  records: " << inspection.records.size() - changingNothing;
+    out << "  zaznamy: " << inspection.records.size() - changingNothing;
     const char* separator = " (";
     for (std::size_t i = 0; i < kStates.size(); ++i) {
         out << separator << RecordStateName(kStates[i]) << ' ' << counts[i];
@@ -64,7 +65,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     }
     out << ')';
     if (changingNothing != 0) {
-        out << "; " << changingNothing << " changing nothing";
+        out << "; " << changingNothing << " nemeni nic";
     }
     out << '\n';
     for (const RecordState state : kStates) {
@@ -80,7 +81,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
                 out << ", ...";
                 break;
             }
-            out << (shown == 0 ? " " : ", ") << finding.offset << " (line " << finding.line << ')';
+            out << (shown == 0 ? " " : ", ") << finding.offset << " (radek " << finding.line << ')';
             ++shown;
         }
         if (shown != 0) {
@@ -88,13 +89,13 @@ void Report(const Inspection& inspection, std::ostream& out) {
         }
     }
     if (inspection.fault) {
-        out << "  line " << inspection.fault->line << ": " << inspection.fault->error.Message()
-            << " (code " << inspection.fault->error.Code() << "): the installer stops here\n";
+        out << "  radek " << inspection.fault->line << ": " << inspection.fault->error.Message()
+            << " (kod " << inspection.fault->error.Code() << "): zde instalator skonci\n";
     }
     if (inspection.blocks && inspection.sizeAfter != inspection.sizeBefore) {
-        out << "  the file grows to " << inspection.sizeAfter << " bytes\n";
+        out << "  soubor se zvetsi na " << Bytes(inspection.sizeAfter) << '\n';
     }
-    out << "  state: " << VerdictWords(Summarize(inspection)) << '\n';
+    out << "  stav: " << VerdictWords(Summarize(inspection)) << '\n';
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         out << file.script << " -> " << file.gameFile << '\n';
         if (file.kind == ScriptKind::Copy && FileExists(scriptPath) && !FileExists(gamePath)) {
             // The installer creates it.
-            out << "  the game has no " << file.gameFile << ": the installer writes it\n";
+            out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             continue;
         }
         const std::string* missing = !FileExists(scriptPath) ? &scriptPath
@@ -122,8 +123,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         try {
             if (file.kind == ScriptKind::Copy) {
                 const bool same = ReadWholeFile(scriptPath) == ReadWholeFile(gamePath);
-                out << "  " << (same ? "the game holds this file" : "the installer copies it over")
-                    << '\n';
+                out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
                 continue;
             }
             FileOverlay game(gamePath);

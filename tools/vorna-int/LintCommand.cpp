@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "CzechCount.h"
 #include "FileOverlay.h"
 #include "IntFiles.h"
 #include "PatchScript.h"
@@ -15,8 +16,8 @@ constexpr std::int64_t kLongestPadding = 64 * 1024;
 class Findings {
 public:
     Findings(const char* script, std::ostream& out) : script_(script), out_(out) {}
-    void Error(int line, const std::string& message) { Write(line, "error", message), ++errors_; }
-    void Warning(int line, const std::string& message) { Write(line, "warning", message); }
+    void Error(int line, const std::string& message) { Write(line, "chyba", message), ++errors_; }
+    void Warning(int line, const std::string& message) { Write(line, "varovani", message); }
     int Errors() const { return errors_; }
 
 private:
@@ -40,19 +41,20 @@ void LintRawBytes(const std::string& bytes, Findings& findings) {
     if (end != std::string::npos && end + 1 < bytes.size()) {
         const auto line =
             1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(end), '\r');
-        findings.Warning(static_cast<int>(line), "a byte 26 ends the script here; the " +
-                                                     std::to_string(bytes.size() - end - 1) +
-                                                     " bytes after it are never read");
+        findings.Warning(static_cast<int>(line),
+                         "bajt 26 zde ukoncuje skript; " +
+                             Bytes(static_cast<std::int64_t>(bytes.size() - end - 1)) +
+                             " za nim se nikdy neprecte");
     }
     const auto head = std::string_view(bytes).substr(0, visible);
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos) {
-        findings.Warning(1, "line feeds alone end no line: the whole script is one line");
+        findings.Warning(1, "samotne znaky LF radek neukoncuji: cely skript je jeden radek");
     }
 }
 
 void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
     if (fault) {
-        findings.Error(fault->line, fault->error.Message() + " (code " +
+        findings.Error(fault->line, fault->error.Message() + " (kod " +
                                         std::to_string(fault->error.Code()) + ")");
     }
 }
@@ -76,8 +78,8 @@ void LintOverlaps(std::vector<Extent> extents, Findings& findings) {
         if (reaching != nullptr && extent.start < reaching->end) {
             const Extent& later = extent.line > reaching->line ? extent : *reaching;
             const Extent& earlier = extent.line > reaching->line ? *reaching : extent;
-            found.emplace_back(later.line, "the record at offset " + std::to_string(later.start) +
-                                               " overlaps the record of line " +
+            found.emplace_back(later.line, "zaznam na posunu " + std::to_string(later.start) +
+                                               " se prekryva se zaznamem z radku " +
                                                std::to_string(earlier.line));
         }
         if (reaching == nullptr || extent.end > reaching->end) {
@@ -96,15 +98,15 @@ void LintGuarded(const GuardedScript& script, Findings& findings) {
         const std::int64_t end =
             std::int64_t{record.offset} + static_cast<std::int64_t>(record.expected.size());
         if (record.offset < 0) {
-            findings.Error(record.line, "negative offset " + std::to_string(record.offset) +
-                                            ": the installer stops with an I/O error");
+            findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
+                                            ": instalator skonci chybou vstupu/vystupu");
             continue;
         }
         if (script.expectedSize && !record.expected.empty() && end > *script.expectedSize) {
             findings.Warning(record.line,
-                             "the record reaches past the expected size " +
+                             "zaznam saha za ocekavanou velikost " +
                                  std::to_string(*script.expectedSize) +
-                                 ": on a file of that size the installer stops with \"" +
+                                 ": u souboru teto velikosti instalator skonci chybou \"" +
                                  EInOutError::MessageForCode(EInOutError::kReadBeyondEnd) + "\"");
         }
         extents.push_back({record.offset, end, record.line});
@@ -118,20 +120,19 @@ void LintBlock(const BlockScript& script, Findings& findings) {
     for (const BlockRecord& record : script.records) {
         const std::int64_t end = std::int64_t{record.offset} + record.length;
         if (record.offset < 0) {
-            findings.Error(record.line, "negative offset " + std::to_string(record.offset) +
-                                            ": the installer stops with an I/O error");
+            findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
+                                            ": instalator skonci chybou vstupu/vystupu");
             continue;
         }
         if (script.expectedSize && record.length > 0 && end > *script.expectedSize) {
-            findings.Warning(record.line, "the block ends at " + std::to_string(end) +
-                                              ", past the expected size " +
+            findings.Warning(record.line, "blok konci na posunu " + std::to_string(end) +
+                                              ", za ocekavanou velikosti " +
                                               std::to_string(*script.expectedSize) +
-                                              ": it grows the file");
+                                              ": soubor zvetsi");
         }
         if (record.padding > kLongestPadding) {
-            findings.Warning(record.line, "the script ends " + std::to_string(record.padding) +
-                                              " bytes short of the block's length: they are "
-                                              "written as carriage returns");
+            findings.Warning(record.line, "skriptu chybi do delky bloku " + Bytes(record.padding) +
+                                              ": zapisi se jako znaky CR");
         }
         extents.push_back({record.offset, end, record.line});
     }
@@ -148,7 +149,7 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
         Findings findings(file.script, out);
         const std::string path = PathIn(intDir, file.script);
         if (!FileExists(path)) {
-            findings.Error(0, "the script is missing: the installer stops with \"" +
+            findings.Error(0, "skript chybi: instalator skonci chybou \"" +
                                   EInOutError::MessageForCode(EInOutError::kFileNotFound) + "\"");
             errors += findings.Errors();
             continue;
@@ -169,12 +170,12 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
                 if (gameDir && expectedSize) {
                     const std::string gamePath = PathIn(*gameDir, file.gameFile);
                     if (!FileExists(gamePath)) {
-                        findings.Warning(0, std::string("the game has no ") + file.gameFile);
+                        findings.Warning(0, std::string("hra nema soubor ") + file.gameFile);
                     } else if (const std::int64_t size = FileOverlay(gamePath).Size();
                                size != *expectedSize) {
-                        findings.Warning(1, "the header's size " + std::to_string(*expectedSize) +
-                                                " differs from " + file.gameFile + "'s " +
-                                                std::to_string(size) + " bytes");
+                        findings.Warning(1, "velikost v hlavicce " + std::to_string(*expectedSize) +
+                                                " se lisi od velikosti " + file.gameFile + ", " +
+                                                Bytes(size));
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "CzechCount.h"
 #include "IntFiles.h"
 #include "PatchScript.h"
 #include "ScriptMaker.h"
@@ -26,7 +27,7 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
     std::string file = made.original;
     if (made.file->kind == ScriptKind::Copy) {
         const std::string copy = ReadWholeFile(made.temporaryPath);
-        return copy == made.translated ? "" : "the copy differs from the translated file";
+        return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
@@ -40,7 +41,7 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
             for (std::size_t i = 0; i < record.expected.size(); ++i) {
                 const auto at = static_cast<std::size_t>(record.offset) + i;
                 if (record.offset < 0 || at >= file.size()) {
-                    return "a record reaches past the end at offset " + std::to_string(at);
+                    return "zaznam saha za konec souboru na posunu " + std::to_string(at);
                 }
                 if (file[at] == record.expected[i]) {
                     file[at] = record.replacement[i];
@@ -57,7 +58,7 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
             block.append(static_cast<std::size_t>(record.padding), '\r');
             const auto end = static_cast<std::size_t>(record.offset) + block.size();
             if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
-                return "a block leaves a hole at offset " + std::to_string(record.offset);
+                return "blok nechava diru na posunu " + std::to_string(record.offset);
             }
             if (end > file.size()) {
                 file.resize(end);
@@ -66,16 +67,16 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
         }
     }
     if (fault) {
-        return "line " + std::to_string(fault->line) + ": " + fault->error.Message();
+        return "radek " + std::to_string(fault->line) + ": " + fault->error.Message();
     }
     if (expectedSize != static_cast<std::int32_t>(made.original.size())) {
-        return "the size line reads back as another number";
+        return "radek s velikosti se cte zpet jako jine cislo";
     }
     if (records != made.records) {
-        return "it reads back as " + std::to_string(records) + " records instead of " +
+        return "pocet zaznamu se cte zpet jako " + std::to_string(records) + " misto " +
                std::to_string(made.records);
     }
-    return file == made.translated ? "" : "its records do not make the translated file";
+    return file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
 void RemoveTemporaries(const std::vector<MadeFile>& made) {
@@ -119,7 +120,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             one.original = ReadWholeFile(reading);
         } catch (const EInOutError& error) {
             err << "vorna-int make: " << reading << ": " << error.Message()
-                << "; nothing was written\n";
+                << "; nic nebylo zapsano\n";
             return kExitFindings;
         }
         try {
@@ -136,11 +137,11 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             }
         } catch (const Refusal& refusal) {
             err << "vorna-int make: " << file.gameFile << ": " << refusal.what()
-                << "; nothing was written\n";
+                << "; nic nebylo zapsano\n";
             return kExitFindings;
         } catch (const UnwritableRecord& unwritable) {
             err << "vorna-int make: " << file.gameFile << ": " << unwritable.what()
-                << "; nothing was written\n";
+                << "; nic nebylo zapsano\n";
             return kExitFindings;
         }
         made.push_back(std::move(one));
@@ -159,7 +160,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             const std::string why = WhyNotRoundTrip(one);
             if (!why.empty()) {
                 err << "vorna-int make: " << one.file->script
-                    << " does not read back as made: " << why << "; nothing was written\n";
+                    << " se necte zpet tak, jak byl vytvoren: " << why << "; nic nebylo zapsano\n";
                 RemoveTemporaries(made);
                 return kExitFindings;
             }
@@ -168,7 +169,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             ReplaceWith(one.temporaryPath, one.finalPath);
         }
     } catch (const EInOutError& error) {
-        err << "vorna-int make: " << intDir << ": " << error.Message() << "; nothing was written\n";
+        err << "vorna-int make: " << intDir << ": " << error.Message() << "; nic nebylo zapsano\n";
         RemoveTemporaries(made);
         return kExitFindings;
     } catch (const std::filesystem::filesystem_error& error) {
@@ -179,11 +180,11 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     for (const MadeFile& one : made) {
         out << one.file->script << ": ";
         if (one.file->kind == ScriptKind::Copy) {
-            out << "copy of " << one.file->gameFile;
+            out << "kopie " << one.file->gameFile;
         } else {
-            out << one.records << " records";
+            out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
         }
-        out << ", " << one.script.size() << " bytes\n";
+        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
     }
     return kExitOk;
 }

@@ -1,5 +1,7 @@
 #include "ScriptMaker.h"
 
+#include "CzechCount.h"
+
 #include <limits>
 
 namespace {
@@ -15,13 +17,13 @@ struct Span {
 };
 
 std::string Sizes(std::size_t original, std::size_t translated) {
-    return "the original has " + std::to_string(original) + " bytes, the translation " +
+    return "puvodni soubor ma " + Bytes(static_cast<std::int64_t>(original)) + ", preklad " +
            std::to_string(translated);
 }
 
 void RequireSmallEnough(std::size_t size) {
     if (static_cast<std::int64_t>(size) > kLargestFile) {
-        throw Refusal(-1, "the file is larger than 2 GiB - 1, which a script cannot address");
+        throw Refusal(-1, "soubor je vetsi nez 2 GiB - 1, to skript neumi adresovat");
     }
 }
 
@@ -68,13 +70,13 @@ std::vector<Span> ChangedSpans(std::string_view original, std::string_view trans
 }  // namespace
 
 Refusal::Refusal(std::int64_t offset, const std::string& reason)
-    : std::runtime_error(offset < 0 ? reason : "offset " + std::to_string(offset) + ": " + reason),
+    : std::runtime_error(offset < 0 ? reason : "posun " + std::to_string(offset) + ": " + reason),
       offset_(offset) {}
 
 std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
                                               std::string_view translated, OffsetBase base) {
     if (original.size() != translated.size()) {
-        throw Refusal(-1, "a guarded file cannot grow or shrink: " +
+        throw Refusal(-1, "hlidany soubor se nesmi zvetsit ani zmensit: " +
                               Sizes(original.size(), translated.size()));
     }
     RequireSmallEnough(original.size());
@@ -83,12 +85,11 @@ std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
             continue;
         }
         for (const auto& [text, whose] :
-             {std::pair{original, "original"}, std::pair{translated, "translated"}}) {
+             {std::pair{original, "puvodni"}, std::pair{translated, "prelozeny"}}) {
             if (FindUnwritableInGuardedText(text.substr(i, 1)) == 0) {
                 throw Refusal(static_cast<std::int64_t>(i),
-                              std::string("the ") + whose + " byte is " +
-                                  (text[i] == '\r' ? "13" : "26") +
-                                  " and changes: " + UnwritableReason(text[i], true));
+                              std::string(whose) + " bajt je " + (text[i] == '\r' ? "13" : "26") +
+                                  " a meni se: " + UnwritableReason(text[i], true));
             }
         }
     }
@@ -114,16 +115,16 @@ std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
 std::vector<BlockRecord> MakeBlockRecords(std::string_view original, std::string_view translated,
                                           OffsetBase base) {
     if (translated.size() < original.size()) {
-        throw Refusal(-1,
-                      "a block file cannot shrink: " + Sizes(original.size(), translated.size()));
+        throw Refusal(
+            -1, "blokovy soubor se nesmi zmensit: " + Sizes(original.size(), translated.size()));
     }
     RequireSmallEnough(translated.size());
     for (std::size_t i = 0; i < translated.size(); ++i) {
         const bool changed = i >= original.size() || original[i] != translated[i];
         if (changed && FindUnwritableInBlock(translated.substr(i, 1)) == 0) {
             throw Refusal(static_cast<std::int64_t>(i),
-                          std::string(i >= original.size() ? "the new" : "the translated") +
-                              " byte is 26: " + UnwritableReason(translated[i], false));
+                          std::string(i >= original.size() ? "novy" : "prelozeny") +
+                              " bajt je 26: " + UnwritableReason(translated[i], false));
         }
     }
     // The carriage returns before each offset, so that a span's cost is found at once.

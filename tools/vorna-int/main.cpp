@@ -8,8 +8,55 @@
 
 #include "Commands.h"
 
+namespace {
+
+constexpr const char* kRequired = " is required";
+constexpr const char* kHelpFlag = "-h,--help";
+constexpr const char* kHelpText = "vypise tuto napovedu a skonci";
+
+// CLI11's texts in Czech: its labels, and its errors for the mistakes a translator makes.
+void SpeakCzech(CLI::App& app) {
+    const auto formatter = app.get_formatter();
+    for (const auto& [label, czech] :
+         {std::pair{"Usage", "Pouziti"}, std::pair{"OPTIONS", "VOLBY"},
+          std::pair{"SUBCOMMAND", "PRIKAZ"}, std::pair{"Positionals", "Argumenty"},
+          std::pair{"REQUIRED", "POVINNY"}}) {
+        formatter->label(label, czech);
+    }
+    app.option_defaults()->group("Volby");
+    app.set_help_flag(kHelpFlag, kHelpText);
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        const std::string what = error.what();
+        std::string message = "Chybny prikazovy radek: " + what;
+        if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+            what.ends_with(kRequired)) {
+            // "INT_DIR is required", "A subcommand is required"
+            const std::string name = what.substr(0, what.size() - std::string(kRequired).size());
+            message = name == "A subcommand" ? "Chybi prikaz: make, check nebo lint."
+                                             : "Chybi argument " + name + ".";
+        } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr &&
+                   what.find(": ") != std::string::npos) {
+            // "The following argument was not expected: --bogus"
+            message = "Neznamy argument: " + what.substr(what.find(": ") + 2);
+        }
+        return message + "\nNapovedu vypise volba --help.\n";
+    });
+}
+
+// A command of the tool, with its help flag in the Czech group (a subcommand makes its own before
+// it takes the program's defaults).
+CLI::App* AddCommand(CLI::App& app, const char* name, const char* description) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->group("Prikazy");
+    command->set_help_flag(kHelpFlag, kHelpText);
+    return command;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App app("vorna-int: makes, checks and lints the int folder of the translation");
+    CLI::App app("vorna-int: vytvori, zkontroluje a projde adresar int s prekladem");
+    SpeakCzech(app);
     app.require_subcommand(1);
 
     std::string originalDir;
@@ -18,24 +65,26 @@ int main(int argc, char** argv) {
     std::string gameDir;
     bool hex = false;
 
-    CLI::App* make = app.add_subcommand(
-        "make",
-        "Writes vorna.int, vornam.int, qorgen.int and sound.int that turn the original game "
-        "files into the translated ones, or nothing at all");
-    make->add_option("ORIGINAL_DIR", originalDir, "the original game files")->required();
-    make->add_option("TRANSLATED_DIR", translatedDir, "the translated game files")->required();
-    make->add_option("INT_DIR", intDir, "the int folder to write")->required();
-    make->add_flag("--hex", hex, "write offsets in hexadecimal (0x...)");
+    CLI::App* make = AddCommand(
+        app, "make",
+        "Zapise vorna.int, vornam.int, qorgen.int a sound.int, ktere z puvodnich souboru hry "
+        "udelaji prelozene, nebo nezapise nic");
+    make->add_option("ORIGINAL_DIR", originalDir, "adresar s puvodnimi soubory hry")->required();
+    make->add_option("TRANSLATED_DIR", translatedDir, "adresar s prelozenymi soubory hry")
+        ->required();
+    make->add_option("INT_DIR", intDir, "adresar int, do ktereho se zapisuje")->required();
+    make->add_flag("--hex", hex, "zapise posuny sestnactkove (0x...)");
 
-    CLI::App* check = app.add_subcommand(
-        "check", "Tells for each script what its records would do to a game folder");
-    check->add_option("INT_DIR", intDir, "the int folder")->required();
-    check->add_option("GAME_DIR", gameDir, "the game folder")->required();
+    CLI::App* check = AddCommand(
+        app, "check", "U kazdeho skriptu vypise, co by jeho zaznamy udelaly s adresarem hry");
+    check->add_option("INT_DIR", intDir, "adresar int")->required();
+    check->add_option("GAME_DIR", gameDir, "adresar hry")->required();
 
-    CLI::App* lint = app.add_subcommand(
-        "lint", "Reads each script as the installer does and reports errors and warnings");
-    lint->add_option("INT_DIR", intDir, "the int folder")->required();
-    lint->add_option("GAME_DIR", gameDir, "a game folder to compare the header sizes with");
+    CLI::App* lint =
+        AddCommand(app, "lint", "Precte kazdy skript jako instalator a vypise chyby a varovani");
+    lint->add_option("INT_DIR", intDir, "adresar int")->required();
+    lint->add_option("GAME_DIR", gameDir,
+                     "adresar hry, s jehoz soubory se porovnaji velikosti v hlavickach");
 
     try {
         app.parse(argc, argv);
