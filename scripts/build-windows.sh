@@ -40,11 +40,21 @@ if [ "$run_tests" -eq 0 ]; then
 fi
 
 ensure_packages "${TEST_PACKAGES[@]}"
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+# 32-bit Wine on a kernel that starts 32-bit programs itself. Started through an emulator that a
+# binfmt_misc entry hands them to (qemu-i386), Wine's processes die now and then; there, as where
+# 32-bit programs cannot start at all, the tests run on the 64-bit build.
+runs_i386_natively() {
+    local emulator=/proc/sys/fs/binfmt_misc/qemu-i386
+    if [ -r "$emulator" ] && grep -qx enabled "$emulator"; then
+        return 1
+    fi
+    /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+if runs_i386_natively; then
     test_dir=$build_dir
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake ON
 else
-    echo "This kernel cannot start 32-bit programs: the tests run on the 64-bit build."
+    echo "This kernel does not start 32-bit programs itself: the tests run on the 64-bit build."
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
     test_dir=$build_dir-x64
     configure_and_build "$test_dir" toolchain-mingw-x86_64.cmake ON
