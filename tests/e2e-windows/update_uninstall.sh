@@ -76,10 +76,24 @@ window_texts() {
     timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
 }
 
+# The last visible X window with exactly this title, leaving out windows of one pixel: Wine gives
+# the program's application window, which only stands for its task bar button, such a window.
+find_window() {
+    local id WIDTH HEIGHT
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+        WIDTH=0
+        HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+        if [ "$WIDTH" -gt 1 ] || [ "$HEIGHT" -gt 1 ]; then
+            echo "$id"
+        fi
+    done | tail -1
+}
+
 wait_window() {
     local title=$1 id
     for _ in $(seq 150); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -1 || true)
+        id=$(find_window "$title")
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -106,7 +120,7 @@ same_files() {
 # Waits until the game files are those of $1; any notice or error box meanwhile fails.
 wait_files() {
     for _ in $(seq 300); do
-        if xdotool search --onlyvisible --name "^${kAppTitle}\$" >/dev/null 2>&1; then
+        if [ -n "$(find_window "$kAppTitle")" ]; then
             fail "a notice or error box: $(window_texts "Instalator ")"
         fi
         same_files "$1" && return 0
@@ -117,7 +131,7 @@ wait_files() {
 
 wait_gone() {
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        [ -n "$(find_window "$1")" ] || return 0
         sleep 0.2
     done
     fail "the window \"$1\" stayed open"
