@@ -10,6 +10,8 @@
 //                                        installer's game folder DIR/game and DIR/int)
 //   patch_bench --install-steps GAME INT   (the installer's four steps without the window;
 //                                            prints their seconds)
+//   patch_bench --install GAME INT PROGRAM  (the window's whole run without it: the steps, the
+//                                            backup, PROGRAM copied as the uninstaller; seconds)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,6 +38,7 @@
 #include "BlockPatch.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
+#include "Installer.h"
 #include "Os.h"
 #include "ReferencePatch.h"
 
@@ -775,6 +778,26 @@ int RunInstallSteps(const std::string& game, const std::string& scripts) {
     return 0;
 }
 
+// The whole run the window starts on Start, without the window: the four steps with the backup
+// and the uninstaller's copy of `program`, timed inside the process.
+int RunInstall(const std::string& game, const std::string& scripts, const std::string& program) {
+    class Silent final : public install::Observer {
+    public:
+        void StepStarted(const std::string&) override {}
+        void SetProgressMax(std::int32_t) override {}
+        void SetProgressPosition(std::int32_t) override {}
+        void ShowNotice(const std::string&) override {}
+    } silent;
+    install::Folders folders;
+    folders.game = game + "/";
+    folders.scripts = scripts + "/";
+    folders.program = program;
+    const auto start = Clock::now();
+    install::Install(folders, silent);
+    std::printf("%.4f\n", Seconds(Clock::now() - start));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -788,6 +811,9 @@ int main(int argc, char** argv) {
         }
         if (args.size() == 3 && args[0] == "--install-steps") {
             return RunInstallSteps(args[1], args[2]);
+        }
+        if (args.size() == 4 && args[0] == "--install") {
+            return RunInstall(args[1], args[2], args[3]);
         }
         std::string work = "bench-work";
         int reps = 5;

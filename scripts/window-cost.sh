@@ -3,15 +3,16 @@
 # benchmark (Release, build-window/), makes the installer's game folder of the realistic workload
 # with its records shuffled (bench/PatchBench.cpp --install-folder), then takes turns:
 #   - the engine: the four steps in a plain process (--install-steps), timed inside it;
+#   - the installation without the window: the same steps with the backup and the uninstaller's
+#     copy of the program, as Start runs them (--install), timed inside the process;
 #   - the window: the real `instalator` in Xvfb under `strace -f --seccomp-bpf -ttt`, Start and
-#     the note's OK pressed by xdotool; timed from the OK's key press (xdotool done) to the close
-#     of SOUND.LTX,
-#     the last file the run writes, and split into the OK to the first game file opened, the
-#     time spent in the four steps' files, and the time between them (status repaints and the bar);
-#     and from the first game file opened to SOUND.LTX closed, which leaves out the key press.
+#     the note's OK pressed by xdotool; timed to SOUND.LTX in place (renamed over and its folder
+#     flushed), the last file the run writes, from three points: xdotool's start for the OK (an upper bound), its return (the key
+#     press has reached the X server), and the first game file opened after it (which leaves the
+#     key press out).
 # Game files are fresh copies made durable (`sync`) before each run. Prints the medians.
 #
-# usage: scripts/window-cost.sh [runs]   (default 7)
+# usage: scripts/window-cost.sh [runs]   (default 7; VORNA_KEEP_TRACES=DIR keeps each run's trace)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -64,22 +65,27 @@ wait_window() {
     echo "$id"
 }
 
-: >"$work/engine" && : >"$work/window" && : >"$work/to-first" && : >"$work/in-files" && : >"$work/between"
-: >"$work/steps"
+: >"$work/engine" && : >"$work/install" && : >"$work/window" && : >"$work/from-sent"
+: >"$work/to-first" && : >"$work/steps" && : >"$work/from-key"
 for run in $(seq "$runs"); do
     fresh_game "$work/engine-game"
     "$bench" --install-steps "$work/engine-game" "$work/program/int" >>"$work/engine"
+    # The same run with what the window's Start adds around the steps: the backup and the
+    # uninstaller's copy of the program.
+    fresh_game "$work/install-game"
+    "$bench" --install "$work/install-game" "$work/program/int" "$work/program/instalator" >>"$work/install"
 
     fresh_game "$game"
-    HOME="$work/home" QT_QPA_PLATFORM=xcb strace -f --seccomp-bpf -ttt -e trace=openat,close,fsync \
+    HOME="$work/home" QT_QPA_PLATFORM=xcb strace -f --seccomp-bpf -ttt -T -e trace=openat,close,fsync,rename,renameat,renameat2,recvmsg \
         -o "$work/trace" "$work/program/instalator" >"$work/program.log" 2>&1 &
     app=$!
     main=$(wait_window '^Instalace')
     timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
     note=$(wait_window '^Instalator cestiny')
     timeout 5 xdotool windowfocus --sync "$note"
-    # The OK is the moment the key press has reached the X server: xdotool has returned. Its own
-    # start is no part of the window's cost.
+    # The OK lies between xdotool's start (sent: an upper bound, its own start-up included) and
+    # its return (ok: the key press has reached the X server; the program may be at work already).
+    sent=$(date +%s.%N)
     timeout 5 xdotool key Return
     ok=$(date +%s.%N)
     for _ in $(seq 200); do
@@ -99,11 +105,15 @@ for run in $(seq "$runs"); do
     for f in vorna.dat vornam.exe qorgen.dat sound.ltx; do
         cmp -s "$game/$f" "$work/engine-game/$f" || { echo "window run: $f differs from the engine's" >&2; exit 1; }
     done
+    if [ -n "${VORNA_KEEP_TRACES:-}" ]; then
+        mkdir -p "$VORNA_KEEP_TRACES" && cp "$work/trace" "$VORNA_KEEP_TRACES/window-$run.trace"
+    fi
     # Each step's game file: from its opening to its close; the run: from the OK to SOUND.LTX's close.
-    awk -v ok="$ok" -v out="$work" '
+    awk -v ok="$ok" -v sent="$sent" -v out="$work" '
         function name(line) { for (f in files) if (index(line, "/" f "\"")) return f; return "" }
         BEGIN { files["vorna.dat"]; files["vornam.exe"]; files["qorgen.dat"]; files["sound.ltx"] }
-        $3 ~ /^openat\(/ && $0 ~ /drive_c\/vorna\// {
+        # Openings before the key press (the folder check) are no part of the run.
+        $3 ~ /^openat\(/ && $0 ~ /drive_c\/vorna\// && $2 >= sent {
             f = name($0); if (f == "" || $0 ~ /O_DIRECTORY/) next
             split($0, r, "= "); fd = r[2] + 0
             if (!(f in opened)) { opened[f] = $2; if (first == "") first = $2 }
@@ -113,27 +123,38 @@ for run in $(seq "$runs"); do
             match($3, /[0-9]+/); key = $1 " " substr($3, RSTART, RLENGTH)
             if (key in open_fd) { f = open_fd[key]; closed[f] = $2; delete open_fd[key] }
         }
+        # The OK: the Return key press (event 2, key code 36 under Xvfb) the program reads from the
+        # X server last before the run opens its first game file.
+        $3 ~ /^recvmsg\(/ && index($0, "iov_base=\"\\2$") && first == "" { pressed = $2 }
+        # SOUND.LTX is written as SOUND.LTX.tmp and renamed over it; the run ends when the flush
+        # of the folder that follows has returned.
+        $3 ~ /^rename/ && $0 ~ /sound\.ltx\.tmp"/ { renamed = 1 }
+        $3 ~ /^fsync\(/ && renamed && done == "" {
+            match($0, /<[0-9.]+>$/); done = $2 + substr($0, RSTART + 1, RLENGTH - 2)
+        }
         END {
-            in_files = 0
-            for (f in files) in_files += closed[f] - opened[f]
-            total = closed["sound.ltx"] - ok
-            printf "%.4f\n", total >> (out "/window")
+            printf "%.4f\n", done - ok >> (out "/window")
+            printf "%.4f\n", done - sent >> (out "/from-sent")
             printf "%.4f\n", first - ok >> (out "/to-first")
-            printf "%.4f\n", in_files >> (out "/in-files")
-            printf "%.4f\n", total - (first - ok) - in_files >> (out "/between")
-            printf "%.4f\n", closed["sound.ltx"] - first >> (out "/steps")
+            printf "%.4f\n", done - first >> (out "/steps")
+            printf "%.4f\n", done - pressed >> (out "/from-key")
         }' "$work/trace"
 done
 
 engine=$(median <"$work/engine")
+install=$(median <"$work/install")
+sent_total=$(median <"$work/from-sent")
 window=$(median <"$work/window")
-echo "runs: $runs; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "engine, the four steps in a plain process (s): $engine"
-echo "window, the OK to SOUND.LTX closed (s):         $window"
-echo "  the OK to the first game file opened (s):    $(median <"$work/to-first")"
-echo "  inside the four steps' files (s):             $(median <"$work/in-files")"
-echo "  between the steps (s):                        $(median <"$work/between")"
 steps=$(median <"$work/steps")
-echo "window, the first game file opened to SOUND.LTX closed (s): $steps"
-awk -v w="$window" -v s="$steps" -v e="$engine" 'BEGIN {
-    printf "window / engine: %.2fx from the OK, %.2fx from the first file opened\n", w / e, s / e }'
+key=$(median <"$work/from-key")
+echo "runs: $runs; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "engine, the four steps in a plain process (s):             $engine"
+echo "installation without the window (steps, backup, uninstaller) (s): $install"
+echo "window, xdotool started for the OK to SOUND.LTX in place (s): $sent_total"
+echo "window, the OK to SOUND.LTX in place (s):                     $window"
+echo "  the OK to the first game file opened (s):                $(median <"$work/to-first")"
+echo "window, the first game file opened to SOUND.LTX in place (s): $steps"
+echo "window, the program reading the Return key to SOUND.LTX in place (s): $key"
+awk -v u="$sent_total" -v w="$window" -v s="$steps" -v k="$key" -v e="$engine" -v i="$install" 'BEGIN {
+    printf "window / the engine (four steps): %.2fx from the Return key read, %.2fx from xdotool started, %.2fx from xdotool done, %.2fx from the first file opened\n", k / e, u / e, w / e, s / e
+    printf "window / installation without the window: %.2fx, %.2fx, %.2fx, %.2fx\n", k / i, u / i, w / i, s / i }'

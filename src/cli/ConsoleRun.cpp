@@ -12,10 +12,6 @@
 
 namespace cli {
 
-const char* const kNotAGameFolderText =
-    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
-    "reinstalujte.";
-
 namespace {
 
 // The GNU habit for a program without windows: its name, then the message.
@@ -78,7 +74,7 @@ int RunCommand(const Command& command, std::ostream& out, std::ostream& err, boo
     ConsoleObserver observer(out, err, errIsTerminal);
     try {
         if (!install::IsGameFolder(command.folder)) {
-            err << kPrefix << kNotAGameFolderText << '\n';
+            err << kPrefix << install::kNotGameFolderNotice << '\n';
             return kNotAGameFolder;
         }
         int status = kSucceeded;

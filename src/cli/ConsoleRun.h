@@ -15,7 +15,4 @@ namespace cli {
 // the exit status. Failures are caught here and shown as the error display words them.
 int RunCommand(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal);
 
-// The main window's notice for a folder without the game, word for word.
-extern const char* const kNotAGameFolderText;
-
 }  // namespace cli

@@ -302,6 +302,10 @@ std::string RestoreStatus(const std::string& name) {
 
 }  // namespace
 
+const char* const kNotGameFolderNotice =
+    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
+    "reinstalujte.";
+
 bool IsGameFolder(const std::string& gameFolder) {
     return os::FileExists(os::ResolveIgnoringCase(WithSeparator(gameFolder), "vorna.dat"));
 }

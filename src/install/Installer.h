@@ -36,6 +36,9 @@ struct Folders {
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
 bool IsGameFolder(const std::string& gameFolder);
 
+// What the window and the command line tell a user whose folder fails IsGameFolder.
+extern const char* const kNotGameFolderNotice;
+
 // The name of the folder inside the game folder that holds the backup (plain ASCII).
 const char* BackupFolderName();
 

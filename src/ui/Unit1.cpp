@@ -17,10 +17,6 @@ namespace {
 // The Windows path of the game's usual folder; other systems look for it where Wine puts it.
 constexpr const char* kDefaultGameFolder = "c:\\vorna\\";
 
-constexpr const char* kNotHereNotice =
-    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
-    "reinstalujte.";
-
 // The installation reports on the main window: each step as the status line, shown at once, its
 // progress on the bar, its notices in message boxes.
 class WindowObserver final : public install::Observer {
@@ -111,7 +107,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
 
 void TForm1::Button5Click(vcl::TObject*) {
     if (!install::IsGameFolder(GamePath)) {
-        vcl::ShowMessage(kNotHereNotice);
+        vcl::ShowMessage(install::kNotGameFolderNotice);
         return;
     }
     vcl::ShowMessage(TranslatorNote());
