@@ -1,5 +1,7 @@
 #include "Backup.h"
 
+#include <algorithm>
+
 #include "Checksum.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -15,23 +17,37 @@ constexpr std::uint8_t kWhole = 2;
 
 class Writer {
 public:
+    // The backup is written in one piece of a size known beforehand.
+    void Reserve(std::size_t count) { bytes_.reserve(count); }
     void U8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
-    void U32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            U8(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-    }
-    void U64(std::uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            U8(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
-    }
+    void U32(std::uint32_t value) { Number(value, 4); }
+    void U64(std::uint64_t value) { Number(value, 8); }
     void Bytes(const std::string& bytes) { bytes_ += bytes; }
     std::string& Result() { return bytes_; }
 
 private:
+    void Number(std::uint64_t value, int width) {
+        char little[8];
+        for (int i = 0; i < width; ++i) {
+            little[i] = static_cast<char>(value >> (8 * i));
+        }
+        bytes_.append(little, static_cast<std::size_t>(width));
+    }
+
     std::string bytes_;
 };
+
+std::size_t EncodedSize(const Backup& backup) {
+    std::size_t size = sizeof kMagic - 1 + 4 + 8;
+    for (const FileBackup& file : backup.files) {
+        size += 1 + std::min<std::size_t>(file.name.size(), 255) + 1 + 16 + 4 +
+                16 * file.installed.size() + 4;
+        for (const SavedRange& range : file.ranges) {
+            size += 16 + range.bytes.size();
+        }
+    }
+    return size;
+}
 
 class Reader {
 public:
@@ -102,14 +118,14 @@ const FileBackup* Backup::Find(const std::string& name) const {
     return nullptr;
 }
 
-void Backup::Put(const FileBackup& file) {
+void Backup::Put(FileBackup file) {
     for (FileBackup& existing : files) {
         if (existing.name == file.name) {
-            existing = file;
+            existing = std::move(file);
             return;
         }
     }
-    files.push_back(file);
+    files.push_back(std::move(file));
 }
 
 std::string BackupFolderPath(const std::string& gameFolder) {
@@ -118,6 +134,7 @@ std::string BackupFolderPath(const std::string& gameFolder) {
 
 std::string EncodeBackup(const Backup& backup) {
     Writer out;
+    out.Reserve(EncodedSize(backup));
     out.Bytes(std::string(kMagic, sizeof kMagic - 1));
     out.U32(static_cast<std::uint32_t>(backup.files.size()));
     for (const FileBackup& file : backup.files) {

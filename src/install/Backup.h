@@ -61,7 +61,7 @@ struct Backup {
 
     const FileBackup* Find(const std::string& name) const;
     // Puts `file` in place of the entry of its name, or adds it.
-    void Put(const FileBackup& file);
+    void Put(FileBackup file);
     bool operator==(const Backup&) const = default;
 };
 

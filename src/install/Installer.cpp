@@ -1,6 +1,8 @@
 #include "Installer.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <optional>
 
 #include "Backup.h"
@@ -70,7 +72,7 @@ EInOutError StaleBackup(const std::string& name) {
 
 // What the installation will do to one game file, worked out before anything is written.
 struct FilePlan {
-    // The file's entry as the backup will hold it.
+    // The file's entry as the backup will hold it (moved into the backup once planned).
     FileBackup backup;
     // The file holds bytes of an earlier run: the original goes back before the script runs.
     bool writeBack = false;
@@ -98,10 +100,11 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     os::File::Open(paths.game, os::File::Access::Update).Close();
     FilePlan plan;
     if (saved != nullptr && !saved->whole && saved->existed) {
-        const OriginalFile::Scan scan = ScanForStep(step, paths, *saved);
+        OriginalFile::Scan scan = ScanForStep(step, paths, *saved);
         if (scan.checksum == saved->original.checksum) {
-            plan.backup = *saved;
-            plan.backup.ranges = scan.ranges;
+            // The saved entry with the scan's ranges, which hold its own.
+            plan.backup = FileBackup{saved->name,     saved->existed,   saved->whole,
+                                     saved->original, saved->installed, std::move(scan.ranges)};
             plan.writeBack = !scan.unchanged;
             return plan;
         }
@@ -110,9 +113,9 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     // the original from now on.
     plan.backup.name = step.gameFile;
     plan.backup.original.size = os::File::Open(paths.game, os::File::Access::ReadShared).Size();
-    const OriginalFile::Scan scan = ScanForStep(step, paths, plan.backup);
+    OriginalFile::Scan scan = ScanForStep(step, paths, plan.backup);
     plan.backup.original.checksum = scan.checksum;
-    plan.backup.ranges = scan.ranges;
+    plan.backup.ranges = std::move(scan.ranges);
     return plan;
 }
 
@@ -331,20 +334,42 @@ void Install(const Folders& given, Observer& observer) {
     // stops there with that failure, as the routine would have stopped, and no later file is
     // changed.
     const std::optional<Backup> saved = ReadBackup(folders.game);
-    Backup next = saved.value_or(Backup{});
+    const auto steps = Steps();
     std::vector<FilePlan> plans;
     std::optional<EInOutError> planFailure;
-    for (const Step& step : Steps()) {
-        const Paths paths = PathsOf(folders, step);
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+    {
+        const auto planOf = [&folders, &saved](const Step& step) {
+            const Paths paths = PathsOf(folders, step);
+            const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+            return step.action == Action::Copy ? PlanCopy(step, paths, entry)
+                                               : PlanPatch(step, paths, entry);
+        };
+        // Hashing the files whole is most of the plan's time: the first file (as large as the
+        // second) is planned on a second thread while this one plans the rest. Planning only
+        // reads. Without a thread to be had, the first is planned here when it is asked for.
+        std::future<FilePlan> first = std::async(std::launch::async | std::launch::deferred, planOf,
+                                                 std::cref(steps.front()));
+        std::vector<FilePlan> rest;
+        std::optional<EInOutError> restFailure;
+        for (const Step& step : steps.subspan(1)) {
+            try {
+                rest.push_back(planOf(step));
+            } catch (const EInOutError& error) {
+                restFailure = error;
+                break;
+            }
+        }
         try {
-            plans.push_back(step.action == Action::Copy ? PlanCopy(step, paths, entry)
-                                                        : PlanPatch(step, paths, entry));
+            plans.push_back(first.get());
+            std::move(rest.begin(), rest.end(), std::back_inserter(plans));
+            planFailure = restFailure;
         } catch (const EInOutError& error) {
             planFailure = error;
-            break;
         }
-        next.Put(plans.back().backup);
+    }
+    Backup next = saved.value_or(Backup{});
+    for (FilePlan& plan : plans) {
+        next.Put(std::move(plan.backup));
     }
 
     // The backup is on disk before the first game file changes; a backup that cannot be
@@ -359,7 +384,6 @@ void Install(const Folders& given, Observer& observer) {
         WriteBackup(folders.game, next);
     }
 
-    const auto steps = Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         observer.StepStarted(step.status);
@@ -371,7 +395,7 @@ void Install(const Folders& given, Observer& observer) {
             case Action::BlockPatch:
             case Action::GuardedPatch:
                 if (plans[i].writeBack) {
-                    WriteBackOriginal(paths.game, plans[i].backup);
+                    WriteBackOriginal(paths.game, *next.Find(step.gameFile));
                 }
                 if (step.action == Action::BlockPatch) {
                     ApplyBlockPatch(paths.game, paths.script, observer);

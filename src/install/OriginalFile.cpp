@@ -27,21 +27,21 @@ OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
       backup_(backup) {}
 
 void OriginalFile::ReadCurrent(std::int64_t offset, char* out, std::size_t count) const {
-    std::fill(out, out + count, '\0');
-    if (offset >= currentSize_) {
-        return;
-    }
-    const auto available =
-        static_cast<std::size_t>(std::min<std::int64_t>(currentSize_ - offset, count));
     std::size_t done = 0;
-    while (done < available) {
-        const std::size_t got =
-            file_.ReadAt(offset + static_cast<std::int64_t>(done), out + done, available - done);
-        if (got == 0) {
-            break;
+    if (offset < currentSize_) {
+        const auto available =
+            static_cast<std::size_t>(std::min<std::int64_t>(currentSize_ - offset, count));
+        while (done < available) {
+            const std::size_t got = file_.ReadAt(offset + static_cast<std::int64_t>(done),
+                                                 out + done, available - done);
+            if (got == 0) {
+                break;
+            }
+            done += got;
         }
-        done += got;
     }
+    // Only what was not read is zeroed: the whole file passes through here.
+    std::fill(out + done, out + count, '\0');
 }
 
 std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
