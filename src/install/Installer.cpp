@@ -9,6 +9,7 @@
 #include "BlockPatch.h"
 #include "FileOverlay.h"
 #include "GuardedPatch.h"
+#include "HeldScript.h"
 #include "InOutError.h"
 #include "Inspection.h"
 #include "InstallSteps.h"
@@ -70,28 +71,33 @@ EInOutError StaleBackup(const std::string& name) {
         "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
 }
 
+// A patch step's script, read once: for the ranges the backup keeps, then by the routine.
+struct StepScript {
+    std::optional<BlockScriptReadAhead> block;
+    std::optional<GuardedScriptReadAhead> guarded;
+
+    // The ranges the script may write in an original of `originalSize` bytes.
+    std::vector<Span> Spans(std::int64_t originalSize) const {
+        return block ? RecordSpans(block->held, originalSize)
+                     : RecordSpans(guarded->held, originalSize);
+    }
+};
+
 // What the installation will do to one game file, worked out before anything is written.
 struct FilePlan {
     // The file's entry as the backup will hold it (moved into the backup once planned).
     FileBackup backup;
     // The file holds bytes of an earlier run: the original goes back before the script runs.
     bool writeBack = false;
+    // A patch step's script.
+    StepScript script;
 };
 
-// The ranges the step's script may write in an original of `originalSize` bytes.
-std::vector<Span> SpansOfStep(const Step& step, const std::string& scriptPath,
-                              std::int64_t originalSize) {
-    if (step.action == Action::BlockPatch) {
-        return RecordSpans(ReadBlockScript(scriptPath), originalSize);
-    }
-    return RecordSpans(ReadGuardedScript(scriptPath), originalSize);
-}
-
 // One pass over the file for the step: the hash of `backup`'s original, the original bytes of
-// every range the step may write, and whether the file holds an earlier run's bytes.
-OriginalFile::Scan ScanForStep(const Step& step, const Paths& paths, const FileBackup& backup) {
-    const std::vector<Span> spans = SpansOfStep(step, paths.script, backup.original.size);
-    return OriginalFile(paths.game, backup).ScanWith(spans);
+// every range the script may write, and whether the file holds an earlier run's bytes.
+OriginalFile::Scan ScanForStep(const StepScript& script, const Paths& paths,
+                               const FileBackup& backup) {
+    return OriginalFile(paths.game, backup).ScanWith(script.Spans(backup.original.size));
 }
 
 FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved) {
@@ -99,8 +105,13 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     // writing, then reads the script.
     os::File::Open(paths.game, os::File::Access::Update).Close();
     FilePlan plan;
+    if (step.action == Action::BlockPatch) {
+        plan.script.block = ReadBlockScriptAhead(paths.script);
+    } else {
+        plan.script.guarded = ReadGuardedScriptAhead(paths.script);
+    }
     if (saved != nullptr && !saved->whole && saved->existed) {
-        OriginalFile::Scan scan = ScanForStep(step, paths, *saved);
+        OriginalFile::Scan scan = ScanForStep(plan.script, paths, *saved);
         if (scan.checksum == saved->original.checksum) {
             // The saved entry with the scan's ranges, which hold its own.
             plan.backup = FileBackup{saved->name,     saved->existed,   saved->whole,
@@ -113,7 +124,7 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     // the original from now on.
     plan.backup.name = step.gameFile;
     plan.backup.original.size = os::File::Open(paths.game, os::File::Access::ReadShared).Size();
-    OriginalFile::Scan scan = ScanForStep(step, paths, plan.backup);
+    OriginalFile::Scan scan = ScanForStep(plan.script, paths, plan.backup);
     plan.backup.original.checksum = scan.checksum;
     plan.backup.ranges = std::move(scan.ranges);
     return plan;
@@ -398,10 +409,11 @@ void Install(const Folders& given, Observer& observer) {
                     WriteBackOriginal(paths.game, *next.Find(step.gameFile));
                 }
                 if (step.action == Action::BlockPatch) {
-                    ApplyBlockPatch(paths.game, paths.script, observer);
+                    ApplyBlockPatchReadAhead(paths.game, *plans[i].script.block, observer);
                 } else {
-                    ApplyGuardedPatch(paths.game, paths.script, observer);
+                    ApplyGuardedPatchReadAhead(paths.game, *plans[i].script.guarded, observer);
                 }
+                plans[i].script = StepScript{};
                 break;
             case Action::Copy:
                 // A failed copy is reported like any failed step, not taken for success.

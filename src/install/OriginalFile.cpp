@@ -260,4 +260,20 @@ std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSi
     return MergeSpans(std::move(spans));
 }
 
+std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize) {
+    std::vector<Span> spans;
+    for (const HeldGuardedRecord& record : script.records) {
+        Clip(spans, record.offset, static_cast<std::int64_t>(record.length), originalSize);
+    }
+    return MergeSpans(std::move(spans));
+}
+
+std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize) {
+    std::vector<Span> spans;
+    for (const HeldBlockRecord& record : script.records) {
+        Clip(spans, record.offset, record.length, originalSize);
+    }
+    return MergeSpans(std::move(spans));
+}
+
 }  // namespace install
