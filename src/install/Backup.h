@@ -24,9 +24,12 @@
 // journal is needed besides: the backup is always complete before a game file changes.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Os.h"
 
 namespace install {
 
@@ -91,5 +94,8 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where);
 // Writes `bytes` as the file `name` in `folder` durably: a temporary file, flushed, renamed over
 // the target, the folder flushed.
 void WriteFileDurably(const std::string& folder, const std::string& name, const std::string& bytes);
+// The same with the bytes written to the temporary file by `write`.
+void WriteFileDurably(const std::string& folder, const std::string& name,
+                      const std::function<void(os::File&)>& write);
 
 }  // namespace install

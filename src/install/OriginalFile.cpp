@@ -8,7 +8,8 @@
 namespace install {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+// Small enough that a piece read is still in the cache when it is hashed.
+constexpr std::size_t kChunk = 256 * 1024;
 // Saved ranges within this many bytes of one another are read and written as one piece.
 constexpr std::int64_t kGroupSize = 256 * 1024;
 
