@@ -29,6 +29,20 @@ public:
     void U32(std::uint32_t value) { Number(value, 4); }
     void U64(std::uint64_t value) { Number(value, 8); }
     void Bytes(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
+    // `count` bytes at `offset` that `from` reads into the buffer, a piece at a time.
+    void Fill(std::int64_t offset, std::size_t count, const UnreadRanges& from) {
+        while (count > 0) {
+            if (buffer_.size() == kPiece) {
+                Send();
+            }
+            const std::size_t at = buffer_.size();
+            const std::size_t piece = std::min(count, kPiece - at);
+            buffer_.resize(at + piece);
+            from.read(offset, buffer_.data() + at, piece);
+            offset += static_cast<std::int64_t>(piece);
+            count -= piece;
+        }
+    }
     // Sends what is buffered, then the hash of every byte before it.
     void Finish() {
         Send();
@@ -171,7 +185,7 @@ std::string BackupFolderPath(const std::string& gameFolder) {
 
 namespace {
 
-void Encode(const Backup& backup, Writer& out) {
+void Encode(const Backup& backup, Writer& out, const std::vector<UnreadRanges>& unread = {}) {
     out.Bytes(std::string(kMagic, sizeof kMagic - 1));
     out.U32(static_cast<std::uint32_t>(backup.files.size()));
     for (const FileBackup& file : backup.files) {
@@ -185,6 +199,18 @@ void Encode(const Backup& backup, Writer& out) {
         for (const Fingerprint& installed : file.installed) {
             out.U64(static_cast<std::uint64_t>(installed.size));
             out.U64(installed.checksum);
+        }
+        const auto read =
+            std::find_if(unread.begin(), unread.end(),
+                         [&file](const UnreadRanges& u) { return u.name == file.name; });
+        if (read != unread.end()) {
+            out.U32(static_cast<std::uint32_t>(read->spans.size()));
+            for (const auto& [offset, end] : read->spans) {
+                out.U64(static_cast<std::uint64_t>(offset));
+                out.U64(static_cast<std::uint64_t>(end - offset));
+                out.Fill(offset, static_cast<std::size_t>(end - offset), *read);
+            }
+            continue;
         }
         out.U32(static_cast<std::uint32_t>(file.ranges.size()));
         for (const SavedRange& range : file.ranges) {
@@ -312,11 +338,12 @@ bool CreateBackupFolder(const std::string& gameFolder) {
     return true;
 }
 
-void WriteBackup(const std::string& gameFolder, const Backup& backup) {
+void WriteBackup(const std::string& gameFolder, const Backup& backup,
+                 const std::vector<UnreadRanges>& unread) {
     CreateBackupFolder(gameFolder);
-    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&backup](os::File& file) {
+    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
         Writer out([&file](const char* data, std::size_t count) { WriteAll(file, data, count); });
-        Encode(backup, out);
+        Encode(backup, out, unread);
     });
     // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
     // carried it to disk already, so that on a journalling file system this one costs little.

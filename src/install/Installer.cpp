@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "Backup.h"
@@ -91,6 +92,55 @@ struct FilePlan {
     bool writeBack = false;
     // A patch step's script.
     StepScript script;
+    // The ranges of a file first changed by this run, read from it as the backup is written.
+    std::optional<UnreadRanges> unread;
+};
+
+// The ranges of a file first changed by this run are taken into memory as it is hashed when they
+// are no more than this; more are read from the file a second time as the backup is written,
+// since memory that the process has not touched before costs a page fault a page.
+constexpr std::int64_t kHeldRangeBytes = 4 << 20;
+
+// `count` bytes of `file` at `offset`, zero past its end.
+void ReadFully(const os::File& file, std::int64_t offset, char* out, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got =
+            file.ReadAt(offset + static_cast<std::int64_t>(done), out + done, count - done);
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    std::fill(out + done, out + count, '\0');
+}
+
+// Reads pieces of a file in ascending order, many small ones out of one large read: the ranges
+// of a script lie close together, and a system call each would cost more than the bytes.
+class AscendingReader {
+public:
+    explicit AscendingReader(os::File file) : file_(std::move(file)) {}
+
+    void Read(std::int64_t offset, char* out, std::size_t count) {
+        if (count >= kWindow) {
+            ReadFully(file_, offset, out, count);
+            return;
+        }
+        if (offset < at_ || offset + static_cast<std::int64_t>(count) >
+                                at_ + static_cast<std::int64_t>(window_.size())) {
+            window_.resize(kWindow);
+            ReadFully(file_, offset, window_.data(), window_.size());
+            at_ = offset;
+        }
+        std::copy_n(window_.data() + (offset - at_), count, out);
+    }
+
+private:
+    static constexpr std::size_t kWindow = 256 * 1024;
+
+    os::File file_;
+    std::string window_;
+    std::int64_t at_ = 0;
 };
 
 // One pass over the file for the step: the hash of `backup`'s original, the original bytes of
@@ -123,10 +173,32 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     // First changed by this run, or changed elsewhere since the backup: the file as it stands is
     // the original from now on.
     plan.backup.name = step.gameFile;
-    plan.backup.original.size = os::File::Open(paths.game, os::File::Access::ReadShared).Size();
-    OriginalFile::Scan scan = ScanForStep(plan.script, paths, plan.backup);
-    plan.backup.original.checksum = scan.checksum;
-    plan.backup.ranges = std::move(scan.ranges);
+    os::File file = os::File::Open(paths.game, os::File::Access::ReadShared);
+    plan.backup.original.size = file.Size();
+    const std::vector<Span> spans = plan.script.Spans(plan.backup.original.size);
+    std::int64_t saving = 0;
+    for (const Span& span : spans) {
+        saving += span.end - span.offset;
+    }
+    if (saving <= kHeldRangeBytes) {
+        OriginalFile::Scan scan = OriginalFile(paths.game, plan.backup).ScanWith(spans);
+        plan.backup.original.checksum = scan.checksum;
+        plan.backup.ranges = std::move(scan.ranges);
+        return plan;
+    }
+    // Many bytes to save: the file is hashed now, and its ranges are read from it as the backup
+    // is written, before any run changes it.
+    plan.backup.original.checksum = OriginalFile(paths.game, plan.backup).ScanWith({}).checksum;
+    UnreadRanges unread;
+    unread.name = step.gameFile;
+    for (const Span& span : spans) {
+        unread.spans.emplace_back(span.offset, span.end);
+    }
+    unread.read = [reader = std::make_shared<AscendingReader>(std::move(file))](
+                      std::int64_t offset, char* out, std::size_t count) {
+        reader->Read(offset, out, count);
+    };
+    plan.unread = std::move(unread);
     return plan;
 }
 
@@ -379,8 +451,12 @@ void Install(const Folders& given, Observer& observer) {
         }
     }
     Backup next = saved.value_or(Backup{});
+    std::vector<UnreadRanges> unread;
     for (FilePlan& plan : plans) {
         next.Put(std::move(plan.backup));
+        if (plan.unread) {
+            unread.push_back(std::move(*plan.unread));
+        }
     }
 
     // The backup is on disk before the first game file changes; a backup that cannot be
@@ -391,9 +467,10 @@ void Install(const Folders& given, Observer& observer) {
         CreateBackupFolder(folders.game);
         CopyUninstaller(folders);
     }
-    if (!saved || next != *saved) {
-        WriteBackup(folders.game, next);
+    if (!saved || next != *saved || !unread.empty()) {
+        WriteBackup(folders.game, next, unread);
     }
+    unread.clear();  // the files it read are closed before they change
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
