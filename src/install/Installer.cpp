@@ -427,27 +427,37 @@ void Install(const Folders& given, Observer& observer) {
             return step.action == Action::Copy ? PlanCopy(step, paths, entry)
                                                : PlanPatch(step, paths, entry);
         };
-        // Hashing the files whole is most of the plan's time: the first file (as large as the
-        // second) is planned on a second thread while this one plans the rest. Planning only
-        // reads. Without a thread to be had, the first is planned here when it is asked for.
-        std::future<FilePlan> first = std::async(std::launch::async | std::launch::deferred, planOf,
-                                                 std::cref(steps.front()));
-        std::vector<FilePlan> rest;
-        std::optional<EInOutError> restFailure;
-        for (const Step& step : steps.subspan(1)) {
-            try {
-                rest.push_back(planOf(step));
-            } catch (const EInOutError& error) {
-                restFailure = error;
-                break;
-            }
-        }
+        // Hashing the files whole is most of the plan's time: the files after the first (the
+        // second as large as it) are planned on a second thread while this one plans the first,
+        // whose script holds the most (its memory comes from this thread's own pool, as the
+        // routine's would). Planning only reads. Without a thread to be had, the rest are
+        // planned here when they are asked for.
+        struct Planned {
+            std::vector<FilePlan> plans;
+            std::optional<EInOutError> failure;
+        };
+        std::future<Planned> rest =
+            std::async(std::launch::async | std::launch::deferred, [&planOf, &steps] {
+                Planned planned;
+                for (const Step& step : steps.subspan(1)) {
+                    try {
+                        planned.plans.push_back(planOf(step));
+                    } catch (const EInOutError& error) {
+                        planned.failure = error;
+                        break;
+                    }
+                }
+                return planned;
+            });
         try {
-            plans.push_back(first.get());
-            std::move(rest.begin(), rest.end(), std::back_inserter(plans));
-            planFailure = restFailure;
+            plans.push_back(planOf(steps.front()));
         } catch (const EInOutError& error) {
             planFailure = error;
+        }
+        Planned later = rest.get();
+        if (!planFailure) {
+            std::move(later.plans.begin(), later.plans.end(), std::back_inserter(plans));
+            planFailure = later.failure;
         }
     }
     Backup next = saved.value_or(Backup{});
