@@ -1,5 +1,8 @@
 #include "Backup.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Checksum.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -13,25 +16,89 @@ constexpr char kMagic[] = "VZALOHA2";
 constexpr std::uint8_t kExisted = 1;
 constexpr std::uint8_t kWhole = 2;
 
+// The encoding goes out in pieces through a buffer of a fixed size, to a file or a string: a
+// backup is as large as the bytes the installation changes, and memory the process has not
+// touched before costs a page fault a page, more than the copy itself.
 class Writer {
 public:
-    void U8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
-    void U32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            U8(static_cast<std::uint8_t>(value >> (8 * i)));
+    using Sink = std::function<void(const char*, std::size_t)>;
+
+    explicit Writer(Sink sink) : sink_(std::move(sink)) { buffer_.reserve(kPiece); }
+
+    void U8(std::uint8_t value) { Number(value, 1); }
+    void U32(std::uint32_t value) { Number(value, 4); }
+    void U64(std::uint64_t value) { Number(value, 8); }
+    void Bytes(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
+    // `count` bytes at `offset` that `from` reads into the buffer, a piece at a time.
+    void Fill(std::int64_t offset, std::size_t count, const UnreadRanges& from) {
+        while (count > 0) {
+            if (buffer_.size() == kPiece) {
+                Send();
+            }
+            const std::size_t at = buffer_.size();
+            const std::size_t piece = std::min(count, kPiece - at);
+            buffer_.resize(at + piece);
+            from.read(offset, buffer_.data() + at, piece);
+            offset += static_cast<std::int64_t>(piece);
+            count -= piece;
         }
     }
-    void U64(std::uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            U8(static_cast<std::uint8_t>(value >> (8 * i)));
-        }
+    // Sends what is buffered, then the hash of every byte before it.
+    void Finish() {
+        Send();
+        char little[8];
+        Little(hash_.Value(), 8, little);
+        sink_(little, sizeof little);
     }
-    void Bytes(const std::string& bytes) { bytes_ += bytes; }
-    std::string& Result() { return bytes_; }
 
 private:
-    std::string bytes_;
+    static constexpr std::size_t kPiece = 256 * 1024;
+
+    static void Little(std::uint64_t value, int width, char* out) {
+        for (int i = 0; i < width; ++i) {
+            out[i] = static_cast<char>(value >> (8 * i));
+        }
+    }
+    void Number(std::uint64_t value, int width) {
+        char little[8];
+        Little(value, width, little);
+        Put(little, static_cast<std::size_t>(width));
+    }
+    void Put(const char* data, std::size_t count) {
+        if (buffer_.size() + count > kPiece) {
+            Send();
+        }
+        if (count >= kPiece) {
+            hash_.Update(data, count);
+            sink_(data, count);
+        } else {
+            buffer_.append(data, count);
+        }
+    }
+    void Send() {
+        if (!buffer_.empty()) {
+            hash_.Update(buffer_);
+            sink_(buffer_.data(), buffer_.size());
+            buffer_.clear();
+        }
+    }
+
+    Sink sink_;
+    std::string buffer_;
+    Hash64 hash_;
 };
+
+std::size_t EncodedSize(const Backup& backup) {
+    std::size_t size = sizeof kMagic - 1 + 4 + 8;
+    for (const FileBackup& file : backup.files) {
+        size += 1 + std::min<std::size_t>(file.name.size(), 255) + 1 + 16 + 4 +
+                16 * file.installed.size() + 4;
+        for (const SavedRange& range : file.ranges) {
+            size += 16 + range.bytes.size();
+        }
+    }
+    return size;
+}
 
 class Reader {
 public:
@@ -80,10 +147,10 @@ private:
     const std::string& where_;
 };
 
-void WriteAll(os::File& file, const std::string& bytes) {
+void WriteAll(os::File& file, const char* bytes, std::size_t count) {
     std::size_t put = 0;
-    while (put < bytes.size()) {
-        const std::size_t done = file.Write(bytes.data() + put, bytes.size() - put);
+    while (put < count) {
+        const std::size_t done = file.Write(bytes + put, count - put);
         if (done == 0) {
             throw EInOutError(EInOutError::kDiskFull);
         }
@@ -102,22 +169,23 @@ const FileBackup* Backup::Find(const std::string& name) const {
     return nullptr;
 }
 
-void Backup::Put(const FileBackup& file) {
+void Backup::Put(FileBackup file) {
     for (FileBackup& existing : files) {
         if (existing.name == file.name) {
-            existing = file;
+            existing = std::move(file);
             return;
         }
     }
-    files.push_back(file);
+    files.push_back(std::move(file));
 }
 
 std::string BackupFolderPath(const std::string& gameFolder) {
     return gameFolder + BackupFolderName() + os::PathSeparator();
 }
 
-std::string EncodeBackup(const Backup& backup) {
-    Writer out;
+namespace {
+
+void Encode(const Backup& backup, Writer& out, const std::vector<UnreadRanges>& unread = {}) {
     out.Bytes(std::string(kMagic, sizeof kMagic - 1));
     out.U32(static_cast<std::uint32_t>(backup.files.size()));
     for (const FileBackup& file : backup.files) {
@@ -132,6 +200,18 @@ std::string EncodeBackup(const Backup& backup) {
             out.U64(static_cast<std::uint64_t>(installed.size));
             out.U64(installed.checksum);
         }
+        const auto read =
+            std::find_if(unread.begin(), unread.end(),
+                         [&file](const UnreadRanges& u) { return u.name == file.name; });
+        if (read != unread.end()) {
+            out.U32(static_cast<std::uint32_t>(read->spans.size()));
+            for (const auto& [offset, end] : read->spans) {
+                out.U64(static_cast<std::uint64_t>(offset));
+                out.U64(static_cast<std::uint64_t>(end - offset));
+                out.Fill(offset, static_cast<std::size_t>(end - offset), *read);
+            }
+            continue;
+        }
         out.U32(static_cast<std::uint32_t>(file.ranges.size()));
         for (const SavedRange& range : file.ranges) {
             out.U64(static_cast<std::uint64_t>(range.offset));
@@ -139,8 +219,17 @@ std::string EncodeBackup(const Backup& backup) {
             out.Bytes(range.bytes);
         }
     }
-    out.U64(Hash64Of(out.Result()));
-    return std::move(out.Result());
+    out.Finish();
+}
+
+}  // namespace
+
+std::string EncodeBackup(const Backup& backup) {
+    std::string bytes;
+    bytes.reserve(EncodedSize(backup));
+    Writer out([&bytes](const char* data, std::size_t count) { bytes.append(data, count); });
+    Encode(backup, out);
+    return bytes;
 }
 
 Backup DecodeBackup(const std::string& bytes, const std::string& where) {
@@ -216,10 +305,16 @@ std::optional<Backup> ReadBackup(const std::string& gameFolder) {
 
 void WriteFileDurably(const std::string& folder, const std::string& name,
                       const std::string& bytes) {
+    WriteFileDurably(folder, name,
+                     [&bytes](os::File& file) { WriteAll(file, bytes.data(), bytes.size()); });
+}
+
+void WriteFileDurably(const std::string& folder, const std::string& name,
+                      const std::function<void(os::File&)>& write) {
     const std::string temporary = folder + name + ".tmp";
     try {
         os::File file = os::File::Open(temporary, os::File::Access::Replace);
-        WriteAll(file, bytes);
+        write(file);
         file.Flush();
         file.Close();
         os::RenameOver(temporary, folder + name);
@@ -243,9 +338,13 @@ bool CreateBackupFolder(const std::string& gameFolder) {
     return true;
 }
 
-void WriteBackup(const std::string& gameFolder, const Backup& backup) {
+void WriteBackup(const std::string& gameFolder, const Backup& backup,
+                 const std::vector<UnreadRanges>& unread) {
     CreateBackupFolder(gameFolder);
-    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, EncodeBackup(backup));
+    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
+        Writer out([&file](const char* data, std::size_t count) { WriteAll(file, data, count); });
+        Encode(backup, out, unread);
+    });
     // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
     // carried it to disk already, so that on a journalling file system this one costs little.
     os::FlushFolder(gameFolder);

@@ -24,9 +24,13 @@
 // journal is needed besides: the backup is always complete before a game file changes.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Os.h"
 
 namespace install {
 
@@ -61,7 +65,7 @@ struct Backup {
 
     const FileBackup* Find(const std::string& name) const;
     // Puts `file` in place of the entry of its name, or adds it.
-    void Put(const FileBackup& file);
+    void Put(FileBackup file);
     bool operator==(const Backup&) const = default;
 };
 
@@ -76,8 +80,21 @@ std::optional<Backup> ReadBackup(const std::string& gameFolder);
 // by WriteBackup.
 bool CreateBackupFolder(const std::string& gameFolder);
 
-// Writes `backup` durably (see above), creating the folder when needed and flushing its entry.
-void WriteBackup(const std::string& gameFolder, const Backup& backup);
+// The ranges of one entry whose bytes are read only as the backup is written, from the file
+// itself while no run has changed it, so that they are never all in memory at once (memory the
+// process has not touched before costs a page fault a page). The entry's own `ranges` are empty.
+struct UnreadRanges {
+    std::string name;
+    // Offset and end of each, as SavedRange's rules have them.
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    // Puts the original's `count` bytes at `offset` in `out`.
+    std::function<void(std::int64_t offset, char* out, std::size_t count)> read;
+};
+
+// Writes `backup` durably (see above), creating the folder when needed and flushing its entry;
+// the ranges of the entries that `unread` names are read as they are written.
+void WriteBackup(const std::string& gameFolder, const Backup& backup,
+                 const std::vector<UnreadRanges>& unread = {});
 
 // Removes the backup: its file first (after which there is no backup), then what else the folder
 // holds and the folder, as far as the system lets it (a running uninstaller keeps its own file).
@@ -91,5 +108,8 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where);
 // Writes `bytes` as the file `name` in `folder` durably: a temporary file, flushed, renamed over
 // the target, the folder flushed.
 void WriteFileDurably(const std::string& folder, const std::string& name, const std::string& bytes);
+// The same with the bytes written to the temporary file by `write`.
+void WriteFileDurably(const std::string& folder, const std::string& name,
+                      const std::function<void(os::File&)>& write);
 
 }  // namespace install

@@ -1,12 +1,16 @@
 #include "Installer.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "Backup.h"
 #include "BlockPatch.h"
 #include "FileOverlay.h"
 #include "GuardedPatch.h"
+#include "HeldScript.h"
 #include "InOutError.h"
 #include "Inspection.h"
 #include "InstallSteps.h"
@@ -68,28 +72,82 @@ EInOutError StaleBackup(const std::string& name) {
         "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
 }
 
+// A patch step's script, read once: for the ranges the backup keeps, then by the routine.
+struct StepScript {
+    std::optional<BlockScriptReadAhead> block;
+    std::optional<GuardedScriptReadAhead> guarded;
+
+    // The ranges the script may write in an original of `originalSize` bytes.
+    std::vector<Span> Spans(std::int64_t originalSize) const {
+        return block ? RecordSpans(block->held, originalSize)
+                     : RecordSpans(guarded->held, originalSize);
+    }
+};
+
 // What the installation will do to one game file, worked out before anything is written.
 struct FilePlan {
-    // The file's entry as the backup will hold it.
+    // The file's entry as the backup will hold it (moved into the backup once planned).
     FileBackup backup;
     // The file holds bytes of an earlier run: the original goes back before the script runs.
     bool writeBack = false;
+    // A patch step's script.
+    StepScript script;
+    // The ranges of a file first changed by this run, read from it as the backup is written.
+    std::optional<UnreadRanges> unread;
 };
 
-// The ranges the step's script may write in an original of `originalSize` bytes.
-std::vector<Span> SpansOfStep(const Step& step, const std::string& scriptPath,
-                              std::int64_t originalSize) {
-    if (step.action == Action::BlockPatch) {
-        return RecordSpans(ReadBlockScript(scriptPath), originalSize);
+// The ranges of a file first changed by this run are taken into memory as it is hashed when they
+// are no more than this; more are read from the file a second time as the backup is written,
+// since memory that the process has not touched before costs a page fault a page.
+constexpr std::int64_t kHeldRangeBytes = 4 << 20;
+
+// `count` bytes of `file` at `offset`, zero past its end.
+void ReadFully(const os::File& file, std::int64_t offset, char* out, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got =
+            file.ReadAt(offset + static_cast<std::int64_t>(done), out + done, count - done);
+        if (got == 0) {
+            break;
+        }
+        done += got;
     }
-    return RecordSpans(ReadGuardedScript(scriptPath), originalSize);
+    std::fill(out + done, out + count, '\0');
 }
 
+// Reads pieces of a file in ascending order, many small ones out of one large read: the ranges
+// of a script lie close together, and a system call each would cost more than the bytes.
+class AscendingReader {
+public:
+    explicit AscendingReader(os::File file) : file_(std::move(file)) {}
+
+    void Read(std::int64_t offset, char* out, std::size_t count) {
+        if (count >= kWindow) {
+            ReadFully(file_, offset, out, count);
+            return;
+        }
+        if (offset < at_ || offset + static_cast<std::int64_t>(count) >
+                                at_ + static_cast<std::int64_t>(window_.size())) {
+            window_.resize(kWindow);
+            ReadFully(file_, offset, window_.data(), window_.size());
+            at_ = offset;
+        }
+        std::copy_n(window_.data() + (offset - at_), count, out);
+    }
+
+private:
+    static constexpr std::size_t kWindow = 256 * 1024;
+
+    os::File file_;
+    std::string window_;
+    std::int64_t at_ = 0;
+};
+
 // One pass over the file for the step: the hash of `backup`'s original, the original bytes of
-// every range the step may write, and whether the file holds an earlier run's bytes.
-OriginalFile::Scan ScanForStep(const Step& step, const Paths& paths, const FileBackup& backup) {
-    const std::vector<Span> spans = SpansOfStep(step, paths.script, backup.original.size);
-    return OriginalFile(paths.game, backup).ScanWith(spans);
+// every range the script may write, and whether the file holds an earlier run's bytes.
+OriginalFile::Scan ScanForStep(const StepScript& script, const Paths& paths,
+                               const FileBackup& backup) {
+    return OriginalFile(paths.game, backup).ScanWith(script.Spans(backup.original.size));
 }
 
 FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved) {
@@ -97,11 +155,17 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     // writing, then reads the script.
     os::File::Open(paths.game, os::File::Access::Update).Close();
     FilePlan plan;
+    if (step.action == Action::BlockPatch) {
+        plan.script.block = ReadBlockScriptAhead(paths.script);
+    } else {
+        plan.script.guarded = ReadGuardedScriptAhead(paths.script);
+    }
     if (saved != nullptr && !saved->whole && saved->existed) {
-        const OriginalFile::Scan scan = ScanForStep(step, paths, *saved);
+        OriginalFile::Scan scan = ScanForStep(plan.script, paths, *saved);
         if (scan.checksum == saved->original.checksum) {
-            plan.backup = *saved;
-            plan.backup.ranges = scan.ranges;
+            // The saved entry with the scan's ranges, which hold its own.
+            plan.backup = FileBackup{saved->name,     saved->existed,   saved->whole,
+                                     saved->original, saved->installed, std::move(scan.ranges)};
             plan.writeBack = !scan.unchanged;
             return plan;
         }
@@ -109,10 +173,32 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     // First changed by this run, or changed elsewhere since the backup: the file as it stands is
     // the original from now on.
     plan.backup.name = step.gameFile;
-    plan.backup.original.size = os::File::Open(paths.game, os::File::Access::ReadShared).Size();
-    const OriginalFile::Scan scan = ScanForStep(step, paths, plan.backup);
-    plan.backup.original.checksum = scan.checksum;
-    plan.backup.ranges = scan.ranges;
+    os::File file = os::File::Open(paths.game, os::File::Access::ReadShared);
+    plan.backup.original.size = file.Size();
+    const std::vector<Span> spans = plan.script.Spans(plan.backup.original.size);
+    std::int64_t saving = 0;
+    for (const Span& span : spans) {
+        saving += span.end - span.offset;
+    }
+    if (saving <= kHeldRangeBytes) {
+        OriginalFile::Scan scan = OriginalFile(paths.game, plan.backup).ScanWith(spans);
+        plan.backup.original.checksum = scan.checksum;
+        plan.backup.ranges = std::move(scan.ranges);
+        return plan;
+    }
+    // Many bytes to save: the file is hashed now, and its ranges are read from it as the backup
+    // is written, before any run changes it.
+    plan.backup.original.checksum = OriginalFile(paths.game, plan.backup).ScanWith({}).checksum;
+    UnreadRanges unread;
+    unread.name = step.gameFile;
+    for (const Span& span : spans) {
+        unread.spans.emplace_back(span.offset, span.end);
+    }
+    unread.read = [reader = std::make_shared<AscendingReader>(std::move(file))](
+                      std::int64_t offset, char* out, std::size_t count) {
+        reader->Read(offset, out, count);
+    };
+    plan.unread = std::move(unread);
     return plan;
 }
 
@@ -335,20 +421,56 @@ void Install(const Folders& given, Observer& observer) {
     // stops there with that failure, as the routine would have stopped, and no later file is
     // changed.
     const std::optional<Backup> saved = ReadBackup(folders.game);
-    Backup next = saved.value_or(Backup{});
+    const auto steps = Steps();
     std::vector<FilePlan> plans;
     std::optional<EInOutError> planFailure;
-    for (const Step& step : Steps()) {
-        const Paths paths = PathsOf(folders, step);
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+    {
+        const auto planOf = [&folders, &saved](const Step& step) {
+            const Paths paths = PathsOf(folders, step);
+            const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+            return step.action == Action::Copy ? PlanCopy(step, paths, entry)
+                                               : PlanPatch(step, paths, entry);
+        };
+        // Hashing the files whole is most of the plan's time: the files after the first (the
+        // second as large as it) are planned on a second thread while this one plans the first,
+        // whose script holds the most (its memory comes from this thread's own pool, as the
+        // routine's would). Planning only reads. Without a thread to be had, the rest are
+        // planned here when they are asked for.
+        struct Planned {
+            std::vector<FilePlan> plans;
+            std::optional<EInOutError> failure;
+        };
+        std::future<Planned> rest =
+            std::async(std::launch::async | std::launch::deferred, [&planOf, &steps] {
+                Planned planned;
+                for (const Step& step : steps.subspan(1)) {
+                    try {
+                        planned.plans.push_back(planOf(step));
+                    } catch (const EInOutError& error) {
+                        planned.failure = error;
+                        break;
+                    }
+                }
+                return planned;
+            });
         try {
-            plans.push_back(step.action == Action::Copy ? PlanCopy(step, paths, entry)
-                                                        : PlanPatch(step, paths, entry));
+            plans.push_back(planOf(steps.front()));
         } catch (const EInOutError& error) {
             planFailure = error;
-            break;
         }
-        next.Put(plans.back().backup);
+        Planned later = rest.get();
+        if (!planFailure) {
+            std::move(later.plans.begin(), later.plans.end(), std::back_inserter(plans));
+            planFailure = later.failure;
+        }
+    }
+    Backup next = saved.value_or(Backup{});
+    std::vector<UnreadRanges> unread;
+    for (FilePlan& plan : plans) {
+        next.Put(std::move(plan.backup));
+        if (plan.unread) {
+            unread.push_back(std::move(*plan.unread));
+        }
     }
 
     // The backup is on disk before the first game file changes; a backup that cannot be
@@ -359,11 +481,11 @@ void Install(const Folders& given, Observer& observer) {
         CreateBackupFolder(folders.game);
         CopyUninstaller(folders);
     }
-    if (!saved || next != *saved) {
-        WriteBackup(folders.game, next);
+    if (!saved || next != *saved || !unread.empty()) {
+        WriteBackup(folders.game, next, unread);
     }
+    unread.clear();  // the files it read are closed before they change
 
-    const auto steps = Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         observer.StepStarted(step.status);
@@ -375,13 +497,14 @@ void Install(const Folders& given, Observer& observer) {
             case Action::BlockPatch:
             case Action::GuardedPatch:
                 if (plans[i].writeBack) {
-                    WriteBackOriginal(paths.game, plans[i].backup);
+                    WriteBackOriginal(paths.game, *next.Find(step.gameFile));
                 }
                 if (step.action == Action::BlockPatch) {
-                    ApplyBlockPatch(paths.game, paths.script, observer);
+                    ApplyBlockPatchReadAhead(paths.game, *plans[i].script.block, observer);
                 } else {
-                    ApplyGuardedPatch(paths.game, paths.script, observer);
+                    ApplyGuardedPatchReadAhead(paths.game, *plans[i].script.guarded, observer);
                 }
+                plans[i].script = StepScript{};
                 break;
             case Action::Copy:
                 // A failed copy is reported like any failed step, not taken for success.

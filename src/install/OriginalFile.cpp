@@ -8,7 +8,8 @@
 namespace install {
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+// Small enough that a piece read is still in the cache when it is hashed.
+constexpr std::size_t kChunk = 256 * 1024;
 // Saved ranges within this many bytes of one another are read and written as one piece.
 constexpr std::int64_t kGroupSize = 256 * 1024;
 
@@ -27,21 +28,21 @@ OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
       backup_(backup) {}
 
 void OriginalFile::ReadCurrent(std::int64_t offset, char* out, std::size_t count) const {
-    std::fill(out, out + count, '\0');
-    if (offset >= currentSize_) {
-        return;
-    }
-    const auto available =
-        static_cast<std::size_t>(std::min<std::int64_t>(currentSize_ - offset, count));
     std::size_t done = 0;
-    while (done < available) {
-        const std::size_t got =
-            file_.ReadAt(offset + static_cast<std::int64_t>(done), out + done, available - done);
-        if (got == 0) {
-            break;
+    if (offset < currentSize_) {
+        const auto available =
+            static_cast<std::size_t>(std::min<std::int64_t>(currentSize_ - offset, count));
+        while (done < available) {
+            const std::size_t got = file_.ReadAt(offset + static_cast<std::int64_t>(done),
+                                                 out + done, available - done);
+            if (got == 0) {
+                break;
+            }
+            done += got;
         }
-        done += got;
     }
+    // Only what was not read is zeroed: the whole file passes through here.
+    std::fill(out + done, out + count, '\0');
 }
 
 std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
@@ -255,6 +256,22 @@ std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t original
 std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
     for (const BlockRecord& record : script.records) {
+        Clip(spans, record.offset, record.length, originalSize);
+    }
+    return MergeSpans(std::move(spans));
+}
+
+std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize) {
+    std::vector<Span> spans;
+    for (const HeldGuardedRecord& record : script.records) {
+        Clip(spans, record.offset, static_cast<std::int64_t>(record.length), originalSize);
+    }
+    return MergeSpans(std::move(spans));
+}
+
+std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize) {
+    std::vector<Span> spans;
+    for (const HeldBlockRecord& record : script.records) {
         Clip(spans, record.offset, record.length, originalSize);
     }
     return MergeSpans(std::move(spans));

@@ -9,6 +9,7 @@
 
 #include "Backup.h"
 #include "FileOverlay.h"
+#include "HeldScript.h"
 #include "Os.h"
 #include "PatchScript.h"
 
@@ -83,6 +84,9 @@ void RebuildOriginal(FileOverlay& file, const FileBackup& backup);
 // applied already.
 std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize);
 std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize);
+// The same of a script read ahead for its routine (the records it leaves out change nothing).
+std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize);
+std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize);
 
 // Sorts and merges spans that overlap or touch.
 std::vector<Span> MergeSpans(std::vector<Span> spans);

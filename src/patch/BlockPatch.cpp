@@ -93,12 +93,10 @@ bool WriteInOffsetOrder(const HeldBlockScript& held, std::size_t count, BatchedF
     return true;
 }
 
-// Reads the script whole, then writes what the records that start inside the file's range leave
+// Writes what the records of the script, read whole, that start inside the file's range leave
 // there in the order of its offsets, and the rest one after the other: the first of those fails,
 // ending the routine.
-void ApplyBlockRecords(PatchScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
-    HeldBlockScript held;
-    HoldBlockScript(script, held);
+void ApplyBlockRecords(const HeldBlockScript& held, BatchedFile& batched, ProgressGauge& gauge) {
     const std::size_t planned = RecordsFromTheStart(held);
     std::size_t next = 0;
     if (WriteInOffsetOrder(held, planned, batched, gauge)) {
@@ -121,5 +119,32 @@ void ApplyBlockRecords(PatchScriptReader& script, BatchedFile& batched, Progress
 
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
                      PatchReporter& reporter) {
-    RunPatch(gameFilePath, scriptPath, reporter, ApplyBlockRecords);
+    // The game file first: when both are missing, the user hears of the game file.
+    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
+    PatchScriptReader script(scriptPath);
+    RunPatch(
+        game, reporter, [&script] { return script.ReadExpectedSize(); },
+        [&script](BatchedFile& batched, ProgressGauge& gauge) {
+            // The script is read whole before the first write.
+            HeldBlockScript held;
+            HoldBlockScript(script, held);
+            ApplyBlockRecords(held, batched, gauge);
+        });
+    script.Close();
+}
+
+void ApplyBlockPatchReadAhead(const std::string& gameFilePath, const BlockScriptReadAhead& script,
+                              PatchReporter& reporter) {
+    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
+    RunPatch(
+        game, reporter,
+        [&script] {
+            if (script.expectedSizeFault) {
+                std::rethrow_exception(script.expectedSizeFault);
+            }
+            return script.expectedSize;
+        },
+        [&script](BatchedFile& batched, ProgressGauge& gauge) {
+            ApplyBlockRecords(script.held, batched, gauge);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HeldScript.h"
 #include "PatchReporter.h"
 
 // Overwrites blocks of `gameFilePath` with the text blocks of the block patch script at
@@ -14,3 +15,8 @@
 // written before the failure stay written.
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
                      PatchReporter& reporter);
+
+// The same with the script read ahead (ReadBlockScriptAhead): its failures are raised where
+// this routine reading it itself would raise them.
+void ApplyBlockPatchReadAhead(const std::string& gameFilePath, const BlockScriptReadAhead& script,
+                              PatchReporter& reporter);

@@ -136,11 +136,10 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
     return !firstReadFailed;
 }
 
-// Reads the script whole, then applies the records that lie inside the file in the order of
-// their offsets and the rest one after the other: the first of those fails, ending the routine.
-void ApplyGuardedRecords(PatchScriptReader& script, BatchedFile& batched, ProgressGauge& gauge) {
-    HeldGuardedScript held;
-    HoldGuardedScript(script, held);
+// Applies the records of the script, read whole, that lie inside the file in the order of their
+// offsets and the rest one after the other: the first of those fails, ending the routine.
+void ApplyGuardedRecords(const HeldGuardedScript& held, BatchedFile& batched,
+                         ProgressGauge& gauge) {
     const std::size_t planned = RecordsInsideFile(held, batched.FileSize());
     std::size_t next = 0;
     if (ApplyInOffsetOrder(held, planned, batched, gauge)) {
@@ -162,5 +161,32 @@ void ApplyGuardedRecords(PatchScriptReader& script, BatchedFile& batched, Progre
 
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
                        PatchReporter& reporter) {
-    RunPatch(gameFilePath, scriptPath, reporter, ApplyGuardedRecords);
+    // The game file first: when both are missing, the user hears of the game file.
+    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
+    PatchScriptReader script(scriptPath);
+    RunPatch(
+        game, reporter, [&script] { return script.ReadExpectedSize(); },
+        [&script](BatchedFile& batched, ProgressGauge& gauge) {
+            // The script is read whole before the first write.
+            HeldGuardedScript held;
+            HoldGuardedScript(script, held);
+            ApplyGuardedRecords(held, batched, gauge);
+        });
+    script.Close();
+}
+
+void ApplyGuardedPatchReadAhead(const std::string& gameFilePath,
+                                const GuardedScriptReadAhead& script, PatchReporter& reporter) {
+    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
+    RunPatch(
+        game, reporter,
+        [&script] {
+            if (script.expectedSizeFault) {
+                std::rethrow_exception(script.expectedSizeFault);
+            }
+            return script.expectedSize;
+        },
+        [&script](BatchedFile& batched, ProgressGauge& gauge) {
+            ApplyGuardedRecords(script.held, batched, gauge);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HeldScript.h"
 #include "PatchReporter.h"
 
 // Changes `gameFilePath` in place by the guarded patch script at `scriptPath`.
@@ -12,3 +13,8 @@
 // Failures raise EInOutError; bytes written before the failure stay written.
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
                        PatchReporter& reporter);
+
+// The same with the script read ahead (ReadGuardedScriptAhead): its failures are raised where
+// this routine reading it itself would raise them.
+void ApplyGuardedPatchReadAhead(const std::string& gameFilePath,
+                                const GuardedScriptReadAhead& script, PatchReporter& reporter);

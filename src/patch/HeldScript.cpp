@@ -69,3 +69,30 @@ void HoldBlockScript(PatchScriptReader& script, HeldBlockScript& held) {
         held.fault = std::current_exception();
     }
 }
+
+namespace {
+
+template <typename Script, typename Hold>
+Script ReadAhead(const std::string& path, Hold hold) {
+    PatchScriptReader reader(path);
+    Script script;
+    try {
+        script.expectedSize = reader.ReadExpectedSize();
+    } catch (...) {
+        script.expectedSizeFault = std::current_exception();
+        return script;
+    }
+    hold(reader, script.held);
+    reader.Close();
+    return script;
+}
+
+}  // namespace
+
+GuardedScriptReadAhead ReadGuardedScriptAhead(const std::string& path) {
+    return ReadAhead<GuardedScriptReadAhead>(path, HoldGuardedScript);
+}
+
+BlockScriptReadAhead ReadBlockScriptAhead(const std::string& path) {
+    return ReadAhead<BlockScriptReadAhead>(path, HoldBlockScript);
+}

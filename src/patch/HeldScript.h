@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PatchScript.h"
@@ -20,6 +21,13 @@
 // Keeps texts in chunks that never move, so that a kept text's address holds for the store's life.
 class TextStore {
 public:
+    TextStore() = default;
+    // Moved, never copied: the kept texts' addresses go with the chunks.
+    TextStore(TextStore&&) = default;
+    TextStore& operator=(TextStore&&) = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+
     // A copy of `count` bytes at `data` followed by `more` bytes at `next`.
     const char* Keep(const char* data, std::size_t count, const char* next = nullptr,
                      std::size_t more = 0);
@@ -67,3 +75,20 @@ using HeldBlockScript = HeldScript<HeldBlockRecord>;
 // Reads the records that follow the expected size, until the script ends or the reader raises.
 void HoldGuardedScript(PatchScriptReader& script, HeldGuardedScript& held);
 void HoldBlockScript(PatchScriptReader& script, HeldBlockScript& held);
+
+// A script read whole before its routine runs: the installation reads each script once, for the
+// ranges its backup keeps and then for the routine, which writes exactly these records.
+template <typename Held>
+struct ScriptReadAhead {
+    std::int32_t expectedSize = 0;
+    // What reading the first line raised, raised by the routine in its place; null when none.
+    std::exception_ptr expectedSizeFault;
+    Held held;
+};
+
+using GuardedScriptReadAhead = ScriptReadAhead<HeldGuardedScript>;
+using BlockScriptReadAhead = ScriptReadAhead<HeldBlockScript>;
+
+// Reads the script at `path` as the routine reads it; a script that cannot be opened raises here.
+GuardedScriptReadAhead ReadGuardedScriptAhead(const std::string& path);
+BlockScriptReadAhead ReadBlockScriptAhead(const std::string& path);

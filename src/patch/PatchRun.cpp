@@ -4,23 +4,18 @@
 
 #include "Os.h"
 
-void RunPatch(const std::string& gameFilePath, const std::string& scriptPath,
-              PatchReporter& reporter, const RecordLoop& applyRecords) {
-    // The game file first: when both are missing, the user hears of the game file.
-    os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    PatchScriptReader script(scriptPath);
-
+void RunPatch(os::File& game, PatchReporter& reporter, const ExpectedSize& expectedSize,
+              const RecordLoop& applyRecords) {
     const std::int32_t maximum = ToProgressValue(game.Size());
     reporter.SetProgressMax(maximum);
-    const std::int32_t expectedSize = script.ReadExpectedSize();
-    if (game.Size() != expectedSize) {
+    if (game.Size() != expectedSize()) {
         reporter.ShowNotice(kSizeMismatchNotice);
     }
 
     ProgressGauge gauge(reporter, maximum);
     BatchedFile batched(game, gauge);
     try {
-        applyRecords(script, batched, gauge);
+        applyRecords(batched, gauge);
         batched.Flush();
     } catch (...) {
         // What was asked for before the failure reaches the file first; failing to write it is
@@ -35,5 +30,4 @@ void RunPatch(const std::string& gameFilePath, const std::string& scriptPath,
         game.Flush();
     }
     game.Close();
-    script.Close();
 }

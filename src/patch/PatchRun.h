@@ -1,18 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <string>
+
+#include "Os.h"
 
 #include "BatchedFile.h"
 #include "PatchReporter.h"
-#include "PatchScript.h"
 #include "ProgressGauge.h"
 
-// What both patch routines do around their records: open the game file and then the script, set
-// the progress maximum, read the expected size and show the notice when the file's size differs,
-// then let `applyRecords` work through the script; finally write out what is queued, show the last
-// byte handled, make the changes durable and close both files.
-using RecordLoop = std::function<void(PatchScriptReader&, BatchedFile&, ProgressGauge&)>;
+// What both patch routines do around their records, with the game file open (before the script,
+// so that when both are missing the user hears of the game file): set the progress maximum, take
+// the expected size (`expectedSize` raises the first line's fault) and show the notice when the
+// file's size differs, then let `applyRecords` work through the script; finally write out what is
+// queued, show the last byte handled, make the changes durable and close the game file.
+using ExpectedSize = std::function<std::int32_t()>;
+using RecordLoop = std::function<void(BatchedFile&, ProgressGauge&)>;
 
-void RunPatch(const std::string& gameFilePath, const std::string& scriptPath,
-              PatchReporter& reporter, const RecordLoop& applyRecords);
+void RunPatch(os::File& game, PatchReporter& reporter, const ExpectedSize& expectedSize,
+              const RecordLoop& applyRecords);

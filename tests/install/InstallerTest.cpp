@@ -344,6 +344,44 @@ TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheR
     EXPECT_EQ(install::UninstallerName("exe"), "odinstalovat");
 }
 
+// A vorna.dat of 6 MiB whose block script rewrites 5 MiB of it: more bytes to save than the
+// installation holds in memory, so they are read from the file as the backup is written. The
+// translation, an update over it (the originals given back from the backup first) and the
+// restore must all give the right bytes.
+TEST(InstallTransitionTest, ManyBytesToSaveAreReadFromTheFileAsTheBackupIsWritten) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    constexpr std::size_t kSize = 6 << 20;
+    std::string original(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) {
+        original[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    std::string translated = original;
+    std::string script = std::to_string(kSize) + "\r\n";
+    for (std::size_t offset = 1000; offset + 100000 < kSize; offset += 120000) {
+        const std::size_t length = 100000 - offset % 7;
+        const std::string text(length, static_cast<char>('a' + offset % 26));
+        script += std::to_string(offset) + "\r\n" + std::to_string(length) + "\r\n" + text + "\r\n";
+        translated.replace(offset, length, text);
+    }
+    game.Root().Write("game/vorna.dat", original);
+    fs::copy(game.Root().Path() / "int1", game.Root().Path() / "many");
+    game.Root().Write("many/vorna.int", script);
+    install::Folders folders = game.FoldersFor(folder, 1);
+    folders.scripts = game.Root().Folder() + "many/";
+    RecordingObserver observer;
+
+    install::Install(folders, observer);
+    EXPECT_TRUE(ReadFileBytes(folder + "vorna.dat") == translated);
+    EXPECT_TRUE(ReadFileBytes(folder + "vornam.exe") == *game.Translated(1).at("vornam.exe"));
+    install::Install(folders, observer);
+    EXPECT_TRUE(ReadFileBytes(folder + "vorna.dat") == translated);
+    EXPECT_EQ(install::Restore(folder, observer), install::RestoreOutcome::Restored);
+    EXPECT_TRUE(ReadFileBytes(folder + "vorna.dat") == original);
+    EXPECT_TRUE(ReadFileBytes(folder + "vornam.exe") == *game.Original().at("vornam.exe"));
+    EXPECT_TRUE(observer.notices.empty());
+}
+
 TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFilesDone) {
     GameCase game;
     const std::string folder = game.MakeGame("game");

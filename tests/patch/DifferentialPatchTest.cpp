@@ -15,6 +15,7 @@
 #include "BlockPatch.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
+#include "Os.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
 #include "TempFolder.h"
@@ -110,6 +111,18 @@ const Routine kEngineGuarded = ApplyGuardedPatch;
 const Routine kReferenceGuarded = reference::ApplyGuardedPatch;
 const Routine kEngineBlock = ApplyBlockPatch;
 const Routine kReferenceBlock = reference::ApplyBlockPatch;
+// The routines with the script read ahead, as the installation runs them: the game file opened
+// for writing first, then the script read whole.
+const Routine kReadAheadGuarded = [](const std::string& game, const std::string& script,
+                                     PatchReporter& reporter) {
+    os::File::Open(game, os::File::Access::Update).Close();
+    ApplyGuardedPatchReadAhead(game, ReadGuardedScriptAhead(script), reporter);
+};
+const Routine kReadAheadBlock = [](const std::string& game, const std::string& script,
+                                   PatchReporter& reporter) {
+    os::File::Open(game, os::File::Access::Update).Close();
+    ApplyBlockPatchReadAhead(game, ReadBlockScriptAhead(script), reporter);
+};
 
 // Generates game files and scripts: mostly well formed, with the awkward cases mixed in at a
 // few percent each (overlaps, partial matches, records past the end, negative offsets, scripts
@@ -521,6 +534,19 @@ TEST(DifferentialPatchTest, BlockScriptsGiveTheReferencesOutcome) {
         CaseGenerator generate(seed);
         const std::string game = generate.Game(600);
         ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, generate.BlockScript(game));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(DifferentialPatchTest, ScriptsReadAheadGiveTheReferencesOutcome) {
+    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CaseGenerator generate(seed);
+        const std::string game = generate.Game(600);
+        ExpectSameOutcome(kReadAheadGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
+        ExpectSameOutcome(kReadAheadBlock, kReferenceBlock, game, generate.BlockScript(game));
         if (HasFailure()) {
             return;
         }
