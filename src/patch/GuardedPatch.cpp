@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BatchedFile.h"
@@ -27,16 +28,13 @@ void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge,
     }
 }
 
-// Replaces the bytes of the record's range that hold their expected value, writing each run of
-// them as one piece; a range that reaches past the end of the file is handled up to the end.
-void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecord& record) {
-    const auto found = game.Read(record.offset, record.length);
-    if (!found) {
-        ApplyRecordByteByByte(game, gauge, record);
-        return;
-    }
-    // A copy: writing may move the window that `found` points into.
-    const std::string current(*found);
+// Writes the record's replacement over each run of the bytes `found` (the file's from the
+// record's offset on, at most the record's length) that hold their expected value, a run as one
+// piece. `scratch` takes a copy of them: writing may move the window that `found` points into.
+void WriteMatchingRuns(BatchedFile& game, const HeldGuardedRecord& record, std::string_view found,
+                       std::string& scratch) {
+    scratch.assign(found);
+    const std::string& current = scratch;
     const char* expected = record.Expected();
     std::size_t i = 0;
     while (i < current.size()) {
@@ -52,9 +50,22 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecor
                        record.Replacement() + runStart, i - runStart);
         }
     }
-    if (current.size() < record.length) {
+}
+
+// Replaces the bytes of the record's range that hold their expected value, writing each run of
+// them as one piece; a range that reaches past the end of the file is handled up to the end.
+void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecord& record) {
+    const auto found = game.Read(record.offset, record.length);
+    if (!found) {
+        ApplyRecordByteByByte(game, gauge, record);
+        return;
+    }
+    const std::size_t foundLength = found->size();
+    std::string scratch;
+    WriteMatchingRuns(game, record, *found, scratch);
+    if (foundLength < record.length) {
         game.Flush();
-        gauge.Stop(record.offset + static_cast<std::int64_t>(current.size()));
+        gauge.Stop(record.offset + static_cast<std::int64_t>(foundLength));
         throw EInOutError(EInOutError::kReadBeyondEnd);
     }
     gauge.Reach(record.End() - 1);
@@ -79,16 +90,13 @@ std::size_t RecordsInsideFile(const HeldGuardedScript& held, std::int64_t fileSi
 // after the other.
 bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, BatchedFile& game,
                         ProgressGauge& gauge) {
-    std::vector<PlannedRange> ranges(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        ranges[i] = {held.records[i].offset, static_cast<std::int64_t>(held.records[i].length)};
-    }
     bool readAny = false;
     bool firstReadFailed = false;
     std::string bytes;
     std::vector<char> changed;
     ForEachOverlapGroup(
-        ranges, [&](std::int64_t start, std::int64_t end, const std::vector<std::size_t>& records) {
+        held.records, count,
+        [&](std::int64_t start, std::int64_t end, const std::vector<std::size_t>& records) {
             if (firstReadFailed) {
                 return;
             }
@@ -105,6 +113,13 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
                 return;
             }
             readAny = true;
+            if (records.size() == 1) {
+                // Alone in its range, as most records are: its matching runs go out as they are
+                // found, with nothing to mark.
+                WriteMatchingRuns(game, held.records[records[0]], *found, bytes);
+                gauge.Reach(end - 1);
+                return;
+            }
             bytes.assign(found->data(), length);
             changed.assign(length, 0);
             for (const std::size_t r : records) {
