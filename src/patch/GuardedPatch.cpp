@@ -1,6 +1,7 @@
 #include "GuardedPatch.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,15 +35,16 @@ void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge,
 void WriteMatchingRuns(BatchedFile& game, const HeldGuardedRecord& record, std::string_view found,
                        std::string& scratch) {
     scratch.assign(found);
-    const std::string& current = scratch;
+    const char* current = scratch.data();
+    const std::size_t length = scratch.size();
     const char* expected = record.Expected();
     std::size_t i = 0;
-    while (i < current.size()) {
-        while (i < current.size() && current[i] != expected[i]) {
+    while (i < length) {
+        while (i < length && current[i] != expected[i]) {
             ++i;
         }
         const std::size_t runStart = i;
-        while (i < current.size() && current[i] == expected[i]) {
+        while (i < length && current[i] == expected[i]) {
             ++i;
         }
         if (i > runStart) {
@@ -96,7 +98,7 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
     std::vector<char> changed;
     ForEachOverlapGroup(
         held.records, count,
-        [&](std::int64_t start, std::int64_t end, const std::vector<std::size_t>& records) {
+        [&](std::int64_t start, std::int64_t end, std::span<const std::size_t> records) {
             if (firstReadFailed) {
                 return;
             }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <queue>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,12 @@ void ForEachOverlapGroup(const Records& records, std::size_t count, Visit&& visi
         const write_plan::Placed first = order.At(records, k);
         const std::int64_t start = first.offset;
         std::int64_t end = first.end;
+        // A record alone in its range, as along a file: no list to make.
+        if (k + 1 == count || order.At(records, k + 1).offset >= end) {
+            ++k;
+            visit(start, end, std::span<const std::size_t>(&first.record, 1));
+            continue;
+        }
         group.assign(1, first.record);
         // Records that only touch do not read each other's bytes.
         for (++k; k < count; ++k) {
@@ -96,7 +103,7 @@ void ForEachOverlapGroup(const Records& records, std::size_t count, Visit&& visi
         if (group.size() > 1) {
             std::sort(group.begin(), group.end());
         }
-        visit(start, end, group);
+        visit(start, end, std::span<const std::size_t>(group));
     }
 }
 
@@ -113,7 +120,16 @@ void ForEachFinalPiece(const Records& records, std::size_t count, Visit&& visit)
     std::size_t k = 0;
     while (k < count || !covering.empty()) {
         if (covering.empty()) {
-            position = std::max(position, order.At(records, k).offset);
+            const write_plan::Placed first = order.At(records, k);
+            position = std::max(position, first.offset);
+            // A record that nothing else overlaps or touches, as along a file: it owns its range.
+            if (first.end > position &&
+                (k + 1 == count || order.At(records, k + 1).offset > first.end)) {
+                visit(position, first.end - position, first.record);
+                position = first.end;
+                ++k;
+                continue;
+            }
         }
         for (; k < count; ++k) {
             const write_plan::Placed next = order.At(records, k);
