@@ -1,6 +1,7 @@
 #include "GuardedPatch.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,12 +32,19 @@ void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge,
 
 // Writes the record's replacement over each run of the bytes `found` (the file's from the
 // record's offset on, at most the record's length) that hold their expected value, a run as one
-// piece. `scratch` takes a copy of them: writing may move the window that `found` points into.
+// piece. The bytes are copied first (a short range onto the stack, a long one into `scratch`):
+// writing may move the window that `found` points into.
 void WriteMatchingRuns(BatchedFile& game, const HeldGuardedRecord& record, std::string_view found,
                        std::string& scratch) {
-    scratch.assign(found);
-    const char* current = scratch.data();
-    const std::size_t length = scratch.size();
+    char shortCopy[64];
+    const char* current = shortCopy;
+    const std::size_t length = found.size();
+    if (length <= sizeof shortCopy) {
+        std::memcpy(shortCopy, found.data(), length);
+    } else {
+        scratch.assign(found);
+        current = scratch.data();
+    }
     const char* expected = record.Expected();
     std::size_t i = 0;
     while (i < length) {

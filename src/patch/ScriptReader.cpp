@@ -127,6 +127,11 @@ std::int32_t ScriptReader::ReadNumber() {
 
 std::string ScriptReader::ReadText() {
     std::string text;
+    AppendText(text);
+    return text;
+}
+
+void ScriptReader::AppendText(std::string& text) {
     int c;
     while ((c = Peek()) != kEnd && c != kCarriageReturn) {
         // Take the rest of the line that is already buffered in one step.
@@ -139,7 +144,6 @@ std::string ScriptReader::ReadText() {
         text.append(reinterpret_cast<const char*>(buffer_.data()) + start, stop - start);
         position_ = stop;
     }
-    return text;
 }
 
 void ScriptReader::NextLine() {
