@@ -40,7 +40,10 @@ void WriteMatchingRuns(BatchedFile& game, const HeldGuardedRecord& record, std::
     const char* current = shortCopy;
     const std::size_t length = found.size();
     if (length <= sizeof shortCopy) {
-        std::memcpy(shortCopy, found.data(), length);
+        // An empty range (a record at the end of the file) may have no bytes to point at.
+        if (length > 0) {
+            std::memcpy(shortCopy, found.data(), length);
+        }
     } else {
         scratch.assign(found);
         current = scratch.data();
