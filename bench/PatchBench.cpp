@@ -399,6 +399,31 @@ EngineResult TimeRoutines(const Workload& w, Routine block, Routine guarded, int
     return TimeSideBySide({&w}, block, guarded, reps, work)[0];
 }
 
+// Each routine in a process of its own (`--apply-once`), as an installer runs it: once per
+// process, from start to exit, so that the program's start-up and the first touch of all the
+// memory it uses are counted, which a loop in one process pays only once. The workloads in turn,
+// as in TimeSideBySide.
+std::vector<Timing> TimePerProcess(const std::vector<const Workload*>& workloads,
+                                   const std::string& self, int reps, const std::string& work) {
+    std::vector<std::vector<double>> blocks(workloads.size());
+    std::vector<std::vector<double>> guardeds(workloads.size());
+    for (int rep = 0; rep < reps; ++rep) {
+        for (std::size_t i = 0; i < workloads.size(); ++i) {
+            const Workload& w = *workloads[i];
+            FreshCopy(w, work);
+            blocks[i].push_back(RunProgram({self, "--apply-once", "block", work, w.blockScript}));
+            guardeds[i].push_back(
+                RunProgram({self, "--apply-once", "guarded", work, w.guardedScript}));
+            Require(SameFiles(work, w.expected), "result differs from the expected file");
+        }
+    }
+    std::vector<Timing> medians;
+    for (std::size_t i = 0; i < workloads.size(); ++i) {
+        medians.push_back({Median(blocks[i]), Median(guardeds[i])});
+    }
+    return medians;
+}
+
 // The positioned reads and writes the change needs and nothing else: one write per block
 // record; one read and, where it matches, one write per guarded record; one flush each.
 Timing TimeFloor(const Workload& w, int reps, const std::string& work) {
@@ -645,6 +670,9 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
         TimeSideBySide({&w, &shuffled}, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
     const EngineResult& engine = engines[0];
     const EngineResult& engineShuffled = engines[1];
+    std::fprintf(stderr, "[%s] engine, one process per script, in order and shuffled\n",
+                 w.name.c_str());
+    const std::vector<Timing> perProcess = TimePerProcess({&w, &shuffled}, self, reps, work);
     std::fprintf(stderr, "[%s] floor\n", w.name.c_str());
     const Timing floor = TimeFloor(w, reps, work);
     std::map<std::string, double> peerTimes;
@@ -692,6 +720,12 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
         Fixed(engineShuffled.median.Total(), 4).c_str(),
         Ratio(engineShuffled.median.block / floor.block).c_str(),
         Ratio(engineShuffled.median.guarded / floor.guarded).c_str());
+    std::printf("| engine, one process per script, start to exit | %s | %s | %s | |\n",
+                Fixed(perProcess[0].block, 4).c_str(), Fixed(perProcess[0].guarded, 4).c_str(),
+                Fixed(perProcess[0].Total(), 4).c_str());
+    std::printf("| the same, records in random order | %s | %s | %s | |\n",
+                Fixed(perProcess[1].block, 4).c_str(), Fixed(perProcess[1].guarded, 4).c_str(),
+                Fixed(perProcess[1].Total(), 4).c_str());
     std::printf(
         "| floor: one positioned call per record + fsync | %s | %s | %s | %s / %s of "
         "the floor (block / guarded) |\n",

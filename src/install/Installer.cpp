@@ -156,9 +156,9 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     os::File::Open(paths.game, os::File::Access::Update).Close();
     FilePlan plan;
     if (step.action == Action::BlockPatch) {
-        plan.script.block = ReadBlockScriptAhead(paths.script);
+        plan.script.block.emplace(ReadBlockScriptAhead(paths.script));
     } else {
-        plan.script.guarded = ReadGuardedScriptAhead(paths.script);
+        plan.script.guarded.emplace(ReadGuardedScriptAhead(paths.script));
     }
     if (saved != nullptr && !saved->whole && saved->existed) {
         OriginalFile::Scan scan = ScanForStep(plan.script, paths, *saved);
@@ -504,7 +504,8 @@ void Install(const Folders& given, Observer& observer) {
                 } else {
                     ApplyGuardedPatchReadAhead(paths.game, *plans[i].script.guarded, observer);
                 }
-                plans[i].script = StepScript{};
+                plans[i].script.block.reset();
+                plans[i].script.guarded.reset();
                 break;
             case Action::Copy:
                 // A failed copy is reported like any failed step, not taken for success.

@@ -263,7 +263,8 @@ std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSi
 
 std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
-    for (const HeldGuardedRecord& record : script.records) {
+    for (std::size_t i = 0; i < script.records.size(); ++i) {
+        const HeldGuardedRecord& record = script.records[i];
         Clip(spans, record.offset, static_cast<std::int64_t>(record.length), originalSize);
     }
     return MergeSpans(std::move(spans));
@@ -271,7 +272,8 @@ std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t orig
 
 std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize) {
     std::vector<Span> spans;
-    for (const HeldBlockRecord& record : script.records) {
+    for (std::size_t i = 0; i < script.records.size(); ++i) {
+        const HeldBlockRecord& record = script.records[i];
         Clip(spans, record.offset, record.length, originalSize);
     }
     return MergeSpans(std::move(spans));

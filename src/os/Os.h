@@ -175,4 +175,35 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
 // it stays behind in the temporary folder); elsewhere at once.
 void RemoveWhenPossible(const std::string& path);
 
+// Memory for data held in bulk for a while, such as a script read whole (MemoryPosix.cpp,
+// MemoryWin32.cpp): zero-filled pages straight from the system, in large pages where the system
+// offers them. A process's first touch of each small page costs more than copying the page's
+// bytes (on a virtual machine many times more), so bulk data kept in small pages costs more to
+// place than to read.
+class BulkMemory {
+public:
+    // One large page where the system has them: memory starts on this boundary, and each whole
+    // granule of it may be one large page.
+    static constexpr std::size_t kGranule = 2 * 1024 * 1024;
+
+    // At least `size` bytes (rounded up to whole small pages). Raises std::bad_alloc when the
+    // system has no memory to give.
+    explicit BulkMemory(std::size_t size);
+    BulkMemory(BulkMemory&& other) noexcept;
+    BulkMemory& operator=(BulkMemory&& other) = delete;
+    BulkMemory(const BulkMemory&) = delete;
+    BulkMemory& operator=(const BulkMemory&) = delete;
+    ~BulkMemory();
+
+    char* Data() const noexcept { return data_; }
+    std::size_t Size() const noexcept { return size_; }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    // What the system handed out, which may start before `data_` (kept to give it all back).
+    void* mapping_ = nullptr;
+    std::size_t mappingSize_ = 0;
+};
+
 }  // namespace os

@@ -75,21 +75,18 @@ std::size_t RecordsFromTheStart(const HeldBlockScript& held) {
 // disk fills up.
 bool WriteInOffsetOrder(const HeldBlockScript& held, std::size_t count, BatchedFile& game,
                         ProgressGauge& gauge) {
-    std::vector<PlannedRange> ranges(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        ranges[i] = {held.records[i].offset, held.records[i].length};
-    }
     try {
-        for (const PlannedRange& growth : GrowthRanges(ranges, game.FileSize())) {
+        for (const PlannedRange& growth : GrowthRanges(held.records, count, game.FileSize())) {
             game.Reserve(growth.offset, growth.length);
         }
     } catch (const EInOutError&) {
         return false;
     }
-    ForEachFinalPiece(ranges, [&](std::int64_t offset, std::int64_t length, std::size_t r) {
-        const HeldBlockRecord& record = held.records[r];
-        WriteBlockPart(game, gauge, record, offset - record.offset, length);
-    });
+    ForEachFinalPiece(held.records, count,
+                      [&](std::int64_t offset, std::int64_t length, std::size_t r) {
+                          const HeldBlockRecord& record = held.records[r];
+                          WriteBlockPart(game, gauge, record, offset - record.offset, length);
+                      });
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "GuardedPatch.h"
 
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BatchedFile.h"
@@ -27,6 +30,41 @@ void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge,
     }
 }
 
+// Writes the record's replacement over each run of the bytes `found` (the file's from the
+// record's offset on, at most the record's length) that hold their expected value, a run as one
+// piece. The bytes are copied first (a short range onto the stack, a long one into `scratch`):
+// writing may move the window that `found` points into.
+void WriteMatchingRuns(BatchedFile& game, const HeldGuardedRecord& record, std::string_view found,
+                       std::string& scratch) {
+    char shortCopy[64];
+    const char* current = shortCopy;
+    const std::size_t length = found.size();
+    if (length <= sizeof shortCopy) {
+        // An empty range (a record at the end of the file) may have no bytes to point at.
+        if (length > 0) {
+            std::memcpy(shortCopy, found.data(), length);
+        }
+    } else {
+        scratch.assign(found);
+        current = scratch.data();
+    }
+    const char* expected = record.Expected();
+    std::size_t i = 0;
+    while (i < length) {
+        while (i < length && current[i] != expected[i]) {
+            ++i;
+        }
+        const std::size_t runStart = i;
+        while (i < length && current[i] == expected[i]) {
+            ++i;
+        }
+        if (i > runStart) {
+            game.Write(record.offset + static_cast<std::int64_t>(runStart),
+                       record.Replacement() + runStart, i - runStart);
+        }
+    }
+}
+
 // Replaces the bytes of the record's range that hold their expected value, writing each run of
 // them as one piece; a range that reaches past the end of the file is handled up to the end.
 void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecord& record) {
@@ -35,26 +73,12 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecor
         ApplyRecordByteByByte(game, gauge, record);
         return;
     }
-    // A copy: writing may move the window that `found` points into.
-    const std::string current(*found);
-    const char* expected = record.Expected();
-    std::size_t i = 0;
-    while (i < current.size()) {
-        while (i < current.size() && current[i] != expected[i]) {
-            ++i;
-        }
-        const std::size_t runStart = i;
-        while (i < current.size() && current[i] == expected[i]) {
-            ++i;
-        }
-        if (i > runStart) {
-            game.Write(record.offset + static_cast<std::int64_t>(runStart),
-                       record.Replacement() + runStart, i - runStart);
-        }
-    }
-    if (current.size() < record.length) {
+    const std::size_t foundLength = found->size();
+    std::string scratch;
+    WriteMatchingRuns(game, record, *found, scratch);
+    if (foundLength < record.length) {
         game.Flush();
-        gauge.Stop(record.offset + static_cast<std::int64_t>(current.size()));
+        gauge.Stop(record.offset + static_cast<std::int64_t>(foundLength));
         throw EInOutError(EInOutError::kReadBeyondEnd);
     }
     gauge.Reach(record.End() - 1);
@@ -79,16 +103,13 @@ std::size_t RecordsInsideFile(const HeldGuardedScript& held, std::int64_t fileSi
 // after the other.
 bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, BatchedFile& game,
                         ProgressGauge& gauge) {
-    std::vector<PlannedRange> ranges(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        ranges[i] = {held.records[i].offset, static_cast<std::int64_t>(held.records[i].length)};
-    }
     bool readAny = false;
     bool firstReadFailed = false;
     std::string bytes;
     std::vector<char> changed;
     ForEachOverlapGroup(
-        ranges, [&](std::int64_t start, std::int64_t end, const std::vector<std::size_t>& records) {
+        held.records, count,
+        [&](std::int64_t start, std::int64_t end, std::span<const std::size_t> records) {
             if (firstReadFailed) {
                 return;
             }
@@ -105,6 +126,13 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
                 return;
             }
             readAny = true;
+            if (records.size() == 1) {
+                // Alone in its range, as most records are: its matching runs go out as they are
+                // found, with nothing to mark.
+                WriteMatchingRuns(game, held.records[records[0]], *found, bytes);
+                gauge.Reach(end - 1);
+                return;
+            }
             bytes.assign(found->data(), length);
             changed.assign(length, 0);
             for (const std::size_t r : records) {

@@ -1,34 +1,58 @@
 #include "HeldScript.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Large enough that chunks are few, small enough that the last one's unused part does not count.
-constexpr std::size_t kChunkSize = 1024 * 1024;
+// One large page: a script's held bytes take a few of them.
+constexpr std::size_t kBlockSize = os::BulkMemory::kGranule;
+// Pieces from this size on get memory of their own, so that a block's unused end stays small.
+constexpr std::size_t kOwnBlockFrom = 64 * 1024;
+constexpr std::size_t kAlignment = alignof(std::max_align_t);
 
 }  // namespace
 
-const char* TextStore::Keep(const char* data, std::size_t count, const char* next,
-                            std::size_t more) {
-    const std::size_t total = count + more;
-    if (total > left_) {
-        const std::size_t size = std::max(total, kChunkSize);
-        // Not zeroed: every byte is copied over before it is read.
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        free_ = chunks_.back().get();
-        left_ = size;
+void* HeldMemory::Take(std::size_t count) {
+    if (count >= kOwnBlockFrom) {
+        // Memory of its own, of the piece's size; the block being filled keeps its room.
+        blocks_.emplace_back(count);
+        return blocks_.back().Data();
     }
-    char* kept = free_;
+    const std::size_t padding =
+        (kAlignment - reinterpret_cast<std::uintptr_t>(free_) % kAlignment) % kAlignment;
+    if (count + padding > left_) {
+        blocks_.emplace_back(kBlockSize);
+        free_ = blocks_.back().Data();
+        left_ = blocks_.back().Size();
+    } else {
+        free_ += padding;
+        left_ -= padding;
+    }
+    void* piece = free_;
+    free_ += count;
+    left_ -= count;
+    return piece;
+}
+
+const char* HeldMemory::Keep(const char* data, std::size_t count, const char* next,
+                             std::size_t more) {
+    const std::size_t total = count + more;
+    char* kept;
+    if (total >= kOwnBlockFrom || total > left_) {
+        kept = static_cast<char*>(Take(total));
+    } else {
+        // Texts need no alignment: they are packed.
+        kept = free_;
+        free_ += total;
+        left_ -= total;
+    }
     if (count > 0) {
         std::memcpy(kept, data, count);
     }
     if (more > 0) {
         std::memcpy(kept + count, next, more);
     }
-    free_ += total;
-    left_ -= total;
     return kept;
 }
 
@@ -42,8 +66,8 @@ void HoldGuardedScript(PatchScriptReader& script, HeldGuardedScript& held) {
             HeldGuardedRecord kept;
             kept.offset = record.offset;
             kept.length = record.expected.size();
-            kept.bytes = held.texts.Keep(record.expected.data(), kept.length,
-                                         record.replacement.data(), kept.length);
+            kept.bytes = held.memory.Keep(record.expected.data(), kept.length,
+                                          record.replacement.data(), kept.length);
             held.records.push_back(kept);
         }
     } catch (...) {
@@ -62,7 +86,7 @@ void HoldBlockScript(PatchScriptReader& script, HeldBlockScript& held) {
             kept.offset = record.offset;
             kept.length = record.length;
             kept.textLength = record.text.size();
-            kept.text = held.texts.Keep(record.text.data(), kept.textLength);
+            kept.text = held.memory.Keep(record.text.data(), kept.textLength);
             held.records.push_back(kept);
         }
     } catch (...) {

@@ -72,7 +72,9 @@ bool PatchScriptReader::NextBlock(BlockRecord& record) {
     const std::int32_t offset = ReadNumberLine();
     const int line = faultLine_;
     const std::int32_t length = ReadNumberLine();
-    std::string text = reader_.ReadText();
+    std::string& text = text_;
+    text.clear();
+    reader_.AppendText(text);
     reader_.NextLine();
     // Lines are joined by single carriage returns until the block has its length; a length that
     // no number of lines can make would never be reached.
@@ -88,12 +90,12 @@ bool PatchScriptReader::NextBlock(BlockRecord& record) {
             break;
         }
         text += '\r';
-        text += reader_.ReadText();
+        reader_.AppendText(text);
         reader_.NextLine();
     }
     record.offset = offset;
     record.length = length;
-    record.text = std::move(text);
+    record.text.swap(text);
     record.padding = padding;
     record.line = line;
     return true;

@@ -70,6 +70,10 @@ private:
     std::int32_t ReadNumberLine();
 
     ScriptReader reader_;
+    // The text of the block being read, swapped into the caller's record once it is whole: a
+    // caller that reads into the same record each time reuses the memory of the one before (a
+    // guarded record's texts are short enough to need none).
+    std::string text_;
     bool first_ = true;
     int faultLine_ = 0;
 };

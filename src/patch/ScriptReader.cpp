@@ -1,5 +1,7 @@
 #include "ScriptReader.h"
 
+#include <cstring>
+
 #include "InOutError.h"
 
 namespace {
@@ -127,19 +129,26 @@ std::int32_t ScriptReader::ReadNumber() {
 
 std::string ScriptReader::ReadText() {
     std::string text;
+    AppendText(text);
+    return text;
+}
+
+void ScriptReader::AppendText(std::string& text) {
     int c;
     while ((c = Peek()) != kEnd && c != kCarriageReturn) {
-        // Take the rest of the line that is already buffered in one step.
-        const std::size_t start = position_;
-        std::size_t stop = start;
-        while (stop < filled_ && buffer_[stop] != kCarriageReturn &&
-               buffer_[stop] != kEndOfScriptMark) {
-            ++stop;
+        // Take the rest of the line that is already buffered in one step: up to its carriage
+        // return, or an end mark before it (the library's searches are word-wide).
+        const unsigned char* start = buffer_.data() + position_;
+        std::size_t count = filled_ - position_;
+        if (const void* lineEnd = std::memchr(start, kCarriageReturn, count)) {
+            count = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - start);
         }
-        text.append(reinterpret_cast<const char*>(buffer_.data()) + start, stop - start);
-        position_ = stop;
+        if (const void* mark = std::memchr(start, kEndOfScriptMark, count)) {
+            count = static_cast<std::size_t>(static_cast<const unsigned char*>(mark) - start);
+        }
+        text.append(reinterpret_cast<const char*>(start), count);
+        position_ += count;
     }
-    return text;
 }
 
 void ScriptReader::NextLine() {

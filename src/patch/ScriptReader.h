@@ -22,6 +22,8 @@ public:
     std::int32_t ReadNumber();
     // The bytes up to the next carriage return or the end of the script, which stay unread.
     std::string ReadText();
+    // The same bytes added to the end of `text`, whose memory is reused.
+    void AppendText(std::string& text);
     // Moves past the next line end.
     void NextLine();
     bool AtEnd();

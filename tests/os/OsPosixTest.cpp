@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,3 +200,13 @@ TEST(OsPosixTest, VolumesStartAtTheRoot) {
 }
 
 }  // namespace
+
+TEST(OsPosixTest, BulkMemoryStartsOnALargePageBoundary) {
+    // Only memory that starts on the boundary can be one large page from its first byte.
+    for (const std::size_t size :
+         {std::size_t{1}, os::BulkMemory::kGranule, std::size_t{5000000}}) {
+        const os::BulkMemory memory(size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory.Data()) % os::BulkMemory::kGranule, 0u)
+            << size;
+    }
+}

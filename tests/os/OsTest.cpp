@@ -1,8 +1,11 @@
 // Behaviour of the OS layer that holds on every system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InOutError.h"
@@ -231,4 +234,48 @@ TEST(OsFileTest, TheMutationHookSeesEveryChangeAndNoRead) {
     os::SetMutationHook(nullptr);
     EXPECT_EQ(afterReading, 0);
     EXPECT_EQ(mutations, 3);
+}
+
+TEST(OsBulkMemoryTest, GivesZeroFilledWritableMemoryOfAtLeastTheSizeAskedFor) {
+    const std::size_t sizes[] = {0,
+                                 1,
+                                 4095,
+                                 4096,
+                                 4097,
+                                 os::BulkMemory::kGranule,
+                                 os::BulkMemory::kGranule + 1,
+                                 3 * os::BulkMemory::kGranule + 5};
+    for (const std::size_t size : sizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        os::BulkMemory memory(size);
+        ASSERT_NE(memory.Data(), nullptr);
+        EXPECT_GE(memory.Size(), std::max<std::size_t>(size, 1));
+        EXPECT_LT(memory.Size(), size + 4096 + 1);
+        const char* data = memory.Data();
+        EXPECT_TRUE(std::all_of(data, data + memory.Size(), [](char c) { return c == 0; }));
+        for (std::size_t i = 0; i < memory.Size(); ++i) {
+            memory.Data()[i] = static_cast<char>(i % 251);
+        }
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < memory.Size(); ++i) {
+            wrong += memory.Data()[i] != static_cast<char>(i % 251) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(OsBulkMemoryTest, MovingHandsTheMemoryOverAndBlocksStayApart) {
+    os::BulkMemory first(100);
+    first.Data()[99] = 'x';
+    char* const data = first.Data();
+    const os::BulkMemory moved(std::move(first));
+    EXPECT_EQ(first.Data(), nullptr);
+    EXPECT_EQ(first.Size(), 0u);
+    EXPECT_EQ(moved.Data(), data);
+    EXPECT_EQ(moved.Data()[99], 'x');
+    const os::BulkMemory second(100);
+    second.Data()[0] = 'y';
+    EXPECT_EQ(moved.Data()[99], 'x');
+    EXPECT_TRUE(second.Data() + second.Size() <= moved.Data() ||
+                moved.Data() + moved.Size() <= second.Data());
 }
