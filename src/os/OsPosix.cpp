@@ -100,16 +100,22 @@ std::string ResolveLastName(const std::string& path) {
     return entry.empty() ? path : folder + entry;
 }
 
+// The error of the failed `call`, from errno. A call that fails without setting it still says
+// what failed, with `code`, the table's code for the operation.
+EInOutError ErrnoError(const char* call, int code) {
+    return ErrorOfFailedCall(call, errno, code);
+}
+
 EInOutError OpenError(int error, const std::string& path) {
     if (error == ENOENT) {
         std::string folder;
         std::string name;
         SplitPath(path, folder, name);
         if (!folder.empty() && !IsFolder(folder)) {
-            return EInOutError(EInOutError::kInvalidFilename);
+            return EInOutError::Mapped(EInOutError::kInvalidFilename, error);
         }
     }
-    return ErrorFromSystem(error);
+    return ErrorOfFailedCall("open", error, EInOutError::kFileNotFound);
 }
 
 bool IsMarkedReadOnly(const struct stat& info) {
@@ -121,23 +127,23 @@ bool IsMarkedReadOnly(const struct stat& info) {
 EInOutError ErrorFromSystem(int systemError) {
     switch (systemError) {
         case ENOENT:
-            return EInOutError(EInOutError::kFileNotFound);
+            return EInOutError::Mapped(EInOutError::kFileNotFound, systemError);
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
-            return EInOutError(EInOutError::kInvalidFilename);
+            return EInOutError::Mapped(EInOutError::kInvalidFilename, systemError);
         case EMFILE:
         case ENFILE:
-            return EInOutError(EInOutError::kTooManyOpenFiles);
+            return EInOutError::Mapped(EInOutError::kTooManyOpenFiles, systemError);
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
         case ETXTBSY:
-            return EInOutError(EInOutError::kAccessDenied);
+            return EInOutError::Mapped(EInOutError::kAccessDenied, systemError);
         case ENOSPC:
         case EDQUOT:
-            return EInOutError(EInOutError::kDiskFull);
+            return EInOutError::Mapped(EInOutError::kDiskFull, systemError);
         default:
             // The number is the system's own; it may collide with a code of the table (EIO is 5),
             // so the message must not come from the table.
@@ -169,7 +175,7 @@ File File::Open(const std::string& path, Access access) {
     File file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("fstat", EInOutError::kAccessDenied);
     }
     // A folder is no file; and root may write anything, so the read-only mark is ours to honour.
     const bool writes = access != Access::ReadShared;
@@ -177,7 +183,7 @@ File File::Open(const std::string& path, Access access) {
         throw EInOutError(EInOutError::kAccessDenied);
     }
     if (access == Access::Replace && ::ftruncate(fd, 0) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("ftruncate", EInOutError::kAccessDenied);
     }
     return file;
 }
@@ -190,21 +196,21 @@ void File::Close() {
     const int fd = Descriptor(handle_);
     handle_ = kNoHandle;
     if (::close(fd) != 0 && errno != EINTR) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("close", EInOutError::kAccessDenied);
     }
 }
 
 std::int64_t File::Size() const {
     struct stat info {};
     if (::fstat(Descriptor(handle_), &info) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("fstat", EInOutError::kAccessDenied);
     }
     return static_cast<std::int64_t>(info.st_size);
 }
 
 void File::Seek(std::int64_t offset) {
     if (::lseek(Descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("lseek", EInOutError::kAccessDenied);
     }
 }
 
@@ -215,7 +221,7 @@ std::size_t File::Read(void* buffer, std::size_t count) {
             return static_cast<std::size_t>(done);
         }
         if (errno != EINTR) {
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("read", EInOutError::kReadBeyondEnd);
         }
     }
 }
@@ -227,7 +233,7 @@ std::size_t File::Write(const void* buffer, std::size_t count) {
             return static_cast<std::size_t>(done);
         }
         if (errno != EINTR) {
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("write", EInOutError::kDiskFull);
         }
     }
 }
@@ -245,7 +251,7 @@ std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) c
             if (errno == EINTR) {
                 continue;
             }
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("pread", EInOutError::kReadBeyondEnd);
         }
         if (done == 0) {
             break;
@@ -271,7 +277,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
             if (total > 0 && (errno == ENOSPC || errno == EDQUOT)) {
                 break;  // report the short write; the caller knows where it stopped
             }
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("pwrite", EInOutError::kDiskFull);
         }
         if (done == 0) {
             break;
@@ -283,7 +289,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
 
 void File::Flush() {
     if (::fsync(Descriptor(handle_)) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("fsync", EInOutError::kDiskFull);
     }
 }
 
@@ -348,11 +354,20 @@ void CopyFileOver(const std::string& source, const std::string& target) {
 
 std::string ExecutableFolder() {
     std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0) {
-        throw ErrorFromSystem(errno);
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            throw ErrnoError("readlink", EInOutError::kFileNotFound);
+        }
+        if (length == 0) {  // no error, and no name either
+            throw EInOutError::WithoutSystemError(EInOutError::kFileNotFound, "readlink");
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        path.resize(path.size() * 2);  // perhaps cut short: try again with more room
     }
-    path.resize(static_cast<std::size_t>(length));
     return path.substr(0, path.rfind('/') + 1);
 }
 
@@ -391,7 +406,7 @@ std::string FromWindowsPath(const std::string& windowsPath) {
 std::string CurrentFolder() {
     std::string path(PATH_MAX, '\0');
     if (::getcwd(path.data(), path.size()) == nullptr) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("getcwd", EInOutError::kFileNotFound);
     }
     path.resize(path.find('\0'));
     return path;
@@ -399,14 +414,14 @@ std::string CurrentFolder() {
 
 void SetCurrentFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("chdir", EInOutError::kFileNotFound);
     }
 }
 
 std::vector<std::string> Subfolders(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("opendir", EInOutError::kFileNotFound);
     }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> names;
