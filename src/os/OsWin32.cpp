@@ -94,12 +94,16 @@ HANDLE CreateFileBytes(const std::string& path, DWORD desired, DWORD share, DWOR
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Asks for the attributes alone: GetFileInformationByHandle also names the file's volume, which
+// Wine asks its mount manager for, a round trip to another process at every open. Under qemu-i386
+// its answer, delivered to the thread by a signal, left the thread on another thread's state
+// and the program hung (README, "Windows").
 bool IsMarkedReadOnly(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info)) {
-        throw LastError("GetFileInformationByHandle", EInOutError::kAccessDenied);
+    FILE_BASIC_INFO info{};
+    if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
+        throw LastError("GetFileInformationByHandleEx", EInOutError::kAccessDenied);
     }
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool IsMarkedReadOnly(const std::string& path) {
