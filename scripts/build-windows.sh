@@ -53,4 +53,12 @@ end_wine() {
 trap end_wine EXIT
 configure_and_build ON
 ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+ctest_options=(--output-on-failure -j "$jobs")
+if grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+    # Under qemu-i386 7.2 a Wine process with two threads now and then crashes or hangs, the
+    # emulator's fault and not the program's (README, "Windows"; scripts/emulator-probe.sh shows
+    # it): a test that fails runs again, up to three times in all, and none waits more than two
+    # minutes (the end-to-end tests set longer times of their own). A real fault fails every time.
+    ctest_options+=(--repeat until-pass:3 --timeout 120)
+fi
+ctest --test-dir "$build_dir" "${ctest_options[@]}"
