@@ -95,6 +95,7 @@ if [ "$mode" = kill ]; then
 fi
 
 kAttempts=5
+kPrefixSeconds=600
 mkdir -p "$root"
 
 # Whether 32-bit programs run through qemu-i386: registered with binfmt_misc, it is asked before
@@ -142,13 +143,16 @@ create_prefix() {
     local attempt
     for attempt in $(seq "$kAttempts"); do
         rm -rf "$WINEPREFIX"
-        if "$loader" wineboot -i </dev/null >/dev/null 2>&1 9>&-; then
-            "$server" -w 2>/dev/null 9>&- || true
+        # Bounded: under qemu-i386 one of wineboot's processes sometimes hangs, and then so would
+        # the wait for the server to end.
+        if timeout "$kPrefixSeconds" "$loader" wineboot -i </dev/null >/dev/null 2>&1 9>&- &&
+            timeout "$kPrefixSeconds" "$server" -w 2>/dev/null 9>&-; then
             touch "$WINEPREFIX/.vorna-ready"
             return 0
         fi
         echo "wine-run.sh: wineboot -i failed in $WINEPREFIX (try $attempt of $kAttempts)" >&2
         "$server" -k 2>/dev/null 9>&- || true
+        timeout 30 "$server" -w 2>/dev/null 9>&- || true
     done
     return 1
 }
@@ -161,11 +165,11 @@ create_prefix() {
 # the other helpers).
 start_server() {
     "$server" -p"${VORNA_WINE_PERSIST:-30}" </dev/null >/dev/null 2>&1 9>&- || return 2
-    "$loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    timeout 300 "$loader" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
     local probe
     probe=$(drives_probe) || return 0
     local started=$SECONDS
-    until "$loader" "$probe" </dev/null >/dev/null 2>&1 9>&-; do
+    until timeout 60 "$loader" "$probe" </dev/null >/dev/null 2>&1 9>&-; do
         if [ $((SECONDS - started)) -ge 30 ]; then
             return 1
         fi
