@@ -7,10 +7,10 @@
 #   scripts/build-windows.sh --test [BUILD_DIR]   also builds the test suites and runs them, and
 #                                                 the end-to-end test, under Wine
 #
-# Installs the Debian packages it needs when they are missing. The tests run under 32-bit Wine.
-# Where the kernel cannot start 32-bit programs at all (some virtual machines lack the 32-bit
-# mode), the same sources are also built for 64-bit Windows in BUILD_DIR-x64 and the tests run
-# there under 64-bit Wine; the shipped program stays the 32-bit one.
+# Installs the Debian packages it needs when they are missing. The tests run on the program that
+# ships, the 32-bit build, under 32-bit Wine. Where the kernel cannot start 32-bit programs (some
+# virtual machines lack the 32-bit mode), they are started through qemu-i386, which this script
+# sets up (as root, or through sudo) and which makes Wine much slower.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -27,41 +27,38 @@ ensure_architecture i386
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 configure_and_build() {
-    local dir=$1 toolchain=$2 tests=$3
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" \
+    local tests=$1
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
         -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS="$tests"
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$build_dir" -j "$jobs"
 }
 
 if [ "$run_tests" -eq 0 ]; then
-    configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
+    configure_and_build OFF
     ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
     exit 0
 fi
 
 ensure_packages "${TEST_PACKAGES[@]}"
-# 32-bit Wine on a kernel that starts 32-bit programs itself. Started through an emulator that a
-# binfmt_misc entry hands them to (qemu-i386), Wine's processes die now and then; there, as where
-# 32-bit programs cannot start at all, the tests run on the 64-bit build.
-runs_i386_natively() {
-    local emulator=/proc/sys/fs/binfmt_misc/qemu-i386
-    if [ -r "$emulator" ] && grep -qx enabled "$emulator"; then
-        return 1
+ensure_i386_programs_run
+# One Wine server for the whole run, test discovery during the build included: starting one takes
+# seconds, under qemu-i386 many. It is ended at the end.
+export VORNA_WINE_PERSIST=${VORNA_WINE_PERSIST:-600}
+end_wine() {
+    local program=$build_dir/tests/os/os_tests.exe
+    if [ -f "$program" ]; then
+        scripts/wine-run.sh --kill "$program"
     fi
-    /usr/lib/wine/wine --version >/dev/null 2>&1
 }
-if runs_i386_natively; then
-    test_dir=$build_dir
-    configure_and_build "$build_dir" toolchain-mingw-i686.cmake ON
-else
-    echo "This kernel does not start 32-bit programs itself: the tests run on the 64-bit build."
-    configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
-    test_dir=$build_dir-x64
-    configure_and_build "$test_dir" toolchain-mingw-x86_64.cmake ON
-fi
+trap end_wine EXIT
+configure_and_build ON
 ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
-status=0
-ctest --test-dir "$test_dir" --output-on-failure -j "$jobs" || status=$?
-# The Wine server the tests shared stays up between programs; it goes with them.
-scripts/wine-run.sh --kill "$test_dir/tests/os/os_tests.exe"
-exit "$status"
+ctest_options=(--output-on-failure -j "$jobs")
+if grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+    # Under qemu-i386 7.2 a Wine process with two threads now and then crashes or hangs, the
+    # emulator's fault and not the program's (README, "Windows"; scripts/emulator-probe.sh shows
+    # it): a test that fails runs again, up to three times in all, and none waits more than two
+    # minutes (the end-to-end tests set longer times of their own). A real fault fails every time.
+    ctest_options+=(--repeat until-pass:3 --timeout 120)
+fi
+ctest --test-dir "$build_dir" "${ctest_options[@]}"

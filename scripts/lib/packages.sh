@@ -19,6 +19,45 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Runs a command as root: directly when we are root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# Makes sure that 32-bit x86 programs start (32-bit Wine is one). Some kernels cannot start them
+# at all ("Exec format error": a virtual machine without the 32-bit mode); there the kernel is
+# taught to start them through Debian's user-mode emulator, qemu-i386, registered for i386 ELF
+# programs with binfmt_misc (mounted first if it is not). The registration lasts until the
+# machine restarts. Where the kernel runs them itself, nothing is done. Call it once the i386
+# loader is installed (wine32:i386 brings it).
+ensure_i386_programs_run() {
+    local probe=/lib/ld-linux.so.2
+    if "$probe" --help >/dev/null 2>&1; then
+        return 0
+    fi
+    echo "This kernel cannot start 32-bit programs: they will run through qemu-i386"
+    ensure_packages "${EMULATOR_PACKAGES[@]}"
+    local misc=/proc/sys/fs/binfmt_misc
+    if ! mountpoint -q "$misc"; then
+        as_root mount -t binfmt_misc binfmt_misc "$misc"
+    fi
+    if [ -e "$misc/qemu-i386" ]; then
+        echo 1 | as_root tee "$misc/qemu-i386" >/dev/null  # registered, but perhaps disabled
+    else
+        # The kernel reads the \x escapes itself: ELF class 32, little-endian, machine 3 (i386).
+        echo ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:F' |
+            as_root tee "$misc/register" >/dev/null
+    fi
+    if ! "$probe" --help >/dev/null 2>&1; then
+        echo "32-bit programs still do not start (is $misc/qemu-i386 enabled?)" >&2
+        return 1
+    fi
+}
+
 # Makes dpkg install packages of a foreign architecture too (Wine's 32-bit half is i386); the next
 # ensure_packages then updates the package lists.
 ensure_architecture() {
@@ -54,10 +93,15 @@ SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
 # What the Windows build and its tests under Wine need (ensure_architecture i386 first): the
 # MinGW-w64 cross compilers, GoogleTest's sources, rsvg-convert and ImageMagick for the icon,
 # Wine with the fonts and X extensions it recommends, and a window manager so that Wine's
-# windows take key presses under Xvfb.
+# windows take key presses under Xvfb. wine64 brings the native wineserver that serves the
+# 32-bit programs too; wine32-preloader reserves 32-bit Wine's memory before anything else takes
+# it (without it, 32-bit Wine under qemu-i386 cannot map its shared memory: "failed to map the
+# shared user data: c0000018").
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest librsvg2-bin
-    wine wine64 wine32:i386 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1
-    libxcomposite1 libxfixes3 libxrender1:i386 libxrandr2:i386 libxi6:i386 libxcursor1:i386
-    xvfb xdotool xauth openbox imagemagick zip)
+    wine wine64 wine32:i386 wine32-preloader:i386 fonts-wine libxrender1 libxrandr2 libxi6
+    libxcursor1 libxinerama1 libxcomposite1 libxfixes3 libxrender1:i386 libxrandr2:i386
+    libxi6:i386 libxcursor1:i386 xvfb xdotool xauth openbox imagemagick zip)
+# What starts 32-bit programs where the kernel cannot (ensure_i386_programs_run).
+EMULATOR_PACKAGES=(qemu-user)
 # What scripts/window-cost.sh needs to time a run through the real window.
 WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace)

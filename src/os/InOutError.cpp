@@ -2,8 +2,10 @@
 
 EInOutError::EInOutError(int code) : EInOutError(code, MessageForCode(code)) {}
 
-EInOutError::EInOutError(int code, const std::string& message)
-    : std::runtime_error(message), code_(code) {}
+EInOutError::EInOutError(int code, const std::string& message) : EInOutError(code, 0, message) {}
+
+EInOutError::EInOutError(int code, int systemError, const std::string& message)
+    : std::runtime_error(message), code_(code), systemError_(systemError) {}
 
 std::string EInOutError::MessageForCode(int code) {
     switch (code) {
@@ -32,6 +34,15 @@ std::string EInOutError::MessageForCode(int code) {
     }
 }
 
-EInOutError EInOutError::Unmapped(int osErrorNumber) {
-    return EInOutError(osErrorNumber, "I/O error " + std::to_string(osErrorNumber));
+EInOutError EInOutError::Mapped(int code, int systemError) {
+    return EInOutError(code, systemError, MessageForCode(code));
+}
+
+EInOutError EInOutError::Unmapped(int systemError) {
+    return EInOutError(kUnmappedSystemError, systemError,
+                       "I/O error " + std::to_string(systemError));
+}
+
+EInOutError EInOutError::WithoutSystemError(int code, const std::string& call) {
+    return EInOutError(code, 0, MessageForCode(code) + " (" + call + " gave no error number)");
 }

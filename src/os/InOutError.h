@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-// The one error type of every file and script operation: a numeric code and its message.
+// The one error type of every file and script operation: a numeric code and its message, and the
+// system's own error number when the system raised it.
 //
 // The codes follow one numbering on every operating system:
 //   2 "File not found", 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
 //   100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input";
-// any other code reads "I/O error <code>".
+// any other code reads "I/O error <code>". A system error outside the table has the code
+// kUnmappedSystemError and reads "I/O error <the system's number>".
 // The installer's own refusals (1001 and up) carry their message, mostly naming a file; the
 // backup's three read, when raised without one:
 //   1003 "Zaloha nesedi k souborum hry, obnova neprobehla" (a file was changed since the backup),
@@ -23,6 +25,10 @@ public:
     static constexpr int kReadBeyondEnd = 100;
     static constexpr int kDiskFull = 101;
     static constexpr int kInvalidNumber = 106;
+    // The code of every system error the table has no entry for; the system's number is in
+    // SystemError(). No entry of the table uses 1, so Code() tells such an error from every named
+    // one, and as a program's exit status it reads as the plain failure it is.
+    static constexpr int kUnmappedSystemError = 1;
     // The installer's own refusals of script records that cannot be applied.
     static constexpr int kInvalidGuardedRecord = 1001;
     static constexpr int kInvalidBlockRecord = 1002;
@@ -36,18 +42,31 @@ public:
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);
-    // An error with a message of its own (an OS error outside the table, a refused record).
+    // An error with a message of its own (a refused record).
     EInOutError(int code, const std::string& message);
 
+    // The installer's code: one of the table's, kUnmappedSystemError or a refusal of its own.
     int Code() const noexcept { return code_; }
+    // The system's error number when the system raised the error (ENOENT, ERROR_SHARING_VIOLATION,
+    // ...); 0 for the installer's own errors and for a call that failed without leaving one.
+    int SystemError() const noexcept { return systemError_; }
     // The message as the user reads it; the same text as what().
     std::string Message() const { return what(); }
 
     // The standard message of a code: the table above.
     static std::string MessageForCode(int code);
-    // "I/O error <number>", used for OS errors whose number means something else in the table.
-    static EInOutError Unmapped(int osErrorNumber);
+    // A system error that the table names: `code` with its message, `systemError` kept beside it.
+    static EInOutError Mapped(int code, int systemError);
+    // A system error outside the table: "I/O error <systemError>", code kUnmappedSystemError. The
+    // number may coincide with a code of the table (EIO is 5), so the message is never the table's.
+    static EInOutError Unmapped(int systemError);
+    // A call that failed but left no system error number. The error still says what failed:
+    // `code` is the table's code for the operation, and the message names the call.
+    static EInOutError WithoutSystemError(int code, const std::string& call);
 
 private:
+    EInOutError(int code, int systemError, const std::string& message);
+
     int code_;
+    int systemError_ = 0;
 };

@@ -148,8 +148,13 @@ std::vector<std::string> Subfolders(const std::string& folder);
 // first, then the mount points of real file systems, sorted.
 std::vector<std::string> Volumes();
 
-// Translates a system error number to an EInOutError of the installer's numbering.
+// Translates a system error number (not 0) to an EInOutError of the installer's numbering.
 EInOutError ErrorFromSystem(int systemError);
+
+// The error of a failed system call, from the error number it left (GetLastError, errno). A call
+// that failed but left 0 still raises an error that says what failed: `codeWithoutNumber`, the
+// table's code for the operation, with a message that names `call`.
+EInOutError ErrorOfFailedCall(const char* call, int systemError, int codeWithoutNumber);
 
 // The running program, its console and its processes (ProgramPosix.cpp, ProgramWin32.cpp).
 

@@ -102,16 +102,22 @@ std::string ResolveLastName(const std::string& path) {
     return entry.empty() ? path : folder + entry;
 }
 
+// The error of the failed `call`, from errno. A call that fails without setting it still says
+// what failed, with `code`, the table's code for the operation.
+EInOutError ErrnoError(const char* call, int code) {
+    return ErrorOfFailedCall(call, errno, code);
+}
+
 EInOutError OpenError(int error, const std::string& path) {
     if (error == ENOENT) {
         std::string folder;
         std::string name;
         SplitPath(path, folder, name);
         if (!folder.empty() && !IsFolder(folder)) {
-            return EInOutError(EInOutError::kInvalidFilename);
+            return EInOutError::Mapped(EInOutError::kInvalidFilename, error);
         }
     }
-    return ErrorFromSystem(error);
+    return ErrorOfFailedCall("open", error, EInOutError::kFileNotFound);
 }
 
 bool IsMarkedReadOnly(const struct stat& info) {
@@ -123,23 +129,23 @@ bool IsMarkedReadOnly(const struct stat& info) {
 EInOutError ErrorFromSystem(int systemError) {
     switch (systemError) {
         case ENOENT:
-            return EInOutError(EInOutError::kFileNotFound);
+            return EInOutError::Mapped(EInOutError::kFileNotFound, systemError);
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
-            return EInOutError(EInOutError::kInvalidFilename);
+            return EInOutError::Mapped(EInOutError::kInvalidFilename, systemError);
         case EMFILE:
         case ENFILE:
-            return EInOutError(EInOutError::kTooManyOpenFiles);
+            return EInOutError::Mapped(EInOutError::kTooManyOpenFiles, systemError);
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
         case ETXTBSY:
-            return EInOutError(EInOutError::kAccessDenied);
+            return EInOutError::Mapped(EInOutError::kAccessDenied, systemError);
         case ENOSPC:
         case EDQUOT:
-            return EInOutError(EInOutError::kDiskFull);
+            return EInOutError::Mapped(EInOutError::kDiskFull, systemError);
         default:
             // The number is the system's own; it may collide with a code of the table (EIO is 5),
             // so the message must not come from the table.
@@ -172,7 +178,7 @@ File File::Open(const std::string& path, Access access) {
     File file(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("fstat", EInOutError::kAccessDenied);
     }
     // A folder is no file; and root may write anything, so the read-only mark is ours to honour.
     const bool writes = access != Access::ReadShared;
@@ -180,7 +186,7 @@ File File::Open(const std::string& path, Access access) {
         throw EInOutError(EInOutError::kAccessDenied);
     }
     if (access == Access::Replace && ::ftruncate(fd, 0) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("ftruncate", EInOutError::kAccessDenied);
     }
     return file;
 }
@@ -193,21 +199,21 @@ void File::Close() {
     const int fd = Descriptor(handle_);
     handle_ = kNoHandle;
     if (::close(fd) != 0 && errno != EINTR) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("close", EInOutError::kAccessDenied);
     }
 }
 
 std::int64_t File::Size() const {
     struct stat info {};
     if (::fstat(Descriptor(handle_), &info) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("fstat", EInOutError::kAccessDenied);
     }
     return static_cast<std::int64_t>(info.st_size);
 }
 
 void File::Seek(std::int64_t offset) {
     if (::lseek(Descriptor(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("lseek", EInOutError::kAccessDenied);
     }
 }
 
@@ -218,7 +224,7 @@ std::size_t File::Read(void* buffer, std::size_t count) {
             return static_cast<std::size_t>(done);
         }
         if (errno != EINTR) {
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("read", EInOutError::kReadBeyondEnd);
         }
     }
 }
@@ -231,7 +237,7 @@ std::size_t File::Write(const void* buffer, std::size_t count) {
             return static_cast<std::size_t>(done);
         }
         if (errno != EINTR) {
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("write", EInOutError::kDiskFull);
         }
     }
 }
@@ -249,7 +255,7 @@ std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) c
             if (errno == EINTR) {
                 continue;
             }
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("pread", EInOutError::kReadBeyondEnd);
         }
         if (done == 0) {
             break;
@@ -276,7 +282,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
             if (total > 0 && (errno == ENOSPC || errno == EDQUOT)) {
                 break;  // report the short write; the caller knows where it stopped
             }
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("pwrite", EInOutError::kDiskFull);
         }
         if (done == 0) {
             break;
@@ -289,7 +295,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
 void File::Flush() {
     NoteMutation();
     if (::fsync(Descriptor(handle_)) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("fsync", EInOutError::kDiskFull);
     }
 }
 
@@ -324,7 +330,7 @@ void File::Reserve(std::int64_t offset, std::int64_t count) {
                 (void)::ftruncate(fd, info.st_size);
             }
         }
-        throw ErrorFromSystem(error);
+        throw ErrorOfFailedCall("fallocate", error, EInOutError::kDiskFull);
     }
 #else
     // No reservation that keeps the size (posix_fallocate grows the file).
@@ -342,7 +348,7 @@ void File::Resize(std::int64_t size) {
         result = ::ftruncate(Descriptor(handle_), static_cast<off_t>(size));
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("ftruncate", EInOutError::kDiskFull);
     }
 }
 
@@ -437,7 +443,7 @@ void CopyFileOver(const std::string& source, const std::string& target) {
         output.Flush();
         output.Close();
         if (::chmod(temporary.c_str(), mode) != 0) {
-            throw ErrorFromSystem(errno);
+            throw ErrnoError("chmod", EInOutError::kAccessDenied);
         }
         RenameOver(temporary, resolved);
         FlushFolder(FolderOf(resolved));
@@ -459,14 +465,14 @@ void CreateFolder(const std::string& path) {
         if (error == EEXIST && IsFolder(path)) {
             return;
         }
-        throw ErrorFromSystem(error);
+        throw ErrorOfFailedCall("mkdir", error, EInOutError::kAccessDenied);
     }
 }
 
 void RemoveFolder(const std::string& path) {
     NoteMutation();
     if (::rmdir(path.c_str()) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("rmdir", EInOutError::kAccessDenied);
     }
 }
 
@@ -476,7 +482,7 @@ bool RemoveFile(const std::string& path) {
         if (errno == ENOENT) {
             return false;
         }
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("unlink", EInOutError::kAccessDenied);
     }
     return true;
 }
@@ -484,7 +490,7 @@ bool RemoveFile(const std::string& path) {
 void RenameOver(const std::string& source, const std::string& target) {
     NoteMutation();
     if (::rename(source.c_str(), target.c_str()) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("rename", EInOutError::kAccessDenied);
     }
 }
 
@@ -495,21 +501,21 @@ void FlushFolder(const std::string& folder) {
         fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("open", EInOutError::kFileNotFound);
     }
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     // Some file systems cannot flush a folder and say so; their renames are as durable as they get.
     if (result != 0 && error != EINVAL && error != EROFS) {
-        throw ErrorFromSystem(error);
+        throw ErrorOfFailedCall("fsync", error, EInOutError::kDiskFull);
     }
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("opendir", EInOutError::kFileNotFound);
     }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> names;
@@ -528,11 +534,20 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 std::string ExecutablePath() {
     std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0) {
-        throw ErrorFromSystem(errno);
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            throw ErrnoError("readlink", EInOutError::kFileNotFound);
+        }
+        if (length == 0) {  // no error, and no name either
+            throw EInOutError::WithoutSystemError(EInOutError::kFileNotFound, "readlink");
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        path.resize(path.size() * 2);  // perhaps cut short: try again with more room
     }
-    path.resize(static_cast<std::size_t>(length));
     return path;
 }
 
@@ -576,7 +591,7 @@ std::string FromWindowsPath(const std::string& windowsPath) {
 std::string CurrentFolder() {
     std::string path(PATH_MAX, '\0');
     if (::getcwd(path.data(), path.size()) == nullptr) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("getcwd", EInOutError::kFileNotFound);
     }
     path.resize(path.find('\0'));
     return path;
@@ -584,14 +599,14 @@ std::string CurrentFolder() {
 
 void SetCurrentFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("chdir", EInOutError::kFileNotFound);
     }
 }
 
 std::vector<std::string> Subfolders(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        throw ErrorFromSystem(errno);
+        throw ErrnoError("opendir", EInOutError::kFileNotFound);
     }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> names;

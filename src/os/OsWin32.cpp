@@ -28,8 +28,10 @@ std::intptr_t FromHandle(HANDLE handle) {
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
-EInOutError LastError() {
-    return ErrorFromSystem(static_cast<int>(::GetLastError()));
+// The error of the failed `call`, from the number it left for the thread. A call that fails
+// without leaving one still says what failed, with `code`, the table's code for the operation.
+EInOutError LastError(const char* call, int code) {
+    return ErrorOfFailedCall(call, static_cast<int>(::GetLastError()), code);
 }
 
 // The -A functions stop at MAX_PATH. A longer path goes to the -W function instead, converted as
@@ -48,10 +50,17 @@ std::wstring LongPath(const std::string& path) {
     }
     const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
-        throw LastError();
+        throw LastError("GetFullPathNameW", EInOutError::kInvalidFilename);
     }
     std::wstring full(needed, L'\0');
-    full.resize(::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr));
+    const DWORD fullLength = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (fullLength == 0) {
+        throw LastError("GetFullPathNameW", EInOutError::kInvalidFilename);
+    }
+    if (fullLength >= needed) {  // the current folder changed in between
+        throw EInOutError::WithoutSystemError(EInOutError::kInvalidFilename, "GetFullPathNameW");
+    }
+    full.resize(fullLength);
     if (full.rfind(L"\\\\", 0) == 0) {
         return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
     }
@@ -85,12 +94,16 @@ HANDLE CreateFileBytes(const std::string& path, DWORD desired, DWORD share, DWOR
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Asks for the attributes alone: GetFileInformationByHandle also names the file's volume, which
+// Wine asks its mount manager for, a round trip to another process at every open. Under qemu-i386
+// its answer, delivered to the thread by a signal, left the thread on another thread's state
+// and the program hung (README, "Windows").
 bool IsMarkedReadOnly(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info)) {
-        throw LastError();
+    FILE_BASIC_INFO info{};
+    if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
+        throw LastError("GetFileInformationByHandleEx", EInOutError::kAccessDenied);
     }
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool IsMarkedReadOnly(const std::string& path) {
@@ -104,14 +117,14 @@ LARGE_INTEGER CurrentPosition(HANDLE handle) {
     LARGE_INTEGER zero{};
     LARGE_INTEGER position{};
     if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) {
-        throw LastError();
+        throw LastError("SetFilePointerEx", EInOutError::kAccessDenied);
     }
     return position;
 }
 
 void RestorePosition(HANDLE handle, LARGE_INTEGER position) {
     if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) {
-        throw LastError();
+        throw LastError("SetFilePointerEx", EInOutError::kAccessDenied);
     }
 }
 
@@ -138,14 +151,14 @@ EInOutError ErrorFromSystem(int systemError) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_TOO_MANY_OPEN_FILES:
         case ERROR_ACCESS_DENIED:
-            return EInOutError(systemError);
+            return EInOutError::Mapped(systemError, systemError);
         case ERROR_INVALID_NAME:
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_BAD_PATHNAME:
-            return EInOutError(EInOutError::kInvalidFilename);
+            return EInOutError::Mapped(EInOutError::kInvalidFilename, systemError);
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return EInOutError(EInOutError::kDiskFull);
+            return EInOutError::Mapped(EInOutError::kDiskFull, systemError);
         default:
             // A sharing violation reads "I/O error 32", a negative seek "I/O error 131". A number
             // that happens to be one of the table's own (100, 101, 106) still means the system's
@@ -176,7 +189,7 @@ File File::Open(const std::string& path, Access access) {
     }
     HANDLE handle = CreateFileBytes(path, desired, share, disposition);
     if (handle == INVALID_HANDLE_VALUE) {
-        throw LastError();
+        throw LastError("CreateFile", EInOutError::kFileNotFound);
     }
     File file(FromHandle(handle));
     // Windows refuses a read-only file for writing, but Wine running as root does not.
@@ -184,7 +197,7 @@ File File::Open(const std::string& path, Access access) {
         throw EInOutError(EInOutError::kAccessDenied);
     }
     if (access == Access::Replace && !::SetEndOfFile(handle)) {
-        throw LastError();
+        throw LastError("SetEndOfFile", EInOutError::kAccessDenied);
     }
     return file;
 }
@@ -197,14 +210,14 @@ void File::Close() {
     HANDLE handle = ToHandle(handle_);
     handle_ = kNoHandle;
     if (!::CloseHandle(handle)) {
-        throw LastError();
+        throw LastError("CloseHandle", EInOutError::kAccessDenied);
     }
 }
 
 std::int64_t File::Size() const {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(ToHandle(handle_), &size)) {
-        throw LastError();
+        throw LastError("GetFileSizeEx", EInOutError::kAccessDenied);
     }
     return size.QuadPart;
 }
@@ -213,14 +226,14 @@ void File::Seek(std::int64_t offset) {
     LARGE_INTEGER position{};
     position.QuadPart = offset;
     if (!::SetFilePointerEx(ToHandle(handle_), position, nullptr, FILE_BEGIN)) {
-        throw LastError();
+        throw LastError("SetFilePointerEx", EInOutError::kAccessDenied);
     }
 }
 
 std::size_t File::Read(void* buffer, std::size_t count) {
     DWORD done = 0;
     if (!::ReadFile(ToHandle(handle_), buffer, Chunk(count), &done, nullptr)) {
-        throw LastError();
+        throw LastError("ReadFile", EInOutError::kReadBeyondEnd);
     }
     return done;
 }
@@ -229,7 +242,7 @@ std::size_t File::Write(const void* buffer, std::size_t count) {
     NoteMutation();
     DWORD done = 0;
     if (!::WriteFile(ToHandle(handle_), buffer, Chunk(count), &done, nullptr)) {
-        throw LastError();
+        throw LastError("WriteFile", EInOutError::kDiskFull);
     }
     return done;
 }
@@ -250,7 +263,8 @@ std::size_t File::ReadAt(std::int64_t offset, void* buffer, std::size_t count) c
             if (error == ERROR_HANDLE_EOF) {
                 break;  // a read at an offset past the end
             }
-            throw ErrorFromSystem(static_cast<int>(error));
+            throw ErrorOfFailedCall("ReadFile", static_cast<int>(error),
+                                    EInOutError::kReadBeyondEnd);
         }
         if (done == 0) {
             break;
@@ -278,7 +292,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
             if (total > 0 && (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)) {
                 break;  // report the short write; the caller knows where it stopped
             }
-            throw ErrorFromSystem(static_cast<int>(error));
+            throw ErrorOfFailedCall("WriteFile", static_cast<int>(error), EInOutError::kDiskFull);
         }
         if (done == 0) {
             break;
@@ -292,7 +306,7 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
 void File::Flush() {
     NoteMutation();
     if (!::FlushFileBuffers(ToHandle(handle_))) {
-        throw LastError();
+        throw LastError("FlushFileBuffers", EInOutError::kDiskFull);
     }
 }
 
@@ -310,7 +324,7 @@ void File::Reserve(std::int64_t offset, std::int64_t count) {
     const std::int64_t end = offset + count;
     FILE_STANDARD_INFO standard{};
     if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
-        throw LastError();
+        throw LastError("GetFileInformationByHandleEx", EInOutError::kAccessDenied);
     }
     if (end <= standard.EndOfFile.QuadPart || end <= standard.AllocationSize.QuadPart) {
         return;
@@ -318,7 +332,7 @@ void File::Reserve(std::int64_t offset, std::int64_t count) {
     FILE_ALLOCATION_INFO allocation{};
     allocation.AllocationSize.QuadPart = end;
     if (!::SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
-        throw LastError();
+        throw LastError("SetFileInformationByHandle", EInOutError::kDiskFull);
     }
 }
 
@@ -331,8 +345,11 @@ void File::Resize(std::int64_t size) {
     const LARGE_INTEGER saved = CurrentPosition(handle);
     LARGE_INTEGER end{};
     end.QuadPart = size;
-    if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
-        throw LastError();
+    if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN)) {
+        throw LastError("SetFilePointerEx", EInOutError::kAccessDenied);
+    }
+    if (!::SetEndOfFile(handle)) {
+        throw LastError("SetEndOfFile", EInOutError::kDiskFull);
     }
     RestorePosition(handle, saved);
 }
@@ -403,14 +420,15 @@ void CreateFolder(const std::string& path) {
         if (error == ERROR_ALREADY_EXISTS && FolderExists(path)) {
             return;
         }
-        throw ErrorFromSystem(static_cast<int>(error));
+        throw ErrorOfFailedCall("CreateDirectoryA", static_cast<int>(error),
+                                EInOutError::kAccessDenied);
     }
 }
 
 void RemoveFolder(const std::string& path) {
     NoteMutation();
     if (!::RemoveDirectoryA(path.c_str())) {
-        throw LastError();
+        throw LastError("RemoveDirectoryA", EInOutError::kAccessDenied);
     }
 }
 
@@ -421,7 +439,7 @@ bool RemoveFile(const std::string& path) {
         if (error == ERROR_FILE_NOT_FOUND) {
             return false;
         }
-        throw ErrorFromSystem(static_cast<int>(error));
+        throw ErrorOfFailedCall("DeleteFileA", static_cast<int>(error), EInOutError::kAccessDenied);
     }
     return true;
 }
@@ -431,7 +449,7 @@ void RenameOver(const std::string& source, const std::string& target) {
     // Write-through: the call returns once the rename is on disk.
     if (!::MoveFileExA(source.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw LastError();
+        throw LastError("MoveFileExA", EInOutError::kAccessDenied);
     }
 }
 
@@ -452,7 +470,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
             return names;
         }
-        throw ErrorFromSystem(static_cast<int>(error));
+        throw ErrorOfFailedCall("FindFirstFileA", static_cast<int>(error),
+                                EInOutError::kFileNotFound);
     }
     do {
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -462,7 +481,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
-        throw ErrorFromSystem(static_cast<int>(error));
+        throw ErrorOfFailedCall("FindNextFileA", static_cast<int>(error),
+                                EInOutError::kFileNotFound);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -474,7 +494,7 @@ std::string ExecutablePath() {
         const DWORD length =
             ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
-            throw LastError();
+            throw LastError("GetModuleFileNameA", EInOutError::kFileNotFound);
         }
         if (length < path.size()) {
             path.resize(length);
@@ -510,12 +530,12 @@ std::string CurrentFolder() {
     for (;;) {
         const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
         if (needed == 0) {
-            throw LastError();
+            throw LastError("GetCurrentDirectoryA", EInOutError::kFileNotFound);
         }
         std::string path(needed, '\0');
         const DWORD length = ::GetCurrentDirectoryA(needed, path.data());
         if (length == 0) {
-            throw LastError();
+            throw LastError("GetCurrentDirectoryA", EInOutError::kFileNotFound);
         }
         if (length < needed) {
             path.resize(length);
@@ -527,7 +547,7 @@ std::string CurrentFolder() {
 
 void SetCurrentFolder(const std::string& folder) {
     if (!::SetCurrentDirectoryA(folder.c_str())) {
-        throw LastError();
+        throw LastError("SetCurrentDirectoryA", EInOutError::kFileNotFound);
     }
 }
 
@@ -542,7 +562,8 @@ std::vector<std::string> Subfolders(const std::string& folder) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
             return names;  // an empty root has not even "." and ".."
         }
-        throw ErrorFromSystem(static_cast<int>(error));
+        throw ErrorOfFailedCall("FindFirstFileA", static_cast<int>(error),
+                                EInOutError::kFileNotFound);
     }
     do {
         const std::string name = entry.cFileName;
@@ -554,7 +575,8 @@ std::vector<std::string> Subfolders(const std::string& folder) {
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
-        throw ErrorFromSystem(static_cast<int>(error));
+        throw ErrorOfFailedCall("FindNextFileA", static_cast<int>(error),
+                                EInOutError::kFileNotFound);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -563,10 +585,13 @@ std::vector<std::string> Subfolders(const std::string& folder) {
 std::vector<std::string> Volumes() {
     std::string buffer(256, '\0');
     for (;;) {
+        // A system without a drive letter fails here without an error number (Wine whose mount
+        // manager is not running): cleared first, so that no earlier call's number is read.
+        ::SetLastError(ERROR_SUCCESS);
         const DWORD length =
             ::GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
         if (length == 0) {
-            throw LastError();
+            throw LastError("GetLogicalDriveStringsA", EInOutError::kFileNotFound);
         }
         if (length < buffer.size()) {
             buffer.resize(length);

@@ -19,8 +19,9 @@
 namespace os {
 namespace {
 
-EInOutError LastError() {
-    return ErrorFromSystem(static_cast<int>(::GetLastError()));
+// The error of the failed `call`; with `code`, the table's code for it, when it left no number.
+EInOutError LastError(const char* call, int code) {
+    return ErrorOfFailedCall(call, static_cast<int>(::GetLastError()), code);
 }
 
 bool IsUsable(HANDLE handle) {
@@ -74,8 +75,11 @@ bool CanRemoveRunningProgram() {
 std::string TemporaryFolder() {
     char path[MAX_PATH + 1] = {};
     const DWORD length = ::GetTempPathA(sizeof(path), path);
-    if (length == 0 || length > MAX_PATH) {
-        throw LastError();
+    if (length == 0) {
+        throw LastError("GetTempPathA", EInOutError::kFileNotFound);
+    }
+    if (length > MAX_PATH) {
+        throw ErrorFromSystem(ERROR_FILENAME_EXCED_RANGE);
     }
     return path;  // ends in a backslash
 }
@@ -90,7 +94,7 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
     PROCESS_INFORMATION process{};
     if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &process)) {
-        throw LastError();
+        throw LastError("CreateProcessA", EInOutError::kFileNotFound);
     }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);

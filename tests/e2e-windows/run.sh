@@ -33,15 +33,11 @@ work=$(mktemp -d /tmp/vorna-e2e-windows.XXXXXX)
 # is started and ended here, with this test's display.
 export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-wine"
 prefix=$("$wine_run" --prefix "$program")
-server=/usr/lib/wine/wineserver64
-if [ "$(basename "$prefix")" = win32 ]; then
-    server=/usr/lib/wine/wineserver32
-fi
 
 pids=()
 cleanup() {
     local status=$?
-    WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+    "$wine_run" --kill "$program"
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
@@ -72,7 +68,7 @@ pids+=($!)
 sleep 1
 
 # A fresh server for this display (the prefix is made on the first run).
-WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+"$wine_run" --kill "$program"
 "$wine_run" "$texts" >/dev/null
 # A prefix made here can lack Wine's own fonts (Debian's Wine 8 left c:\windows\Fonts empty),
 # and "MS Sans Serif" then falls back to a wider face. The windows are shown in the face they

@@ -31,16 +31,12 @@ work=$(mktemp -d /tmp/vorna-e2e-update.XXXXXX)
 # A prefix of this test's own, kept between runs under the program's build folder.
 export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-update-wine"
 prefix=$("$wine_run" --prefix "$program")
-server=/usr/lib/wine/wineserver64
-if [ "$(basename "$prefix")" = win32 ]; then
-    server=/usr/lib/wine/wineserver32
-fi
 game=$prefix/drive_c/vorna
 
 pids=()
 cleanup() {
     local status=$?
-    WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+    "$wine_run" --kill "$program"
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
@@ -69,7 +65,7 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+"$wine_run" --kill "$program"
 "$wine_run" "$texts" >/dev/null
 
 window_texts() {
@@ -205,7 +201,7 @@ wait_gone "$kUninstallTitle"
 echo "ok   the uninstaller restored the original game and removed the backup folder"
 
 # The copy in the temporary folder is left to the system's next start.
-WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+"$wine_run" --kill "$program"
 sleep 1
 grep -A3 -i "PendingFileRenameOperations" "$prefix/system.reg" | grep -qi "vorna-odinstalovat.exe" ||
     fail "the temporary copy is not scheduled for removal"

@@ -28,10 +28,36 @@ TEST(InOutErrorTest, MessageFollowsFromTheCode) {
     }
 }
 
-TEST(InOutErrorTest, UnmappedSystemErrorNeverBorrowsAMessageOfTheTable) {
-    const EInOutError error = EInOutError::Unmapped(5);
+TEST(InOutErrorTest, TheInstallersOwnErrorsCarryNoSystemNumber) {
+    EXPECT_EQ(EInOutError(EInOutError::kReadBeyondEnd).SystemError(), 0);
+    EXPECT_EQ(EInOutError(EInOutError::kInvalidBlockRecord, "refused").SystemError(), 0);
+}
+
+TEST(InOutErrorTest, MappedSystemErrorKeepsTheSystemsNumberBesideTheTablesCode) {
+    const EInOutError error = EInOutError::Mapped(EInOutError::kAccessDenied, 13);
     EXPECT_EQ(error.Code(), 5);
+    EXPECT_EQ(error.SystemError(), 13);
+    EXPECT_EQ(error.Message(), "File access denied");
+}
+
+TEST(InOutErrorTest, UnmappedSystemErrorNeverBorrowsACodeOrMessageOfTheTable) {
+    // EIO is 5, the number of "File access denied": only the message shows the system's number.
+    const EInOutError error = EInOutError::Unmapped(5);
+    EXPECT_EQ(error.Code(), EInOutError::kUnmappedSystemError);
+    EXPECT_EQ(error.SystemError(), 5);
     EXPECT_EQ(error.Message(), "I/O error 5");
+    for (const int tableCode : {2, 3, 4, 5, 100, 101, 106, 1001, 1002}) {
+        EXPECT_NE(EInOutError::kUnmappedSystemError, tableCode);
+    }
+    EXPECT_NE(EInOutError::kUnmappedSystemError, 0);  // 0 is a program's exit status of success
+}
+
+TEST(InOutErrorTest, CallThatLeftNoSystemNumberIsNamedUnderATableCode) {
+    const EInOutError error =
+        EInOutError::WithoutSystemError(EInOutError::kFileNotFound, "GetLogicalDriveStringsA");
+    EXPECT_EQ(error.Code(), 2);
+    EXPECT_EQ(error.SystemError(), 0);
+    EXPECT_EQ(error.Message(), "File not found (GetLogicalDriveStringsA gave no error number)");
 }
 
 }  // namespace

@@ -34,17 +34,18 @@ TEST(OsPosixTest, SystemErrorsTranslateToTheInstallersNumbering) {
         {EISDIR, 5, "File access denied"},
         {ENOSPC, 101, "Disk full"},
         {EDQUOT, 101, "Disk full"},
-        // The system's own numbers that mean something else in the table keep their number
-        // but never the table's message.
-        {EIO, EIO, "I/O error 5"},
-        {EINTR, EINTR, "I/O error 4"},
-        {ESRCH, ESRCH, "I/O error 3"},
-        {EINVAL, EINVAL, "I/O error 22"},
+        // The system's own numbers that mean something else in the table show their number in
+        // the message but take neither the table's code nor its message.
+        {EIO, EInOutError::kUnmappedSystemError, "I/O error 5"},
+        {EINTR, EInOutError::kUnmappedSystemError, "I/O error 4"},
+        {ESRCH, EInOutError::kUnmappedSystemError, "I/O error 3"},
+        {EINVAL, EInOutError::kUnmappedSystemError, "I/O error 22"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.systemError);
         const EInOutError error = os::ErrorFromSystem(c.systemError);
         EXPECT_EQ(error.Code(), c.code);
+        EXPECT_EQ(error.SystemError(), c.systemError);
         EXPECT_EQ(error.Message(), c.message);
     }
 }

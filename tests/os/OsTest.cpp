@@ -94,9 +94,33 @@ TEST(OsFileTest, NegativeSeekIsTheSystemsOwnError) {
         file.Seek(-1);
         FAIL() << "a negative seek was accepted";
     } catch (const EInOutError& error) {
-        EXPECT_NE(error.Code(), 0);
-        EXPECT_EQ(error.Message(), "I/O error " + std::to_string(error.Code()));
+        EXPECT_EQ(error.Code(), EInOutError::kUnmappedSystemError);
+        EXPECT_NE(error.SystemError(), 0);
+        EXPECT_EQ(error.Message(), "I/O error " + std::to_string(error.SystemError()));
     }
+}
+
+TEST(OsErrorTest, NoSystemErrorNumberGivesCodeZero) {
+    for (int number = 1; number < 2000; ++number) {
+        const EInOutError error = os::ErrorFromSystem(number);
+        ASSERT_NE(error.Code(), 0) << "system error " << number;
+        EXPECT_EQ(error.SystemError(), number);
+    }
+}
+
+TEST(OsErrorTest, FailedCallThatLeftNoNumberSaysWhatFailedWithATableCode) {
+    // Wine without its mount manager fails GetLogicalDriveStringsA so, and once read "I/O error 0".
+    const EInOutError silent =
+        os::ErrorOfFailedCall("GetLogicalDriveStringsA", 0, EInOutError::kFileNotFound);
+    EXPECT_EQ(silent.Code(), EInOutError::kFileNotFound);
+    EXPECT_EQ(silent.SystemError(), 0);
+    EXPECT_EQ(silent.Message(), "File not found (GetLogicalDriveStringsA gave no error number)");
+
+    // A number the call left is the system's error as ever.
+    const int number = os::ErrorFromSystem(2).SystemError();
+    const EInOutError reported = os::ErrorOfFailedCall("open", number, EInOutError::kAccessDenied);
+    EXPECT_EQ(reported.Code(), EInOutError::kFileNotFound);
+    EXPECT_EQ(reported.Message(), "File not found");
 }
 
 TEST(OsCopyTest, CopyReplacesAnExistingTargetAndCreatesAMissingOne) {

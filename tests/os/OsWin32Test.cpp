@@ -20,6 +20,7 @@ namespace {
 
 struct ExpectedError {
     int code;
+    int systemError;
     std::string message;
 };
 
@@ -27,14 +28,20 @@ ExpectedError OpenError(const std::string& path, os::File::Access access) {
     try {
         os::File::Open(path, access);
     } catch (const EInOutError& error) {
-        return {error.Code(), error.Message()};
+        return {error.Code(), error.SystemError(), error.Message()};
     }
-    return {0, "opened"};
+    return {0, 0, "opened"};
 }
 
 void ExpectError(const ExpectedError& actual, int code, const std::string& message) {
     EXPECT_EQ(actual.code, code);
     EXPECT_EQ(actual.message, message);
+}
+
+// A sharing violation: outside the table, the system's number 32 in the message.
+void ExpectSharingViolation(const ExpectedError& actual) {
+    ExpectError(actual, EInOutError::kUnmappedSystemError, "I/O error 32");
+    EXPECT_EQ(actual.systemError, ERROR_SHARING_VIOLATION);
 }
 
 // A handle of another program that shares nothing.
@@ -61,6 +68,7 @@ void SetReadOnlyAttribute(const std::string& path) {
 }
 
 TEST(OsWin32ErrorTest, SystemErrorNumbersTranslateToTheTable) {
+    constexpr int kUnmapped = EInOutError::kUnmappedSystemError;
     struct Case {
         int systemError;
         int code;
@@ -76,18 +84,19 @@ TEST(OsWin32ErrorTest, SystemErrorNumbersTranslateToTheTable) {
         {ERROR_INVALID_NAME, 3, "Invalid filename"},
         {ERROR_FILENAME_EXCED_RANGE, 3, "Invalid filename"},
         {ERROR_BAD_PATHNAME, 3, "Invalid filename"},
-        {ERROR_SHARING_VIOLATION, 32, "I/O error 32"},
-        {ERROR_LOCK_VIOLATION, 33, "I/O error 33"},
-        {ERROR_NEGATIVE_SEEK, 131, "I/O error 131"},
-        {ERROR_INVALID_PARAMETER, 87, "I/O error 87"},
+        {ERROR_SHARING_VIOLATION, kUnmapped, "I/O error 32"},
+        {ERROR_LOCK_VIOLATION, kUnmapped, "I/O error 33"},
+        {ERROR_NEGATIVE_SEEK, kUnmapped, "I/O error 131"},
+        {ERROR_INVALID_PARAMETER, kUnmapped, "I/O error 87"},
         // System numbers that coincide with the table's own codes keep the system's meaning.
-        {100, 100, "I/O error 100"},
-        {101, 101, "I/O error 101"},
-        {106, 106, "I/O error 106"},
+        {100, kUnmapped, "I/O error 100"},
+        {101, kUnmapped, "I/O error 101"},
+        {106, kUnmapped, "I/O error 106"},
     };
     for (const Case& c : kCases) {
         const EInOutError error = os::ErrorFromSystem(c.systemError);
         EXPECT_EQ(error.Code(), c.code) << "system error " << c.systemError;
+        EXPECT_EQ(error.SystemError(), c.systemError);
         EXPECT_EQ(error.Message(), c.message) << "system error " << c.systemError;
     }
 }
@@ -97,14 +106,15 @@ TEST(OsWin32FileTest, FileHeldWithoutSharingIsTheSystemsErrorNumber) {
     const std::string game = folder.Write("vornam.exe", "MZ");
     ExclusiveHolder holder(game);
     ASSERT_TRUE(holder.Holds());
-    ExpectError(OpenError(game, os::File::Access::Update), 32, "I/O error 32");
-    ExpectError(OpenError(game, os::File::Access::ReadShared), 32, "I/O error 32");
+    ExpectSharingViolation(OpenError(game, os::File::Access::Update));
+    ExpectSharingViolation(OpenError(game, os::File::Access::ReadShared));
     const std::string source = folder.Write("sound.int", "new");
     try {
         os::CopyFileOver(source, game);
         ADD_FAILURE() << "replaced a file held without sharing";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Message(), "I/O error 32");
+        EXPECT_EQ(error.SystemError(), ERROR_SHARING_VIOLATION);
     }
 }
 
@@ -125,8 +135,8 @@ TEST(OsWin32FileTest, OthersMayReadAScriptMeanwhileButNotWriteIt) {
     const std::string script = folder.Write("int/vornam.int", "4\r\n");
     os::File reading = os::File::Open(script, os::File::Access::ReadShared);
     EXPECT_NO_THROW(os::File::Open(script, os::File::Access::ReadShared));
-    ExpectError(OpenError(script, os::File::Access::Update), 32, "I/O error 32");
-    ExpectError(OpenError(script, os::File::Access::Replace), 32, "I/O error 32");
+    ExpectSharingViolation(OpenError(script, os::File::Access::Update));
+    ExpectSharingViolation(OpenError(script, os::File::Access::Replace));
 }
 
 TEST(OsWin32FileTest, NegativeSeekIsSystemError131) {
@@ -136,7 +146,8 @@ TEST(OsWin32FileTest, NegativeSeekIsSystemError131) {
         file.Seek(-1);
         FAIL() << "a negative seek was accepted";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Code(), 131);
+        EXPECT_EQ(error.Code(), EInOutError::kUnmappedSystemError);
+        EXPECT_EQ(error.SystemError(), ERROR_NEGATIVE_SEEK);
         EXPECT_EQ(error.Message(), "I/O error 131");
     }
     EXPECT_THROW(file.ReadAt(-1, nullptr, 0), EInOutError);
@@ -206,6 +217,18 @@ TEST(OsWin32PathTest, DriveRootsAreVolumesAndTheirOwnCurrentFolder) {
     EXPECT_NE(std::find(subfolders.begin(), subfolders.end(), "windows"), subfolders.end());
     os::SetCurrentFolder(before);
     EXPECT_EQ(os::CurrentFolder(), before);
+}
+
+TEST(OsWin32FileTest, ErrorsOfTheTableKeepTheSystemsNumber) {
+    TempFolder folder;
+    const ExpectedError missingFile =
+        OpenError(folder.File("vorna.dat"), os::File::Access::ReadShared);
+    ExpectError(missingFile, 2, "File not found");
+    EXPECT_EQ(missingFile.systemError, ERROR_FILE_NOT_FOUND);
+    const ExpectedError missingFolder =
+        OpenError(folder.File("nowhere\\vorna.dat"), os::File::Access::ReadShared);
+    ExpectError(missingFolder, 3, "Invalid filename");
+    EXPECT_EQ(missingFolder.systemError, ERROR_PATH_NOT_FOUND);
 }
 
 TEST(OsWin32PathTest, MissingFolderCannotBecomeCurrentOrBeListed) {

@@ -106,7 +106,8 @@ TEST_P(GuardedPatchTest, NegativeOffsetIsRefusedByTheSystem) {
         GetParam().guarded(gamePath, scriptPath, reporter_);
         FAIL() << "a negative offset was accepted";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Message(), "I/O error " + std::to_string(error.Code()));
+        EXPECT_EQ(error.Code(), EInOutError::kUnmappedSystemError);
+        EXPECT_EQ(error.Message(), "I/O error " + std::to_string(error.SystemError()));
     }
     EXPECT_EQ(folder_.Read("vornam.exe"), "0123");
 }
