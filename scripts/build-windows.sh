@@ -8,9 +8,8 @@
 #                                                 the end-to-end test, under Wine
 #
 # Installs the Debian packages it needs when they are missing. The tests run on the program that
-# ships, the 32-bit build, under 32-bit Wine. Where the kernel cannot start 32-bit programs (some
-# virtual machines lack the 32-bit mode), they are started through qemu-i386, which this script
-# sets up (as root, or through sudo) and which makes Wine much slower.
+# ships, the 32-bit build, under 32-bit Wine, where the kernel starts 32-bit programs; see below
+# for the machines where it cannot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -27,38 +26,62 @@ ensure_architecture i386
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 configure_and_build() {
-    local tests=$1
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+    local dir=$1 toolchain=$2 tests=$3
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS="$tests"
-    cmake --build "$build_dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs"
 }
 
 if [ "$run_tests" -eq 0 ]; then
-    configure_and_build OFF
+    configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
     ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
     exit 0
 fi
 
 ensure_packages "${TEST_PACKAGES[@]}"
-ensure_i386_programs_run
+# The build the tests run on. Where the kernel starts 32-bit programs itself: the 32-bit build that
+# ships. Where it cannot (a virtual machine without the 32-bit mode), 32-bit Wine runs only through
+# qemu-i386, and there Wine's processes with two threads crash or hang now and then (README,
+# "Windows"): the same sources are then built for 64-bit Windows in BUILD_DIR-x64 and the tests run
+# there under 64-bit Wine. VORNA_WINDOWS_TESTS=i386 runs them on the 32-bit build through the
+# emulator all the same (set up here), each failed test up to three times.
+runs_i386_natively() {
+    if grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+        return 1  # handed to the emulator before the kernel's own loader is asked
+    fi
+    /lib/ld-linux.so.2 --help >/dev/null 2>&1
+}
+test_dir=$build_dir
+toolchain=toolchain-mingw-i686.cmake
+emulated=0
+if [ "${VORNA_WINDOWS_TESTS:-}" = i386 ]; then
+    ensure_i386_programs_run
+    runs_i386_natively || emulated=1
+elif ! runs_i386_natively; then
+    echo "This kernel does not start 32-bit programs itself: the tests run on the 64-bit build" \
+        "(VORNA_WINDOWS_TESTS=i386 runs them on the 32-bit one through qemu-i386)."
+    configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
+    test_dir=$build_dir-x64
+    toolchain=toolchain-mingw-x86_64.cmake
+fi
 # One Wine server for the whole run, test discovery during the build included: starting one takes
 # seconds, under qemu-i386 many. It is ended at the end.
 export VORNA_WINE_PERSIST=${VORNA_WINE_PERSIST:-600}
 end_wine() {
-    local program=$build_dir/tests/os/os_tests.exe
+    local program=$test_dir/tests/os/os_tests.exe
     if [ -f "$program" ]; then
         scripts/wine-run.sh --kill "$program"
     fi
 }
 trap end_wine EXIT
-configure_and_build ON
+configure_and_build "$test_dir" "$toolchain" ON
 ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
 ctest_options=(--output-on-failure -j "$jobs")
-if grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+if [ "$emulated" -eq 1 ]; then
     # Under qemu-i386 7.2 a Wine process with two threads now and then crashes or hangs, the
     # emulator's fault and not the program's (README, "Windows"; scripts/emulator-probe.sh shows
     # it): a test that fails runs again, up to three times in all, and none waits more than two
     # minutes (the end-to-end tests set longer times of their own). A real fault fails every time.
     ctest_options+=(--repeat until-pass:3 --timeout 120)
 fi
-ctest --test-dir "$build_dir" "${ctest_options[@]}"
+ctest --test-dir "$test_dir" "${ctest_options[@]}"
