@@ -108,7 +108,7 @@ for run in $(seq "$runs"); do
     if [ -n "${VORNA_KEEP_TRACES:-}" ]; then
         mkdir -p "$VORNA_KEEP_TRACES" && cp "$work/trace" "$VORNA_KEEP_TRACES/window-$run.trace"
     fi
-    # Each step's game file: from its opening to its close; the run: from the OK to SOUND.LTX's close.
+    # The run's moments from the trace: the key press read, the first game file opened, the end.
     awk -v ok="$ok" -v sent="$sent" -v out="$work" '
         function name(line) { for (f in files) if (index(line, "/" f "\"")) return f; return "" }
         BEGIN { files["vorna.dat"]; files["vornam.exe"]; files["qorgen.dat"]; files["sound.ltx"] }
