@@ -39,12 +39,11 @@ if [ "$run_tests" -eq 0 ]; then
 fi
 
 ensure_packages "${TEST_PACKAGES[@]}"
-# The build the tests run on. Where the kernel starts 32-bit programs itself: the 32-bit build that
-# ships. Where it cannot (a virtual machine without the 32-bit mode), 32-bit Wine runs only through
-# qemu-i386, and there Wine's processes with two threads crash or hang now and then (README,
-# "Windows"): the same sources are then built for 64-bit Windows in BUILD_DIR-x64 and the tests run
-# there under 64-bit Wine. VORNA_WINDOWS_TESTS=i386 runs them on the 32-bit build through the
-# emulator all the same (set up here), each failed test up to three times.
+# The build the tests run on: the 32-bit build that ships. Where the kernel cannot start 32-bit
+# programs itself (a virtual machine without the 32-bit mode), they are started through
+# qemu-i386, version 10 or later (from Debian 12's backports: README, "Windows"), which this
+# sets up. VORNA_WINDOWS_TESTS=x64 runs the tests on a 64-bit build of the same sources instead,
+# in BUILD_DIR-x64 under 64-bit Wine; so does a machine where the emulator cannot be set up.
 runs_i386_natively() {
     if grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
         return 1  # handed to the emulator before the kernel's own loader is asked
@@ -54,12 +53,15 @@ runs_i386_natively() {
 test_dir=$build_dir
 toolchain=toolchain-mingw-i686.cmake
 emulated=0
-if [ "${VORNA_WINDOWS_TESTS:-}" = i386 ]; then
-    ensure_i386_programs_run
-    runs_i386_natively || emulated=1
-elif ! runs_i386_natively; then
-    echo "This kernel does not start 32-bit programs itself: the tests run on the 64-bit build" \
-        "(VORNA_WINDOWS_TESTS=i386 runs them on the 32-bit one through qemu-i386)."
+if [ "${VORNA_WINDOWS_TESTS:-}" != x64 ] && ! runs_i386_natively; then
+    if ensure_i386_programs_run && qemu_keeps_descriptors_per_thread; then
+        emulated=1
+    else
+        echo "No faithful qemu-i386 here: the tests run on the 64-bit build." >&2
+        VORNA_WINDOWS_TESTS=x64
+    fi
+fi
+if [ "${VORNA_WINDOWS_TESTS:-}" = x64 ]; then
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
     test_dir=$build_dir-x64
     toolchain=toolchain-mingw-x86_64.cmake
@@ -78,10 +80,9 @@ configure_and_build "$test_dir" "$toolchain" ON
 ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
 ctest_options=(--output-on-failure -j "$jobs")
 if [ "$emulated" -eq 1 ]; then
-    # Under qemu-i386 7.2 a Wine process with two threads now and then crashes or hangs, the
-    # emulator's fault and not the program's (README, "Windows"; scripts/emulator-probe.sh shows
-    # it): a test that fails runs again, up to three times in all, and none waits more than two
-    # minutes (the end-to-end tests set longer times of their own). A real fault fails every time.
+    # An emulated Wine is slow to start and has been seen to hang: a test that fails runs again,
+    # up to three times in all, and none waits more than two minutes (the end-to-end tests set
+    # longer times of their own). A real fault fails every time.
     ctest_options+=(--repeat until-pass:3 --timeout 120)
 fi
 ctest --test-dir "$test_dir" "${ctest_options[@]}"

@@ -34,16 +34,32 @@ as_root() {
 # programs with binfmt_misc (mounted first if it is not). The registration lasts until the
 # machine restarts. Where the kernel runs them itself, nothing is done. Call it once the i386
 # loader is installed (wine32:i386 brings it).
+#
+# qemu-i386 before version 10 (Debian 12's own is 7.2) keeps the TLS descriptors of
+# set_thread_area once per process, where Linux keeps them per thread: 32-bit Wine's threads then
+# run on one another's state and its processes crash or hang (README, "Windows";
+# scripts/emulator-probe.sh). Debian 12's backports carry version 10, which keeps them per
+# thread: it is installed from there, and registered anew (the kernel keeps the file it was
+# given open, so an emulator replaced on disk stays the old one until then).
 ensure_i386_programs_run() {
     local probe=/lib/ld-linux.so.2
-    if "$probe" --help >/dev/null 2>&1; then
-        return 0
+    local misc=/proc/sys/fs/binfmt_misc
+    if ! grep -qsx enabled "$misc/qemu-i386" && "$probe" --help >/dev/null 2>&1; then
+        return 0  # the kernel's own
     fi
     echo "This kernel cannot start 32-bit programs: they will run through qemu-i386"
     ensure_packages "${EMULATOR_PACKAGES[@]}"
-    local misc=/proc/sys/fs/binfmt_misc
+    local fresh=0
+    if ! qemu_keeps_descriptors_per_thread; then
+        install_emulator_from_backports
+        fresh=1
+    fi
     if ! mountpoint -q "$misc"; then
         as_root mount -t binfmt_misc binfmt_misc "$misc"
+    fi
+    if [ -e "$misc/qemu-i386" ] && { [ "$fresh" -eq 1 ] ||
+        ! grep -qsx 'interpreter /usr/bin/qemu-i386' "$misc/qemu-i386"; }; then
+        echo -1 | as_root tee "$misc/qemu-i386" >/dev/null
     fi
     if [ -e "$misc/qemu-i386" ]; then
         echo 1 | as_root tee "$misc/qemu-i386" >/dev/null  # registered, but perhaps disabled
@@ -56,6 +72,28 @@ ensure_i386_programs_run() {
         echo "32-bit programs still do not start (is $misc/qemu-i386 enabled?)" >&2
         return 1
     fi
+}
+
+# Whether the installed qemu-i386 is of version 10 or later.
+qemu_keeps_descriptors_per_thread() {
+    local major
+    major=$(/usr/bin/qemu-i386 --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\)\..*/\1/p')
+    [ -n "$major" ] && [ "$major" -ge 10 ]
+}
+
+install_emulator_from_backports() {
+    if ! grep -qs '^VERSION_CODENAME=bookworm$' /etc/os-release; then
+        echo "qemu-i386 before version 10: 32-bit Wine's threads will not run faithfully" >&2
+        return 0
+    fi
+    if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        echo "Adding Debian's bookworm-backports for qemu-user 10"
+        echo "deb http://deb.debian.org/debian bookworm-backports main" |
+            as_root tee /etc/apt/sources.list.d/bookworm-backports.list >/dev/null
+    fi
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        -t bookworm-backports qemu-user
 }
 
 # Makes dpkg install packages of a foreign architecture too (Wine's 32-bit half is i386); the next
