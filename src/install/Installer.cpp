@@ -8,11 +8,11 @@
 
 #include "Backup.h"
 #include "BlockPatch.h"
+#include "DryRun.h"
 #include "FileOverlay.h"
 #include "GuardedPatch.h"
 #include "HeldScript.h"
 #include "InOutError.h"
-#include "Inspection.h"
 #include "InstallSteps.h"
 #include "OriginalFile.h"
 #include "Os.h"

@@ -3,8 +3,8 @@
 
 #include "Commands.h"
 #include "CzechCount.h"
+#include "DryRun.h"
 #include "FileOverlay.h"
-#include "Inspection.h"
 #include "IntFiles.h"
 
 namespace {

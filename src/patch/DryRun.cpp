@@ -1,4 +1,4 @@
-#include "Inspection.h"
+#include "DryRun.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "Inspection.h"
+#include "DryRun.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
 #include "TempFolder.h"
@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-class InspectionTest : public ::testing::Test {
+class DryRunTest : public ::testing::Test {
 protected:
     Inspection Guarded(const std::string& game, const std::string& script) {
         FileOverlay file(folder_.Write("vornam.exe", game));
@@ -52,7 +52,7 @@ const GuardedCase kGuardedCases[] = {
     {"changes nothing", "0123456789", "2\r\n23\r\n23\r\n", RecordState::Applied},
 };
 
-TEST_F(InspectionTest, JudgesEachGuardedRecordByTheBytesItMeets) {
+TEST_F(DryRunTest, JudgesEachGuardedRecordByTheBytesItMeets) {
     for (const GuardedCase& c : kGuardedCases) {
         SCOPED_TRACE(c.name);
         const Inspection inspection = Guarded(c.game, "10\r\n"s + c.record);
@@ -63,7 +63,7 @@ TEST_F(InspectionTest, JudgesEachGuardedRecordByTheBytesItMeets) {
     }
 }
 
-TEST_F(InspectionTest, LaterRecordsSeeWhatEarlierOnesWouldWrite) {
+TEST_F(DryRunTest, LaterRecordsSeeWhatEarlierOnesWouldWrite) {
     const Inspection inspection = Guarded("0123456789", "10\r\n2\r\n23\r\nab\r\n3\r\nb4\r\nQR\r\n");
     ASSERT_EQ(inspection.records.size(), 2u);
     EXPECT_EQ(inspection.records[0].state, RecordState::Applies);
@@ -72,7 +72,7 @@ TEST_F(InspectionTest, LaterRecordsSeeWhatEarlierOnesWouldWrite) {
     EXPECT_EQ(ReadFileBytes(folder_.File("vornam.exe")), "0123456789");  // nothing written
 }
 
-TEST_F(InspectionTest, JudgesBlocksAndGrowsTheFileInMemory) {
+TEST_F(DryRunTest, JudgesBlocksAndGrowsTheFileInMemory) {
     const Inspection inspection =
         Block("0123456789", "10\r\n0\r\n2\r\nab\r\n4\r\n2\r\n45\r\n8\r\n5\r\nxy\r\nz\r\n");
     ASSERT_EQ(inspection.records.size(), 3u);
@@ -90,7 +90,7 @@ struct VerdictCase {
     ScriptVerdict verdict;
 };
 
-TEST_F(InspectionTest, SummarizesTheWholeFile) {
+TEST_F(DryRunTest, SummarizesTheWholeFile) {
     const std::string script = "10\r\n1\r\n12\r\nAB\r\n6\r\n67\r\nXY\r\n4\r\n4\r\n4\r\n";
     const VerdictCase cases[] = {
         {"original", "0123456789", ScriptVerdict::Original},
@@ -111,7 +111,7 @@ TEST_F(InspectionTest, SummarizesTheWholeFile) {
     EXPECT_EQ(Summarize(Block("ab23", blocks)), ScriptVerdict::PartlyTranslated);
 }
 
-TEST_F(InspectionTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {
+TEST_F(DryRunTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {
     const Inspection inspection = Guarded("0123", "4\r\n0\r\n0\r\nx\r\n1\r\n123\r\nx\r\n");
     ASSERT_EQ(inspection.records.size(), 1u);
     ASSERT_TRUE(inspection.fault);
