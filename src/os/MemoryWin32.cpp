@@ -20,17 +20,6 @@ BulkMemory::BulkMemory(std::size_t size) {
     data_ = static_cast<char*>(mapping_);
 }
 
-BulkMemory::BulkMemory(BulkMemory&& other) noexcept
-    : data_(other.data_),
-      size_(other.size_),
-      mapping_(other.mapping_),
-      mappingSize_(other.mappingSize_) {
-    other.data_ = nullptr;
-    other.mapping_ = nullptr;
-    other.size_ = 0;
-    other.mappingSize_ = 0;
-}
-
 BulkMemory::~BulkMemory() {
     if (mapping_ != nullptr) {
         ::VirtualFree(mapping_, 0, MEM_RELEASE);

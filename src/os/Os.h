@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InOutError.h"
@@ -194,7 +195,11 @@ public:
     // At least `size` bytes (rounded up to whole small pages). Raises std::bad_alloc when the
     // system has no memory to give.
     explicit BulkMemory(std::size_t size);
-    BulkMemory(BulkMemory&& other) noexcept;
+    BulkMemory(BulkMemory&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          mapping_(std::exchange(other.mapping_, nullptr)),
+          mappingSize_(std::exchange(other.mappingSize_, 0)) {}
     BulkMemory& operator=(BulkMemory&& other) = delete;
     BulkMemory(const BulkMemory&) = delete;
     BulkMemory& operator=(const BulkMemory&) = delete;

@@ -134,13 +134,7 @@ void ApplyBlockPatchReadAhead(const std::string& gameFilePath, const BlockScript
                               PatchReporter& reporter) {
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
     RunPatch(
-        game, reporter,
-        [&script] {
-            if (script.expectedSizeFault) {
-                std::rethrow_exception(script.expectedSizeFault);
-            }
-            return script.expectedSize;
-        },
+        game, reporter, [&script] { return script.ExpectedSize(); },
         [&script](BatchedFile& batched, ProgressGauge& gauge) {
             ApplyBlockRecords(script.held, batched, gauge);
         });

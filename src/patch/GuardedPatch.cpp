@@ -207,13 +207,7 @@ void ApplyGuardedPatchReadAhead(const std::string& gameFilePath,
                                 const GuardedScriptReadAhead& script, PatchReporter& reporter) {
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
     RunPatch(
-        game, reporter,
-        [&script] {
-            if (script.expectedSizeFault) {
-                std::rethrow_exception(script.expectedSizeFault);
-            }
-            return script.expectedSize;
-        },
+        game, reporter, [&script] { return script.ExpectedSize(); },
         [&script](BatchedFile& batched, ProgressGauge& gauge) {
             ApplyGuardedRecords(script.held, batched, gauge);
         });

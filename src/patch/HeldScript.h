@@ -135,6 +135,14 @@ struct ScriptReadAhead {
     // What reading the first line raised, raised by the routine in its place; null when none.
     std::exception_ptr expectedSizeFault;
     Held held;
+
+    // The expected size, or what reading it raised, as the script's reader gives it.
+    std::int32_t ExpectedSize() const {
+        if (expectedSizeFault) {
+            std::rethrow_exception(expectedSizeFault);
+        }
+        return expectedSize;
+    }
 };
 
 using GuardedScriptReadAhead = ScriptReadAhead<HeldGuardedScript>;
