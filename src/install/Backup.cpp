@@ -1,7 +1,11 @@
 #include "Backup.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <future>
+#include <stdexcept>
+#include <string_view>
 
 #include "Checksum.h"
 #include "InOutError.h"
@@ -16,88 +20,156 @@ constexpr char kMagic[] = "VZALOHA2";
 constexpr std::uint8_t kExisted = 1;
 constexpr std::uint8_t kWhole = 2;
 
-// The encoding goes out in pieces through a buffer of a fixed size, to a file or a string: a
-// backup is as large as the bytes the installation changes, and memory the process has not
-// touched before costs a page fault a page, more than the copy itself.
+constexpr std::size_t kPiece = 256 * 1024;
+
+// The encoding goes out in pieces through a buffer of a fixed size, to a file or a string, at
+// positions the layout gives: a backup is as large as the bytes the installation changes, and
+// memory the process has not touched before costs a page fault a page, more than the copy itself.
 class Writer {
 public:
-    using Sink = std::function<void(const char*, std::size_t)>;
+    // Puts `count` bytes at position `at` of the backup.
+    using Sink = std::function<void(std::int64_t at, const char* bytes, std::size_t count)>;
 
-    explicit Writer(Sink sink) : sink_(std::move(sink)) { buffer_.reserve(kPiece); }
+    Writer(const Sink& sink, std::int64_t at) : sink_(sink), at_(at) { buffer_.reserve(kPiece); }
 
     void U8(std::uint8_t value) { Number(value, 1); }
     void U32(std::uint32_t value) { Number(value, 4); }
     void U64(std::uint64_t value) { Number(value, 8); }
-    void Bytes(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
-    // `count` bytes at `offset` that `from` reads into the buffer, a piece at a time.
-    void Fill(std::int64_t offset, std::size_t count, const UnreadRanges& from) {
-        while (count > 0) {
-            if (buffer_.size() == kPiece) {
-                Send();
-            }
-            const std::size_t at = buffer_.size();
-            const std::size_t piece = std::min(count, kPiece - at);
-            buffer_.resize(at + piece);
-            from.read(offset, buffer_.data() + at, piece);
-            offset += static_cast<std::int64_t>(piece);
-            count -= piece;
-        }
-    }
-    // Sends what is buffered, then the hash of every byte before it.
-    void Finish() {
-        Send();
-        char little[8];
-        Little(hash_.Value(), 8, little);
-        sink_(little, sizeof little);
-    }
-
-private:
-    static constexpr std::size_t kPiece = 256 * 1024;
-
-    static void Little(std::uint64_t value, int width, char* out) {
-        for (int i = 0; i < width; ++i) {
-            out[i] = static_cast<char>(value >> (8 * i));
-        }
-    }
-    void Number(std::uint64_t value, int width) {
-        char little[8];
-        Little(value, width, little);
-        Put(little, static_cast<std::size_t>(width));
-    }
+    void Bytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
     void Put(const char* data, std::size_t count) {
         if (buffer_.size() + count > kPiece) {
             Send();
         }
         if (count >= kPiece) {
-            hash_.Update(data, count);
-            sink_(data, count);
+            sink_(at_, data, count);
+            at_ += static_cast<std::int64_t>(count);
         } else {
             buffer_.append(data, count);
         }
     }
     void Send() {
         if (!buffer_.empty()) {
-            hash_.Update(buffer_);
-            sink_(buffer_.data(), buffer_.size());
+            sink_(at_, buffer_.data(), buffer_.size());
+            at_ += static_cast<std::int64_t>(buffer_.size());
             buffer_.clear();
         }
     }
 
-    Sink sink_;
+    static void Little(std::uint64_t value, int width, char* out) {
+        for (int i = 0; i < width; ++i) {
+            out[i] = static_cast<char>(value >> (8 * i));
+        }
+    }
+
+private:
+    void Number(std::uint64_t value, int width) {
+        char little[8];
+        Little(value, width, little);
+        Put(little, static_cast<std::size_t>(width));
+    }
+
+    const Sink& sink_;
+    std::int64_t at_;
     std::string buffer_;
-    Hash64 hash_;
 };
 
-std::size_t EncodedSize(const Backup& backup) {
-    std::size_t size = sizeof kMagic - 1 + 4 + 8;
-    for (const FileBackup& file : backup.files) {
-        size += 1 + std::min<std::size_t>(file.name.size(), 255) + 1 + 16 + 4 +
-                16 * file.installed.size() + 4;
+constexpr std::int64_t kEntriesAt = sizeof kMagic - 1 + 4;
+
+std::string_view NameOf(const FileBackup& file) {
+    return std::string_view(file.name).substr(0, 255);
+}
+
+// An entry's bytes before its ranges.
+std::int64_t HeaderSize(const FileBackup& file) {
+    return static_cast<std::int64_t>(1 + NameOf(file).size() + 1 + 16 + 4 +
+                                     16 * file.installed.size() + 4);
+}
+
+std::int64_t RangesSize(const FileBackup& file, const UnreadRanges* unread) {
+    std::int64_t size = 0;
+    if (unread != nullptr) {
+        for (const auto& [offset, end] : unread->spans) {
+            size += 16 + (end - offset);
+        }
+    } else {
         for (const SavedRange& range : file.ranges) {
-            size += 16 + range.bytes.size();
+            size += 16 + static_cast<std::int64_t>(range.bytes.size());
         }
     }
     return size;
+}
+
+void PutHeader(Writer& out, const FileBackup& file, std::uint64_t checksum, std::size_t ranges) {
+    out.U8(static_cast<std::uint8_t>(NameOf(file).size()));
+    out.Bytes(NameOf(file));
+    out.U8(static_cast<std::uint8_t>((file.existed ? kExisted : 0) | (file.whole ? kWhole : 0)));
+    out.U64(static_cast<std::uint64_t>(file.original.size));
+    out.U64(checksum);
+    out.U32(static_cast<std::uint32_t>(file.installed.size()));
+    for (const Fingerprint& installed : file.installed) {
+        out.U64(static_cast<std::uint64_t>(installed.size));
+        out.U64(installed.checksum);
+    }
+    out.U32(static_cast<std::uint32_t>(ranges));
+}
+
+// One pass over the original of `size` bytes that `unread` reads: its hash, and the bytes of
+// its spans put out as ranges.
+std::uint64_t PutRangesWhileHashing(const UnreadRanges& unread, std::int64_t size, Writer& out) {
+    Hash64 hash;
+    std::string window(kPiece, '\0');
+    auto span = unread.spans.begin();
+    bool begun = false;  // the span's offset and length are out
+    for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(kPiece), size - at));
+        unread.read(at, window.data(), count);
+        hash.Update(window.data(), count);
+        const std::int64_t end = at + static_cast<std::int64_t>(count);
+        while (span != unread.spans.end() && span->first < end) {
+            if (!begun) {
+                out.U64(static_cast<std::uint64_t>(span->first));
+                out.U64(static_cast<std::uint64_t>(span->second - span->first));
+                begun = true;
+            }
+            const std::int64_t from = std::max(span->first, at);
+            const std::int64_t to = std::min(span->second, end);
+            out.Put(window.data() + (from - at), static_cast<std::size_t>(to - from));
+            if (span->second > end) {
+                break;  // goes on in the next window
+            }
+            ++span;
+            begun = false;
+        }
+    }
+    if (span != unread.spans.end()) {
+        throw std::logic_error("a saved range reaches past the original's end");
+    }
+    return hash.Value();
+}
+
+// Puts one entry at `at`: its ranges first, then its header, which holds the hash that a pass
+// over an unread file only gives at its end. Returns the hash.
+std::uint64_t PutEntry(const FileBackup& file, const UnreadRanges* unread, std::int64_t at,
+                       const Writer::Sink& sink) {
+    Writer out(sink, at + HeaderSize(file));
+    std::uint64_t checksum = file.original.checksum;
+    std::size_t ranges = file.ranges.size();
+    if (unread != nullptr) {
+        checksum = PutRangesWhileHashing(*unread, file.original.size, out);
+        ranges = unread->spans.size();
+    } else {
+        for (const SavedRange& range : file.ranges) {
+            out.U64(static_cast<std::uint64_t>(range.offset));
+            out.U64(range.bytes.size());
+            out.Bytes(range.bytes);
+        }
+    }
+    out.Send();
+    Writer header(sink, at);
+    PutHeader(header, file, checksum, ranges);
+    header.Send();
+    return checksum;
 }
 
 class Reader {
@@ -147,6 +219,18 @@ private:
     const std::string& where_;
 };
 
+void WriteAllAt(os::File& file, std::int64_t at, const char* bytes, std::size_t count) {
+    std::size_t put = 0;
+    while (put < count) {
+        const std::size_t done =
+            file.WriteAt(at + static_cast<std::int64_t>(put), bytes + put, count - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
+    }
+}
+
 void WriteAll(os::File& file, const char* bytes, std::size_t count) {
     std::size_t put = 0;
     while (put < count) {
@@ -185,50 +269,92 @@ std::string BackupFolderPath(const std::string& gameFolder) {
 
 namespace {
 
-void Encode(const Backup& backup, Writer& out, const std::vector<UnreadRanges>& unread = {}) {
-    out.Bytes(std::string(kMagic, sizeof kMagic - 1));
-    out.U32(static_cast<std::uint32_t>(backup.files.size()));
-    for (const FileBackup& file : backup.files) {
-        out.U8(static_cast<std::uint8_t>(file.name.size()));
-        out.Bytes(file.name.substr(0, 255));
-        out.U8(
-            static_cast<std::uint8_t>((file.existed ? kExisted : 0) | (file.whole ? kWhole : 0)));
-        out.U64(static_cast<std::uint64_t>(file.original.size));
-        out.U64(file.original.checksum);
-        out.U32(static_cast<std::uint32_t>(file.installed.size()));
-        for (const Fingerprint& installed : file.installed) {
-            out.U64(static_cast<std::uint64_t>(installed.size));
-            out.U64(installed.checksum);
-        }
-        const auto read =
-            std::find_if(unread.begin(), unread.end(),
-                         [&file](const UnreadRanges& u) { return u.name == file.name; });
-        if (read != unread.end()) {
-            out.U32(static_cast<std::uint32_t>(read->spans.size()));
-            for (const auto& [offset, end] : read->spans) {
-                out.U64(static_cast<std::uint64_t>(offset));
-                out.U64(static_cast<std::uint64_t>(end - offset));
-                out.Fill(offset, static_cast<std::size_t>(end - offset), *read);
-            }
-            continue;
-        }
-        out.U32(static_cast<std::uint32_t>(file.ranges.size()));
-        for (const SavedRange& range : file.ranges) {
-            out.U64(static_cast<std::uint64_t>(range.offset));
-            out.U64(range.bytes.size());
-            out.Bytes(range.bytes);
+const UnreadRanges* UnreadOf(const FileBackup& file, const std::vector<UnreadRanges>& unread) {
+    const auto found = std::find_if(unread.begin(), unread.end(),
+                                    [&file](const UnreadRanges& u) { return u.name == file.name; });
+    return found != unread.end() ? &*found : nullptr;
+}
+
+// Puts every byte of the backup before its trailing hash through `sink` and returns their count.
+// The entries whose files are read (`unread`) get their hashes filled in. Each entry has its
+// place worked out first, so that the files read whole are read and hashed on two threads, each
+// putting its entries at their places.
+std::int64_t EncodeEntries(Backup& backup, const std::vector<UnreadRanges>& unread,
+                           const Writer::Sink& sink) {
+    const std::size_t count = backup.files.size();
+    std::vector<std::int64_t> places(count);
+    std::vector<int> lanes(count, 0);
+    std::int64_t end = kEntriesAt;
+    std::int64_t work[2] = {0, 0};  // bytes each lane reads from the files
+    for (std::size_t i = 0; i < count; ++i) {
+        const FileBackup& file = backup.files[i];
+        const UnreadRanges* read = UnreadOf(file, unread);
+        places[i] = end;
+        end += HeaderSize(file) + RangesSize(file, read);
+        if (read != nullptr) {
+            lanes[i] = work[1] < work[0] ? 1 : 0;
+            work[lanes[i]] += file.original.size;
         }
     }
-    out.Finish();
+    {
+        Writer head(sink, 0);
+        head.Bytes(std::string_view(kMagic, sizeof kMagic - 1));
+        head.U32(static_cast<std::uint32_t>(count));
+        head.Send();
+    }
+    std::vector<std::exception_ptr> failures(count);
+    std::vector<std::uint64_t> checksums(count);
+    const auto putLane = [&](int lane) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (lanes[i] == lane) {
+                try {
+                    checksums[i] = PutEntry(backup.files[i], UnreadOf(backup.files[i], unread),
+                                            places[i], sink);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                    return;
+                }
+            }
+        }
+    };
+    if (work[1] > 0) {
+        // Without a thread to be had, the second lane runs here when it is waited for.
+        std::future<void> second =
+            std::async(std::launch::async | std::launch::deferred, putLane, 1);
+        putLane(0);
+        second.get();
+    } else {
+        putLane(0);
+        putLane(1);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        backup.files[i].original.checksum = checksums[i];
+    }
+    return end;
 }
 
 }  // namespace
 
 std::string EncodeBackup(const Backup& backup) {
+    Backup copy = backup;
     std::string bytes;
-    bytes.reserve(EncodedSize(backup));
-    Writer out([&bytes](const char* data, std::size_t count) { bytes.append(data, count); });
-    Encode(backup, out);
+    const Writer::Sink sink = [&bytes](std::int64_t at, const char* data, std::size_t count) {
+        const auto place = static_cast<std::size_t>(at);
+        if (bytes.size() < place + count) {
+            bytes.resize(place + count);
+        }
+        std::copy_n(data, count, bytes.data() + place);
+    };
+    const std::int64_t end = EncodeEntries(copy, {}, sink);
+    bytes.resize(static_cast<std::size_t>(end));
+    char little[8];
+    Writer::Little(Hash64Of(bytes), 8, little);
+    bytes.append(little, sizeof little);
     return bytes;
 }
 
@@ -338,12 +464,31 @@ bool CreateBackupFolder(const std::string& gameFolder) {
     return true;
 }
 
-void WriteBackup(const std::string& gameFolder, const Backup& backup,
+void WriteBackup(const std::string& gameFolder, Backup& backup,
                  const std::vector<UnreadRanges>& unread) {
     CreateBackupFolder(gameFolder);
     WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
-        Writer out([&file](const char* data, std::size_t count) { WriteAll(file, data, count); });
-        Encode(backup, out, unread);
+        const Writer::Sink sink = [&file](std::int64_t at, const char* data, std::size_t count) {
+            WriteAllAt(file, at, data, count);
+        };
+        const std::int64_t end = EncodeEntries(backup, unread, sink);
+        // The trailing hash covers the bytes in order, which went out in another: it is taken
+        // from the file as written, still in the system's cache.
+        Hash64 hash;
+        std::string piece(kPiece, '\0');
+        for (std::int64_t at = 0; at < end;) {
+            const std::size_t got =
+                file.ReadAt(at, piece.data(),
+                            static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPiece)));
+            if (got == 0) {
+                throw EInOutError(EInOutError::kReadBeyondEnd);
+            }
+            hash.Update(piece.data(), got);
+            at += static_cast<std::int64_t>(got);
+        }
+        char little[8];
+        Writer::Little(hash.Value(), 8, little);
+        WriteAllAt(file, end, little, sizeof little);
     });
     // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
     // carried it to disk already, so that on a journalling file system this one costs little.

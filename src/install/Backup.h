@@ -80,9 +80,10 @@ std::optional<Backup> ReadBackup(const std::string& gameFolder);
 // by WriteBackup.
 bool CreateBackupFolder(const std::string& gameFolder);
 
-// The ranges of one entry whose bytes are read only as the backup is written, from the file
-// itself while no run has changed it, so that they are never all in memory at once (memory the
-// process has not touched before costs a page fault a page). The entry's own `ranges` are empty.
+// An entry whose file, as it stands, is the original (a file this run changes first): the file is
+// read once as the backup is written, in large pieces, for both the entry's hash and the bytes of
+// its ranges, so that they are never all in memory at once (memory the process has not touched
+// before costs a page fault a page). The entry's own `ranges` are empty.
 struct UnreadRanges {
     std::string name;
     // Offset and end of each, as SavedRange's rules have them.
@@ -91,9 +92,10 @@ struct UnreadRanges {
     std::function<void(std::int64_t offset, char* out, std::size_t count)> read;
 };
 
-// Writes `backup` durably (see above), creating the folder when needed and flushing its entry;
-// the ranges of the entries that `unread` names are read as they are written.
-void WriteBackup(const std::string& gameFolder, const Backup& backup,
+// Writes `backup` durably (see above), creating the folder when needed and flushing its entry.
+// The entries that `unread` names are read from their files as they are written, and get their
+// hashes filled in.
+void WriteBackup(const std::string& gameFolder, Backup& backup,
                  const std::vector<UnreadRanges>& unread = {});
 
 // Removes the backup: its file first (after which there is no backup), then what else the folder

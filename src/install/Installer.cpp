@@ -92,14 +92,9 @@ struct FilePlan {
     bool writeBack = false;
     // A patch step's script.
     StepScript script;
-    // The ranges of a file first changed by this run, read from it as the backup is written.
+    // A file first changed by this run: read for its hash and ranges as the backup is written.
     std::optional<UnreadRanges> unread;
 };
-
-// The ranges of a file first changed by this run are taken into memory as it is hashed when they
-// are no more than this; more are read from the file a second time as the backup is written,
-// since memory that the process has not touched before costs a page fault a page.
-constexpr std::int64_t kHeldRangeBytes = 4 << 20;
 
 // `count` bytes of `file` at `offset`, zero past its end.
 void ReadFully(const os::File& file, std::int64_t offset, char* out, std::size_t count) {
@@ -114,34 +109,6 @@ void ReadFully(const os::File& file, std::int64_t offset, char* out, std::size_t
     }
     std::fill(out + done, out + count, '\0');
 }
-
-// Reads pieces of a file in ascending order, many small ones out of one large read: the ranges
-// of a script lie close together, and a system call each would cost more than the bytes.
-class AscendingReader {
-public:
-    explicit AscendingReader(os::File file) : file_(std::move(file)) {}
-
-    void Read(std::int64_t offset, char* out, std::size_t count) {
-        if (count >= kWindow) {
-            ReadFully(file_, offset, out, count);
-            return;
-        }
-        if (offset < at_ || offset + static_cast<std::int64_t>(count) >
-                                at_ + static_cast<std::int64_t>(window_.size())) {
-            window_.resize(kWindow);
-            ReadFully(file_, offset, window_.data(), window_.size());
-            at_ = offset;
-        }
-        std::copy_n(window_.data() + (offset - at_), count, out);
-    }
-
-private:
-    static constexpr std::size_t kWindow = 256 * 1024;
-
-    os::File file_;
-    std::string window_;
-    std::int64_t at_ = 0;
-};
 
 // One pass over the file for the step: the hash of `backup`'s original, the original bytes of
 // every range the script may write, and whether the file holds an earlier run's bytes.
@@ -171,32 +138,19 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
         }
     }
     // First changed by this run, or changed elsewhere since the backup: the file as it stands is
-    // the original from now on.
+    // the original from now on. It is read as the backup is written, for its hash and the
+    // original bytes of its ranges, before any run changes it.
     plan.backup.name = step.gameFile;
-    os::File file = os::File::Open(paths.game, os::File::Access::ReadShared);
-    plan.backup.original.size = file.Size();
-    const std::vector<Span> spans = plan.script.Spans(plan.backup.original.size);
-    std::int64_t saving = 0;
-    for (const Span& span : spans) {
-        saving += span.end - span.offset;
-    }
-    if (saving <= kHeldRangeBytes) {
-        OriginalFile::Scan scan = OriginalFile(paths.game, plan.backup).ScanWith(spans);
-        plan.backup.original.checksum = scan.checksum;
-        plan.backup.ranges = std::move(scan.ranges);
-        return plan;
-    }
-    // Many bytes to save: the file is hashed now, and its ranges are read from it as the backup
-    // is written, before any run changes it.
-    plan.backup.original.checksum = OriginalFile(paths.game, plan.backup).ScanWith({}).checksum;
+    auto file =
+        std::make_shared<os::File>(os::File::Open(paths.game, os::File::Access::ReadShared));
+    plan.backup.original.size = file->Size();
     UnreadRanges unread;
     unread.name = step.gameFile;
-    for (const Span& span : spans) {
+    for (const Span& span : plan.script.Spans(plan.backup.original.size)) {
         unread.spans.emplace_back(span.offset, span.end);
     }
-    unread.read = [reader = std::make_shared<AscendingReader>(std::move(file))](
-                      std::int64_t offset, char* out, std::size_t count) {
-        reader->Read(offset, out, count);
+    unread.read = [file](std::int64_t offset, char* out, std::size_t count) {
+        ReadFully(*file, offset, out, count);
     };
     plan.unread = std::move(unread);
     return plan;
@@ -470,6 +424,7 @@ void Install(const Folders& given, Observer& observer) {
         next.Put(std::move(plan.backup));
         if (plan.unread) {
             unread.push_back(std::move(*plan.unread));
+            plan.unread.reset();
         }
     }
 

@@ -25,7 +25,8 @@ public:
         // Read and write an existing file without truncating it; others may read and write it.
         // Never creates a file. A file marked read-only is refused even for an administrator.
         Update,
-        // Write only; empties an existing file or creates a new one. Read-only files are refused.
+        // Read and write; empties an existing file or creates a new one (what is written can be
+        // read back). Read-only files are refused.
         Replace,
     };
 

@@ -164,7 +164,7 @@ File File::Open(const std::string& path, Access access) {
             flags |= O_RDWR;
             break;
         case Access::Replace:
-            flags |= O_WRONLY | O_CREAT;  // truncated below, once the read-only mark is checked
+            flags |= O_RDWR | O_CREAT;  // truncated below, once the read-only mark is checked
             NoteMutation();
             break;
     }

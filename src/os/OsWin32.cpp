@@ -181,7 +181,7 @@ File File::Open(const std::string& path, Access access) {
             share = FILE_SHARE_READ | FILE_SHARE_WRITE;
             break;
         case Access::Replace:
-            desired = GENERIC_WRITE;
+            desired = GENERIC_READ | GENERIC_WRITE;
             share = FILE_SHARE_READ;
             disposition = OPEN_ALWAYS;  // emptied below, once the read-only mark is checked
             NoteMutation();
