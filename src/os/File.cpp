@@ -1,6 +1,8 @@
 // Ownership of an open file, the same on every system; closing is each system's own (Release).
 // Also the mutation hook, shared by both implementations.
 
+#include <mutex>
+
 #include "Mutation.h"
 #include "Os.h"
 
@@ -8,6 +10,8 @@ namespace os {
 
 namespace {
 MutationHook mutationHook = nullptr;
+// The backup is written on two threads: the hook sees their operations one at a time.
+std::mutex mutationOrder;
 }  // namespace
 
 void SetMutationHook(MutationHook hook) {
@@ -16,6 +20,7 @@ void SetMutationHook(MutationHook hook) {
 
 void NoteMutation() {
     if (mutationHook != nullptr) {
+        const std::lock_guard<std::mutex> one(mutationOrder);
         mutationHook();
     }
 }

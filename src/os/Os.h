@@ -120,7 +120,8 @@ std::vector<std::string> FilesIn(const std::string& folder);
 
 // Tests only: called before every operation that changes a file or folder on disk (a write, a
 // flush, a resize, a file emptied or created, a rename, a removal, a folder created), so that a
-// test can fail the n-th of them or end the process there. Null (the default) calls nothing.
+// test can fail the n-th of them or end the process there. Null (the default) calls nothing. The
+// hook is called by one thread at a time; set it while no operation runs.
 using MutationHook = void (*)();
 void SetMutationHook(MutationHook hook);
 
