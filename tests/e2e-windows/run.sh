@@ -23,6 +23,7 @@ expected=$(realpath "$4")
 screenshots=${5:+$(realpath -m "$5")}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run="$here/../../scripts/wine-run.sh"
+source "$here/lib.sh"
 
 readonly kMainTitle="Instalace češtiny do Tessmir: Vorna"
 readonly kAppTitle="Instalator cestiny do Tessmir:Vorna"
@@ -46,26 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # A display of our own, and the window manager.
-display_number=$((100 + $$ % 400))
-while [ -e "/tmp/.X11-unix/X$display_number" ]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display_number" ] && break
-    sleep 0.1
-done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_display $$
 
 # A fresh server for this display (the prefix is made on the first run).
 "$wine_run" --kill "$program"
@@ -78,45 +61,6 @@ if [ ! -e "$fonts/sserife.fon" ] && [ -e /usr/share/wine/fonts/sserife.fon ]; th
     mkdir -p "$fonts"
     cp /usr/share/wine/fonts/* "$fonts/"
 fi
-
-window_texts() {
-    timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
-}
-
-# The last visible X window with exactly this title, leaving out windows of one pixel: Wine gives
-# the program's application window, which only stands for its task bar button, such a window.
-find_window() {
-    local id WIDTH HEIGHT
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
-        WIDTH=0
-        HEIGHT=0
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
-        if [ "$WIDTH" -gt 1 ] || [ "$HEIGHT" -gt 1 ]; then
-            echo "$id"
-        fi
-    done | tail -1
-}
-
-# Waits until a visible window with exactly this title exists; prints its id.
-wait_window() {
-    local title=$1 id
-    for _ in $(seq 150); do
-        id=$(find_window "$title")
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "no window \"$title\" appeared"
-}
-
-press() {
-    local id=$1
-    shift
-    timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-    timeout 10 xdotool key --delay 80 "$@"
-}
 
 shot() {
     if [ -n "$screenshots" ]; then
@@ -188,8 +132,7 @@ if [ -n "$screenshots" ]; then
     sleep 1
     press "$main" Tab
 fi
-press "$main" Return  # Start has the focus
-note=$(wait_window "$kAppTitle")
+note=$(press_for_window "$main" "$kAppTitle" Return)  # Start has the focus
 window_texts "Instalator " | grep -q "Ahoj, mam jenom par poznamek" || fail "the note was not shown"
 check_taskbar "the translator's note"
 shot "$note" windows-translator-note.png
@@ -244,8 +187,7 @@ echo "== read-only vornam.exe"
 start_program
 chmod a-w "$prefix/drive_c/vorna/vornam.exe"
 main=$(wait_window "$kMainTitle")
-press "$main" Return
-note=$(wait_window "$kAppTitle")
+note=$(press_for_window "$main" "$kAppTitle" Return)
 press "$note" Return
 box=""
 for _ in $(seq 150); do

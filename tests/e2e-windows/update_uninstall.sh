@@ -21,6 +21,7 @@ newer_int_folder=$(realpath "$6")
 newer_expected=$(realpath "$7")
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run="$here/../../scripts/wine-run.sh"
+source "$here/lib.sh"
 
 readonly kMainTitle="Instalace češtiny do Tessmir: Vorna"
 readonly kUninstallTitle="Odinstalace cestiny do Tessmir: Vorna"
@@ -45,66 +46,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-display_number=$((100 + ($$ + 200) % 400))
-while [ -e "/tmp/.X11-unix/X$display_number" ]; do
-    display_number=$((display_number + 1))
-done
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display_number" ] && break
-    sleep 0.1
-done
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+start_display $(($$ + 200))
 
 "$wine_run" --kill "$program"
 "$wine_run" "$texts" >/dev/null
-
-window_texts() {
-    timeout 20 "$wine_run" "$texts" "$1" | tr -d '\r'
-}
-
-# The last visible X window with exactly this title, leaving out windows of one pixel: Wine gives
-# the program's application window, which only stands for its task bar button, such a window.
-find_window() {
-    local id WIDTH HEIGHT
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
-        WIDTH=0
-        HEIGHT=0
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
-        if [ "$WIDTH" -gt 1 ] || [ "$HEIGHT" -gt 1 ]; then
-            echo "$id"
-        fi
-    done | tail -1
-}
-
-wait_window() {
-    local title=$1 id
-    for _ in $(seq 150); do
-        id=$(find_window "$title")
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "no window \"$title\" appeared"
-}
-
-press() {
-    local id=$1
-    shift
-    timeout 10 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-    timeout 10 xdotool key --delay 80 "$@"
-}
 
 same_files() {
     local f
@@ -125,13 +70,6 @@ wait_files() {
     fail "the game files did not become those of $1"
 }
 
-wait_gone() {
-    for _ in $(seq 100); do
-        [ -n "$(find_window "$1")" ] || return 0
-        sleep 0.2
-    done
-    fail "the window \"$1\" stayed open"
-}
 
 # Start with the program beside the int folder $1; waits for the files of $2.
 install_by_window() {
@@ -143,8 +81,7 @@ install_by_window() {
     pids+=($!)
     local main note state
     main=$(wait_window "$kMainTitle")
-    press "$main" Return  # Start has the focus
-    note=$(wait_window "$kAppTitle")
+    note=$(press_for_window "$main" "$kAppTitle" Return)  # Start has the focus
     press "$note" Return
     wait_gone "$kAppTitle"
     wait_files "$2"
