@@ -13,6 +13,7 @@
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 using install::FileState;
@@ -436,6 +437,69 @@ TEST(BackupFormatTest, EveryChangedOrMissingByteIsTakenForDamage) {
         EXPECT_EQ(error.Code(), EInOutError::kDamagedBackup);
         EXPECT_EQ(error.Message(),
                   "Zaloha je poskozena (cestina-zaloha/zaloha.dat), nic nebylo zmeneno");
+    }
+}
+
+// Files read as the backup is written give the very bytes the encoding of their ranges gives:
+// each entry at its place, whichever thread put it there, its hash filled in after its ranges,
+// ranges across the pieces the files are read in, at a file's start and at its end.
+TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges) {
+    const auto bytesOf = [](std::size_t size, unsigned seed) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>(((i + seed) * 2654435761u) >> 11);
+        }
+        return bytes;
+    };
+    constexpr std::int64_t kPiece = 256 * 1024;
+    const std::string large = bytesOf(3 * kPiece + 5000, 1);
+    const std::string small = bytesOf(70000, 2);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> largeSpans = {
+        {0, 10},
+        {kPiece - 3, kPiece + 4},
+        {kPiece + 100, 3 * kPiece + 1},
+        {static_cast<std::int64_t>(large.size()) - 1, static_cast<std::int64_t>(large.size())}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> smallSpans = {{5, 6}, {69000, 69999}};
+
+    install::Backup written;
+    install::Backup expected;
+    std::vector<install::UnreadRanges> unread;
+    const auto add = [&](const std::string& name, const std::string& bytes,
+                         const std::vector<std::pair<std::int64_t, std::int64_t>>& spans) {
+        install::FileBackup entry;
+        entry.name = name;
+        entry.original.size = static_cast<std::int64_t>(bytes.size());
+        written.files.push_back(entry);
+        entry.original.checksum = install::Hash64Of(bytes);
+        for (const auto& [offset, end] : spans) {
+            entry.ranges.push_back({offset, bytes.substr(static_cast<std::size_t>(offset),
+                                                         static_cast<std::size_t>(end - offset))});
+        }
+        expected.files.push_back(entry);
+        unread.push_back({name, spans, [&bytes](std::int64_t offset, char* out, std::size_t count) {
+                              bytes.copy(out, count, static_cast<std::size_t>(offset));
+                          }});
+    };
+    add("vorna.dat", large, largeSpans);
+    install::FileBackup sound;
+    sound.name = "sound.ltx";
+    sound.whole = true;
+    sound.original = {3, install::Hash64Of("xyz")};
+    sound.installed = {{5, 9}};
+    sound.ranges = {{0, "xyz"}};
+    written.files.push_back(sound);
+    expected.files.push_back(sound);
+    add("vornam.exe", large, {{1, 2}});
+    add("qorgen.dat", small, smallSpans);
+
+    TempFolder root;
+    const std::string game = root.Folder();
+    install::WriteBackup(game, written, unread);
+    const std::string file = ReadFileBytes(install::BackupFolderPath(game) + "zaloha.dat");
+    EXPECT_TRUE(file == install::EncodeBackup(expected));
+    EXPECT_TRUE(install::DecodeBackup(file, "zaloha") == expected);
+    for (std::size_t i = 0; i < expected.files.size(); ++i) {
+        EXPECT_EQ(written.files[i].original, expected.files[i].original) << i;
     }
 }
 
