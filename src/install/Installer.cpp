@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "Backup.h"
 #include "BlockPatch.h"
@@ -385,37 +386,35 @@ void Install(const Folders& given, Observer& observer) {
             return step.action == Action::Copy ? PlanCopy(step, paths, entry)
                                                : PlanPatch(step, paths, entry);
         };
-        // Hashing the files whole is most of the plan's time: the files after the first (the
-        // second as large as it) are planned on a second thread while this one plans the first,
-        // whose script holds the most (its memory comes from this thread's own pool, as the
-        // routine's would). Planning only reads. Without a thread to be had, the rest are
-        // planned here when they are asked for.
+        // Reading the scripts is most of the plan's time: the first step's, the block script, is
+        // read on a second thread while this one reads the others, the guarded ones taking more
+        // time a byte. Planning only reads. Without a thread to be had, the first is planned when
+        // it is asked for; its failure still comes first.
         struct Planned {
             std::vector<FilePlan> plans;
             std::optional<EInOutError> failure;
         };
-        std::future<Planned> rest =
-            std::async(std::launch::async | std::launch::deferred, [&planOf, &steps] {
-                Planned planned;
-                for (const Step& step : steps.subspan(1)) {
-                    try {
-                        planned.plans.push_back(planOf(step));
-                    } catch (const EInOutError& error) {
-                        planned.failure = error;
-                        break;
-                    }
+        const auto planSteps = [&planOf](std::span<const Step> some) {
+            Planned planned;
+            for (const Step& step : some) {
+                try {
+                    planned.plans.push_back(planOf(step));
+                } catch (const EInOutError& error) {
+                    planned.failure = error;
+                    break;
                 }
-                return planned;
-            });
-        try {
-            plans.push_back(planOf(steps.front()));
-        } catch (const EInOutError& error) {
-            planFailure = error;
-        }
-        Planned later = rest.get();
+            }
+            return planned;
+        };
+        std::future<Planned> first =
+            std::async(std::launch::async | std::launch::deferred, planSteps, steps.first(1));
+        Planned rest = planSteps(steps.subspan(1));
+        Planned firstPlanned = first.get();
+        plans = std::move(firstPlanned.plans);
+        planFailure = firstPlanned.failure;
         if (!planFailure) {
-            std::move(later.plans.begin(), later.plans.end(), std::back_inserter(plans));
-            planFailure = later.failure;
+            std::move(rest.plans.begin(), rest.plans.end(), std::back_inserter(plans));
+            planFailure = rest.failure;
         }
     }
     Backup next = saved.value_or(Backup{});
