@@ -16,7 +16,7 @@
 // release (XSync returned), OPENED when the first game file was opened, RENAMED when sound.ltx
 // was moved into place (the last file the run writes), SHOWN when the main window was next drawn
 // after that: the bar set full when the run has returned. --events prints every event seen on
-// standard error, with its time, to find where a run spends its time.
+// standard error, with its time after the key press, to find where a run spends its time.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -174,6 +174,10 @@ int main(int argc, char** argv) {
     XTestFakeKeyEvent(display, enter, False, CurrentTime);
     XSync(display, False);
     const double synced = Now(CLOCK_MONOTONIC) - moments.sent;
+    if (verbose) {
+        // The monotonic clock is the one `perf record -k CLOCK_MONOTONIC` stamps its samples with.
+        std::fprintf(stderr, "   0.0000 key sent at %.6f on the monotonic clock\n", moments.sent);
+    }
 
     const double deadline = moments.sent + kTimeoutMilliseconds / 1000.0;
     // The events Xlib has queued already (XSync reads them) come first.
