@@ -25,7 +25,7 @@
 #              folder's flush). The tracer stops the program at every traced call and so slows
 #              it: its figures show where time goes, not what the window costs.
 #   --compare  also times OTHER_INSTALATOR (another build, e.g. of the commit before a change)
-#              in every round, right after this tree's program.
+#              in every round, before or after this tree's program by turns.
 #   VORNA_KEEP_EVENTS=DIR keeps each window run's events (and trace) in DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -174,7 +174,12 @@ for run in $(seq "$runs"); do
     fresh_game "$work/install-game"
     install=$("$bench" --install "$work/install-game" "$work/this/int" "$work/this/instalator")
     echo "$install" >>"$work/install"
-    for name in "${programs[@]}"; do
+    # With two programs, each goes first in every other round.
+    order=("${programs[@]}")
+    if [ ${#programs[@]} -eq 2 ] && [ $((run % 2)) -eq 0 ]; then
+        order=(other this)
+    fi
+    for name in "${order[@]}"; do
         window_run "$name" "$run" "$install"
     done
 done
