@@ -26,7 +26,9 @@
 #              it: its figures show where time goes, not what the window costs.
 #   --compare  also times OTHER_INSTALATOR (another build, e.g. of the commit before a change)
 #              in every round, before or after this tree's program by turns.
-#   VORNA_KEEP_EVENTS=DIR keeps each window run's events (and trace) in DIR.
+#   VORNA_KEEP_EVENTS=DIR keeps each window run's events (and trace) in DIR, and adds a line a
+#              round to DIR/rounds: the round, the engine's, the installation's and each
+#              window's seconds (this tree's program first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -182,6 +184,12 @@ for run in $(seq "$runs"); do
     for name in "${order[@]}"; do
         window_run "$name" "$run" "$install"
     done
+    if [ -n "${VORNA_KEEP_EVENTS:-}" ]; then
+        # One line a round: the engine, the installation without the window, each window's end.
+        ends=""
+        for name in "${programs[@]}"; do ends="$ends $(tail -n1 "$work/$name.to-end")"; done
+        echo "$run $(tail -n1 "$work/engine") $install$ends" >>"$VORNA_KEEP_EVENTS/rounds"
+    fi
 done
 
 engine=$(median <"$work/engine")
