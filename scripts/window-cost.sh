@@ -1,29 +1,55 @@
 #!/usr/bin/env bash
-# What a run through the real window costs beyond the engine. Builds the program and the
-# benchmark (Release, build-window/), makes the installer's game folder of the realistic workload
-# with its records shuffled (bench/PatchBench.cpp --install-folder), then takes turns:
+# What a run through the real window costs beyond the engine. Builds the program, the benchmark
+# and the window's clock (Release, build-window/), makes the installer's game folder of the
+# realistic workload with its records shuffled (bench/PatchBench.cpp --install-folder), then takes
+# turns in each round, so that the machine's load meets them alike:
 #   - the engine: the four steps in a plain process (--install-steps), timed inside it;
 #   - the installation without the window: the same steps with the backup and the uninstaller's
 #     copy of the program, as Start runs them (--install), timed inside the process;
-#   - the window: the real `instalator` in Xvfb under `strace -f --seccomp-bpf -ttt`, Start and
-#     the note's OK pressed by xdotool; timed to SOUND.LTX in place (renamed over and its folder
-#     flushed), the last file the run writes, from three points: xdotool's start for the OK (an upper bound), its return (the key
-#     press has reached the X server), and the first game file opened after it (which leaves the
-#     key press out).
-# Game files are fresh copies made durable (`sync`) before each run. Prints the medians.
+#   - the window: the real `instalator`, started without arguments in Xvfb, Start pressed by
+#     xdotool, then the note's OK pressed by bench/WindowRunClock.cpp, which takes the clock just
+#     before it sends Return through XTest and watches, from outside the untraced program, the
+#     game folder (inotify) and the main window's drawing (DAMAGE): the first game file opened,
+#     SOUND.LTX moved into place (the last file the run writes), and the window's next drawing
+#     after that, the bar set full once the run has returned (its end, the folder's flush
+#     included);
+#   - with --compare, the same for another build of the program.
+# The files of every window run are compared with the engine's. Game files are fresh copies made
+# durable (`sync`) before each run. Prints the medians, and the median of each round's own ratio
+# (the window's run over the installation without the window in the same round), which the
+# machine's changing load moves least.
 #
-# usage: scripts/window-cost.sh [runs]   (default 7; VORNA_KEEP_TRACES=DIR keeps each run's trace)
+# usage: scripts/window-cost.sh [--strace] [--compare OTHER_INSTALATOR] [runs]   (default 7 runs)
+#   --strace   runs the window under `strace -f --seccomp-bpf -ttt -T` besides, and prints the
+#              moments the trace gives too (the key press the program reads, the end of the
+#              folder's flush). The tracer stops the program at every traced call and so slows
+#              it: its figures show where time goes, not what the window costs.
+#   --compare  also times OTHER_INSTALATOR (another build, e.g. of the commit before a change)
+#              in every round, before or after this tree's program by turns.
+#   VORNA_KEEP_EVENTS=DIR keeps each window run's events (and trace) in DIR, and adds a line a
+#              round to DIR/rounds: the round, the engine's, the installation's and each
+#              window's seconds (this tree's program first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" "${WINDOW_COST_PACKAGES[@]}"
+trace=0
+other=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --strace) trace=1 && shift ;;
+        --compare) other=$(realpath "$2") && shift 2 ;;
+        *) break ;;
+    esac
+done
 runs=${1:-7}
 
 cmake -S . -B build-window -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_BENCH=ON \
-    -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=ON >/dev/null
-cmake --build build-window -j 2 --target instalator patch_bench >/dev/null
+    -DVORNA_BUILD_WINDOW_CLOCK=ON -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=ON >/dev/null
+cmake --build build-window -j 2 --target instalator patch_bench window_run_clock >/dev/null
 program=$(realpath build-window/bin/instalator 2>/dev/null || find "$PWD/build-window" -name instalator -type f -perm -u+x | head -n1)
 bench=$PWD/build-window/bench/patch_bench
+clock=$PWD/build-window/bench/window_run_clock
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -42,9 +68,18 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-mkdir -p "$work/program"
-cp "$program" "$work/program/instalator"
-cp -r "$work/source/int" "$work/program/int"
+# Each program to time lies in a folder of its own beside the same int folder.
+programs=(this)
+mkdir -p "$work/this"
+cp "$program" "$work/this/instalator"
+if [ -n "$other" ]; then
+    programs+=(other)
+    mkdir -p "$work/other"
+    cp "$other" "$work/other/instalator"
+fi
+for name in "${programs[@]}"; do
+    cp -r "$work/source/int" "$work/$name/int"
+done
 game="$work/home/.wine/drive_c/vorna"
 
 fresh_game() {
@@ -65,33 +100,35 @@ wait_window() {
     echo "$id"
 }
 
-: >"$work/engine" && : >"$work/install" && : >"$work/window" && : >"$work/from-sent"
-: >"$work/to-first" && : >"$work/steps" && : >"$work/from-key"
-for run in $(seq "$runs"); do
-    fresh_game "$work/engine-game"
-    "$bench" --install-steps "$work/engine-game" "$work/program/int" >>"$work/engine"
-    # The same run with what the window's Start adds around the steps: the backup and the
-    # uninstaller's copy of the program.
-    fresh_game "$work/install-game"
-    "$bench" --install "$work/install-game" "$work/program/int" "$work/program/instalator" >>"$work/install"
-
+# One run of the program in folder $1 through its window, round $2; its moments go to the files
+# $work/$1.*, its ratio to the round's installation without the window ($3) too.
+window_run() {
+    local name=$1 run=$2 install=$3
+    local out="$work/$name"
     fresh_game "$game"
-    HOME="$work/home" QT_QPA_PLATFORM=xcb strace -f --seccomp-bpf -ttt -T -e trace=openat,close,fsync,rename,renameat,renameat2,recvmsg \
-        -o "$work/trace" "$work/program/instalator" >"$work/program.log" 2>&1 &
-    app=$!
+    local tracer=()
+    if [ "$trace" -eq 1 ]; then
+        tracer=(strace -f --seccomp-bpf -ttt -T -e trace=openat,close,fsync,rename,renameat,renameat2,recvmsg
+            -o "$work/trace")
+    fi
+    HOME="$work/home" QT_QPA_PLATFORM=xcb "${tracer[@]}" "$work/$name/instalator" >"$work/program.log" 2>&1 &
+    local app=$!
+    local main note
     main=$(wait_window '^Instalace')
     timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
     note=$(wait_window '^Instalator cestiny')
     timeout 5 xdotool windowfocus --sync "$note"
-    # The OK lies between xdotool's start (sent: an upper bound, its own start-up included) and
-    # its return (ok: the key press has reached the X server; the program may be at work already).
-    sent=$(date +%s.%N)
-    timeout 5 xdotool key Return
-    ok=$(date +%s.%N)
-    for _ in $(seq 200); do
-        grep -q 'sound.ltx.*O_WRONLY' "$work/trace" 2>/dev/null && cmp -s "$game/sound.ltx" "$work/program/int/sound.int" && break
-        sleep 0.05
-    done
+    # The OK, and the run's moments seen from outside.
+    "$clock" "$main" "$game" --events >"$work/moments" 2>"$work/events" ||
+        { cat "$work/events" >&2; echo "window run $run ($name): no clock" >&2; exit 1; }
+    local sent synced opened renamed shown
+    read -r sent synced opened renamed shown <"$work/moments"
+    echo "$synced" >>"$out.synced"
+    echo "$opened" >>"$out.to-first"
+    echo "$renamed" >>"$out.to-renamed"
+    echo "$shown" >>"$out.to-end"
+    awk -v a="$opened" -v b="$shown" 'BEGIN { printf "%.6f\n", b - a }' >>"$out.steps"
+    awk -v w="$shown" -v i="$install" 'BEGIN { printf "%.4f\n", w / i }' >>"$out.ratio"
     # Zavrit has the focus once the run is done, as a user finds it.
     timeout 5 xdotool windowfocus --sync "$main" && timeout 5 xdotool key space
     for _ in $(seq 50); do
@@ -99,62 +136,83 @@ for run in $(seq "$runs"); do
         sleep 0.1
     done
     # strace passes a signal on to the program it runs only when that one is its child's.
+    local program_pid
     program_pid=$(pgrep -P "$app" || true)
     if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
     for f in vorna.dat vornam.exe qorgen.dat sound.ltx; do
-        cmp -s "$game/$f" "$work/engine-game/$f" || { echo "window run: $f differs from the engine's" >&2; exit 1; }
+        cmp -s "$game/$f" "$work/engine-game/$f" ||
+            { echo "window run $run ($name): $f differs from the engine's" >&2; exit 1; }
     done
-    if [ -n "${VORNA_KEEP_TRACES:-}" ]; then
-        mkdir -p "$VORNA_KEEP_TRACES" && cp "$work/trace" "$VORNA_KEEP_TRACES/window-$run.trace"
+    if [ -n "${VORNA_KEEP_EVENTS:-}" ]; then
+        mkdir -p "$VORNA_KEEP_EVENTS" && cp "$work/events" "$VORNA_KEEP_EVENTS/$name-$run.events"
+        if [ "$trace" -eq 1 ]; then cp "$work/trace" "$VORNA_KEEP_EVENTS/$name-$run.trace"; fi
     fi
-    # The run's moments from the trace: the key press read, the first game file opened, the end.
-    awk -v ok="$ok" -v sent="$sent" -v out="$work" '
-        function name(line) { for (f in files) if (index(line, "/" f "\"")) return f; return "" }
-        BEGIN { files["vorna.dat"]; files["vornam.exe"]; files["qorgen.dat"]; files["sound.ltx"] }
-        # Openings before the key press (the folder check) are no part of the run.
-        $3 ~ /^openat\(/ && $0 ~ /drive_c\/vorna\// && $2 >= sent {
-            f = name($0); if (f == "" || $0 ~ /O_DIRECTORY/) next
-            split($0, r, "= "); fd = r[2] + 0
-            if (!(f in opened)) { opened[f] = $2; if (first == "") first = $2 }
-            open_fd[$1 " " fd] = f
-        }
-        $3 ~ /^close\(/ {
-            match($3, /[0-9]+/); key = $1 " " substr($3, RSTART, RLENGTH)
-            if (key in open_fd) { f = open_fd[key]; closed[f] = $2; delete open_fd[key] }
-        }
-        # The OK: the Return key press (event 2, key code 36 under Xvfb) the program reads from the
-        # X server last before the run opens its first game file.
+    [ "$trace" -eq 1 ] || return 0
+    # The traced run's moments: the Return key press the program reads last before its first game
+    # file is opened (event 2, key code 36 under Xvfb), and the end of the flush of the folder
+    # that follows SOUND.LTX's rename (written as SOUND.LTX.tmp and renamed over it).
+    awk -v sent="$sent" -v out="$out" '
+        $3 ~ /^openat\(/ && $0 ~ /drive_c\/vorna\// && $2 >= sent && $0 !~ /O_DIRECTORY/ &&
+            $0 ~ /\/(vorna\.dat|vornam\.exe|qorgen\.dat|sound\.ltx)"/ && first == "" { first = $2 }
         $3 ~ /^recvmsg\(/ && index($0, "iov_base=\"\\2$") && first == "" { pressed = $2 }
-        # SOUND.LTX is written as SOUND.LTX.tmp and renamed over it; the run ends when the flush
-        # of the folder that follows has returned.
         $3 ~ /^rename/ && $0 ~ /sound\.ltx\.tmp"/ { renamed = 1 }
         $3 ~ /^fsync\(/ && renamed && done == "" {
             match($0, /<[0-9.]+>$/); done = $2 + substr($0, RSTART + 1, RLENGTH - 2)
         }
         END {
-            printf "%.4f\n", done - ok >> (out "/window")
-            printf "%.4f\n", done - sent >> (out "/from-sent")
-            printf "%.4f\n", first - ok >> (out "/to-first")
-            printf "%.4f\n", done - first >> (out "/steps")
-            printf "%.4f\n", done - pressed >> (out "/from-key")
+            printf "%.6f\n", done - pressed >> (out ".trace-from-key")
+            printf "%.6f\n", done - sent >> (out ".trace-from-sent")
         }' "$work/trace"
+}
+
+: >"$work/engine" && : >"$work/install"
+for run in $(seq "$runs"); do
+    fresh_game "$work/engine-game"
+    "$bench" --install-steps "$work/engine-game" "$work/this/int" >>"$work/engine"
+    # The same run with what the window's Start adds around the steps: the backup and the
+    # uninstaller's copy of the program.
+    fresh_game "$work/install-game"
+    install=$("$bench" --install "$work/install-game" "$work/this/int" "$work/this/instalator")
+    echo "$install" >>"$work/install"
+    # With two programs, each goes first in every other round.
+    order=("${programs[@]}")
+    if [ ${#programs[@]} -eq 2 ] && [ $((run % 2)) -eq 0 ]; then
+        order=(other this)
+    fi
+    for name in "${order[@]}"; do
+        window_run "$name" "$run" "$install"
+    done
+    if [ -n "${VORNA_KEEP_EVENTS:-}" ]; then
+        # One line a round: the engine, the installation without the window, each window's end.
+        ends=""
+        for name in "${programs[@]}"; do ends="$ends $(tail -n1 "$work/$name.to-end")"; done
+        echo "$run $(tail -n1 "$work/engine") $install$ends" >>"$VORNA_KEEP_EVENTS/rounds"
+    fi
 done
 
 engine=$(median <"$work/engine")
 install=$(median <"$work/install")
-sent_total=$(median <"$work/from-sent")
-window=$(median <"$work/window")
-steps=$(median <"$work/steps")
-key=$(median <"$work/from-key")
-echo "runs: $runs; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "engine, the four steps in a plain process (s):             $engine"
-echo "installation without the window (steps, backup, uninstaller) (s): $install"
-echo "window, xdotool started for the OK to SOUND.LTX in place (s): $sent_total"
-echo "window, the OK to SOUND.LTX in place (s):                     $window"
-echo "  the OK to the first game file opened (s):                $(median <"$work/to-first")"
-echo "window, the first game file opened to SOUND.LTX in place (s): $steps"
-echo "window, the program reading the Return key to SOUND.LTX in place (s): $key"
-awk -v u="$sent_total" -v w="$window" -v s="$steps" -v k="$key" -v e="$engine" -v i="$install" 'BEGIN {
-    printf "window / the engine (four steps): %.2fx from the Return key read, %.2fx from xdotool started, %.2fx from xdotool done, %.2fx from the first file opened\n", k / e, u / e, w / e, s / e
-    printf "window / installation without the window: %.2fx, %.2fx, %.2fx, %.2fx\n", k / i, u / i, w / i, s / i }'
+echo "runs: $runs; load average: $(cut -d' ' -f1-3 /proc/loadavg)$([ "$trace" -eq 1 ] && echo '; the window under strace')"
+echo "engine, the four steps in a plain process (s):                     $engine"
+echo "installation without the window (steps, backup, uninstaller) (s):  $install"
+for name in "${programs[@]}"; do
+    out="$work/$name"
+    label="window"
+    [ "$name" = "other" ] && label="window of $other"
+    end=$(median <"$out.to-end")
+    echo "$label:"
+    echo "  the OK's key press sent to the run's end (s):                    $end"
+    echo "    the key press sent to the X server's reply (s):                $(median <"$out.synced")"
+    echo "    the key press sent to the first game file opened (s):          $(median <"$out.to-first")"
+    echo "    the key press sent to SOUND.LTX moved into place (s):          $(median <"$out.to-renamed")"
+    echo "  the first game file opened to the run's end (s):                 $(median <"$out.steps")"
+    awk -v w="$end" -v e="$engine" -v i="$install" -v r="$(median <"$out.ratio")" 'BEGIN {
+        printf "  over the installation without the window: %.2fx (medians), %.2fx (median of the rounds'"'"' own ratios)\n", w / i, r
+        printf "  over the four steps alone: %.2fx (medians)\n", w / e }'
+    if [ "$trace" -eq 1 ]; then
+        echo "  traced, the Return key read to the folder flushed after SOUND.LTX (s): $(median <"$out.trace-from-key")"
+        echo "  traced, the key press sent to the folder flushed after SOUND.LTX (s):  $(median <"$out.trace-from-sent")"
+    fi
+done

@@ -142,4 +142,4 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
 # What starts 32-bit programs where the kernel cannot (ensure_i386_programs_run).
 EMULATOR_PACKAGES=(qemu-user)
 # What scripts/window-cost.sh needs to time a run through the real window.
-WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace)
+WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace libx11-dev libxtst-dev libxdamage-dev)

@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "InOutError.h"
@@ -268,6 +269,69 @@ TEST_F(ProgressBarTest, ThirtyTwoBitValuesFillTheBarWithoutOverflow) {
     bar_->SetPosition(INT32_MAX);
     EXPECT_EQ(bar_->FilledPixels(), bar_->Width() - 2);
     EXPECT_EQ(Widget()->value(), INT32_MAX);
+}
+
+// The values a progress bar showed each time it was painted.
+class BarPaints final : public QObject {
+public:
+    explicit BarPaints(QProgressBar* bar) : bar_(bar) { bar->installEventFilter(this); }
+    ~BarPaints() override { bar_->removeEventFilter(this); }
+    std::vector<int> values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            values.push_back(bar_->value());
+        }
+        return false;
+    }
+
+private:
+    QProgressBar* bar_;
+};
+
+struct BarChange {
+    const char* what;
+    std::int32_t maximumBefore;
+    std::int32_t positionBefore;
+    std::int32_t maximum;
+    std::int32_t position;
+};
+
+// A run's step holds the thread, so the bar is painted before each call returns: once, with the
+// new state, however Qt itself would have repainted it on the way.
+TEST_F(ProgressBarTest, EachChangeIsPaintedOnceWithItsNewStateBeforeTheCallReturns) {
+    constexpr BarChange kChanges[] = {
+        {"a pixel further", 441'000, 1'000, 441'000, 5'000},
+        {"to the end", 441'000, 1'000, 441'000, 441'000},
+        {"a smaller range that leaves the old position out", 16'000'000, 15'000'000, 4'000'000,
+         1'000},
+        {"a larger range", 4'000'000, 2'000'000, 16'000'000, 12'000'000},
+        {"the range of the finished run", 16'000'000, 12'000'000, 100, 100},
+        {"an empty game file", 16'000'000, 12'000'000, 0, 0},
+    };
+    QApplication::processEvents();  // the form's first paint
+    for (const BarChange& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        bar_->SetMax(change.maximumBefore);
+        bar_->SetPosition(change.positionBefore);
+        QApplication::processEvents();
+        long changes = 0;
+        const auto expectPaintedOnce = [this, &changes](const auto& set) {
+            const long before = bar_->PeerUpdates();
+            BarPaints paints(Widget());
+            set();
+            const long updates = bar_->PeerUpdates() - before;
+            changes += updates;
+            const std::vector<int> expected(updates, Widget()->value());
+            EXPECT_EQ(paints.values, expected);
+            QApplication::processEvents();
+            EXPECT_EQ(paints.values, expected) << "nothing is left to paint later";
+        };
+        expectPaintedOnce([&] { bar_->SetMax(change.maximum); });
+        expectPaintedOnce([&] { bar_->SetPosition(change.position); });
+        EXPECT_GE(changes, 1) << "the change moves the bar";
+    }
 }
 
 }  // namespace

@@ -214,6 +214,17 @@ public:
         widget_->show();
     }
     void SetProgress(int minimum, int maximum, int position) override {
+        // Qt repaints the bar itself when the value moves it, and when a new range leaves the
+        // old value out (then first as an empty bar); each repaint paints the bar with what lies
+        // under it and sends it to the display. The new state is painted once, here.
+        widget_->setUpdatesEnabled(false);
+        SetValues(minimum, maximum, position);
+        widget_->setUpdatesEnabled(true);
+        widget_->repaint();
+    }
+
+private:
+    void SetValues(int minimum, int maximum, int position) {
         if (maximum <= minimum) {
             // An empty range would make Qt show a busy bar.
             widget_->setRange(0, 1);
@@ -222,7 +233,6 @@ public:
             widget_->setRange(minimum, maximum);
             widget_->setValue(position);
         }
-        widget_->repaint();
     }
 };
 
