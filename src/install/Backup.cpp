@@ -275,23 +275,32 @@ const UnreadRanges* UnreadOf(const FileBackup& file, const std::vector<UnreadRan
     return found != unread.end() ? &*found : nullptr;
 }
 
-// Puts every byte of the backup before its trailing hash through `sink` and returns their count.
-// The entries whose files are read (`unread`) get their hashes filled in. Each entry has its
-// place worked out first, so that the files read whole are read and hashed on two threads, each
-// putting its entries at their places.
-std::int64_t EncodeEntries(Backup& backup, const std::vector<UnreadRanges>& unread,
-                           const Writer::Sink& sink) {
+// What EncodeEntries put out: the count of bytes before the trailing hash, and each entry's hash
+// (taken from its file for the entries read as they are written).
+struct Encoded {
+    std::int64_t end = 0;
+    std::vector<std::uint64_t> checksums;
+};
+
+// Puts every byte of the backup before its trailing hash through `sink`; the entries whose files
+// are read (`unread`) are hashed as they are put. Each entry has its place worked out first, so
+// that the files read whole are read and hashed on two threads, each putting its entries at their
+// places.
+Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unread,
+                      const Writer::Sink& sink) {
     const std::size_t count = backup.files.size();
+    std::vector<const UnreadRanges*> reads(count);
     std::vector<std::int64_t> places(count);
     std::vector<int> lanes(count, 0);
-    std::int64_t end = kEntriesAt;
+    Encoded encoded;
+    encoded.end = kEntriesAt;
     std::int64_t work[2] = {0, 0};  // bytes each lane reads from the files
     for (std::size_t i = 0; i < count; ++i) {
         const FileBackup& file = backup.files[i];
-        const UnreadRanges* read = UnreadOf(file, unread);
-        places[i] = end;
-        end += HeaderSize(file) + RangesSize(file, read);
-        if (read != nullptr) {
+        reads[i] = UnreadOf(file, unread);
+        places[i] = encoded.end;
+        encoded.end += HeaderSize(file) + RangesSize(file, reads[i]);
+        if (reads[i] != nullptr) {
             lanes[i] = work[1] < work[0] ? 1 : 0;
             work[lanes[i]] += file.original.size;
         }
@@ -303,13 +312,12 @@ std::int64_t EncodeEntries(Backup& backup, const std::vector<UnreadRanges>& unre
         head.Send();
     }
     std::vector<std::exception_ptr> failures(count);
-    std::vector<std::uint64_t> checksums(count);
+    encoded.checksums.resize(count);
     const auto putLane = [&](int lane) {
         for (std::size_t i = 0; i < count; ++i) {
             if (lanes[i] == lane) {
                 try {
-                    checksums[i] = PutEntry(backup.files[i], UnreadOf(backup.files[i], unread),
-                                            places[i], sink);
+                    encoded.checksums[i] = PutEntry(backup.files[i], reads[i], places[i], sink);
                 } catch (...) {
                     failures[i] = std::current_exception();
                     return;
@@ -332,16 +340,12 @@ std::int64_t EncodeEntries(Backup& backup, const std::vector<UnreadRanges>& unre
             std::rethrow_exception(failure);
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        backup.files[i].original.checksum = checksums[i];
-    }
-    return end;
+    return encoded;
 }
 
 }  // namespace
 
 std::string EncodeBackup(const Backup& backup) {
-    Backup copy = backup;
     std::string bytes;
     const Writer::Sink sink = [&bytes](std::int64_t at, const char* data, std::size_t count) {
         const auto place = static_cast<std::size_t>(at);
@@ -350,8 +354,7 @@ std::string EncodeBackup(const Backup& backup) {
         }
         std::copy_n(data, count, bytes.data() + place);
     };
-    const std::int64_t end = EncodeEntries(copy, {}, sink);
-    bytes.resize(static_cast<std::size_t>(end));
+    bytes.resize(static_cast<std::size_t>(EncodeEntries(backup, {}, sink).end));
     char little[8];
     Writer::Little(Hash64Of(bytes), 8, little);
     bytes.append(little, sizeof little);
@@ -471,7 +474,11 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
         const Writer::Sink sink = [&file](std::int64_t at, const char* data, std::size_t count) {
             WriteAllAt(file, at, data, count);
         };
-        const std::int64_t end = EncodeEntries(backup, unread, sink);
+        const Encoded encoded = EncodeEntries(backup, unread, sink);
+        for (std::size_t i = 0; i < backup.files.size(); ++i) {
+            backup.files[i].original.checksum = encoded.checksums[i];
+        }
+        const std::int64_t end = encoded.end;
         // The trailing hash covers the bytes in order, which went out in another: it is taken
         // from the file as written, still in the system's cache.
         Hash64 hash;
