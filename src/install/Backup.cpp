@@ -9,6 +9,7 @@
 
 #include "Checksum.h"
 #include "InOutError.h"
+#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 
@@ -200,6 +201,7 @@ public:
         return static_cast<std::int64_t>(value);
     }
     bool AtEnd() const { return at_ == end_; }
+    std::size_t Left() const { return end_ - at_; }
     void Check(bool condition) const {
         if (!condition) {
             Fail();
@@ -374,9 +376,13 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
     in.Bytes(magicSize);
     Backup backup;
     const std::uint64_t count = in.Number(4);
+    // Every name is one of the steps' and none comes twice.
+    in.Check(count <= Steps().size());
     for (std::uint64_t i = 0; i < count; ++i) {
         FileBackup file;
         file.name = in.Bytes(in.Number(1));
+        const Step* step = StepOfFile(file.name);
+        in.Check(step != nullptr);
         const std::uint64_t flags = in.Number(1);
         in.Check((flags & ~std::uint64_t{kExisted | kWhole}) == 0);
         file.existed = (flags & kExisted) != 0;
@@ -384,6 +390,8 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
         file.original.size = in.Position();
         file.original.checksum = in.Number(8);
         const std::uint64_t installed = in.Number(4);
+        in.Check(installed <= in.Left() / 16);
+        file.installed.reserve(static_cast<std::size_t>(installed));
         for (std::uint64_t k = 0; k < installed; ++k) {
             Fingerprint fingerprint;
             fingerprint.size = in.Position();
@@ -391,6 +399,8 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
             file.installed.push_back(fingerprint);
         }
         const std::uint64_t ranges = in.Number(4);
+        in.Check(ranges <= in.Left() / 16);
+        file.ranges.reserve(static_cast<std::size_t>(ranges));
         std::int64_t end = -1;
         std::int64_t covered = 0;
         for (std::uint64_t k = 0; k < ranges; ++k) {
@@ -405,6 +415,11 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
         }
         in.Check(!file.whole || covered == file.original.size);
         in.Check(file.existed || (file.original.size == 0 && file.ranges.empty()));
+        // Only the copied file may have been missing, be kept whole, or have been put in place
+        // by this program; a patched file's entry that says otherwise would let a restore
+        // delete the game's own file.
+        in.Check(step->action == Action::Copy ||
+                 (file.existed && !file.whole && file.installed.empty()));
         in.Check(backup.Find(file.name) == nullptr);
         backup.files.push_back(std::move(file));
     }
@@ -414,6 +429,13 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
 
 std::optional<Backup> ReadBackup(const std::string& gameFolder) {
     const std::string path = BackupFolderPath(gameFolder) + kBackupFile;
+    // The installer makes the folder itself; one that leads elsewhere was put there by someone
+    // else, and a restore would remove files wherever it leads.
+    if (os::IsLink(gameFolder + BackupFolderName())) {
+        throw EInOutError(
+            EInOutError::kDamagedBackup,
+            "Zaloha je poskozena (" + std::string(BackupFolderName()) + "), nic nebylo zmeneno");
+    }
     if (!os::FileExists(path)) {
         return std::nullopt;
     }
@@ -506,15 +528,26 @@ void RemoveBackup(const std::string& gameFolder) {
     const std::string folder = BackupFolderPath(gameFolder);
     os::RemoveFile(folder + kBackupFile);
     os::FlushFolder(folder);
-    try {
-        for (const std::string& name : os::FilesIn(folder)) {
-            os::RemoveFile(folder + name);
+    // Only what the installer writes there goes, by name: a file the player keeps in the folder
+    // stays, and the folder with it. The Linux and the Windows program may share one folder.
+    for (const std::string& name : {std::string(kBackupFile), std::string(kUninstallerNames[0]),
+                                    std::string(kUninstallerNames[1])}) {
+        for (const std::string& file : {name, name + ".tmp"}) {
+            try {
+                os::RemoveFile(folder + file);
+            } catch (const EInOutError&) {
+                // The uninstaller that runs from here keeps its own file; the backup is gone
+                // with zaloha.dat, and a leftover holds nothing a later run reads.
+            }
         }
+    }
+    try {
+        // Refused while anything else is left in it.
         os::RemoveFolder(folder);
         os::FlushFolder(gameFolder);
     } catch (const EInOutError&) {
-        // The backup is gone with its file; a leftover (the uninstaller that runs from here)
-        // holds nothing a later run reads.
+        // A folder that is not empty, or that the system does not let go of yet, holds no
+        // backup either.
     }
 }
 

@@ -4,7 +4,7 @@
 // program first changed it. It lies in one folder inside the game folder.
 //
 // On disk it is one file, <game>/cestina-zaloha/zaloha.dat, replaced whole on every change: it is
-// written to zaloha.tmp beside it, flushed, renamed over it, and the folder flushed, so that an
+// written to zaloha.dat.tmp beside it, flushed, renamed over it, and the folder flushed, so that an
 // interruption at any point leaves the old backup or the new one, never a mix. Its format, all
 // numbers little-endian:
 //   "VZALOHA2"                        8 bytes
@@ -69,10 +69,16 @@ struct Backup {
     bool operator==(const Backup&) const = default;
 };
 
+// The uninstaller's names in the backup folder: the Linux program's and the Windows program's
+// (both may lie in one folder of a Wine prefix).
+inline constexpr const char* kUninstallerNames[] = {"odinstalovat", "odinstalovat.exe"};
+
 // The backup folder's path inside `gameFolder`, ending in a separator.
 std::string BackupFolderPath(const std::string& gameFolder);
 
-// The backup of `gameFolder`; empty when there is none. A backup that cannot be read as written
+// The backup of `gameFolder`; empty when there is none. A backup that cannot be read as written,
+// that holds an entry the installer would not have written (a name other than the steps' files,
+// a patched file's entry that says it was missing or is kept whole), or whose folder is a link
 // raises EInOutError::kDamagedBackup.
 std::optional<Backup> ReadBackup(const std::string& gameFolder);
 
@@ -98,8 +104,10 @@ struct UnreadRanges {
 void WriteBackup(const std::string& gameFolder, Backup& backup,
                  const std::vector<UnreadRanges>& unread = {});
 
-// Removes the backup: its file first (after which there is no backup), then what else the folder
-// holds and the folder, as far as the system lets it (a running uninstaller keeps its own file).
+// Removes the backup: its file first (after which there is no backup), then the other files the
+// installer writes there (the uninstallers and the temporary files of both), by name, and the
+// folder when nothing else is left in it, as far as the system lets it (a running uninstaller
+// keeps its own file).
 void RemoveBackup(const std::string& gameFolder);
 
 // The encoding itself, for the tests.

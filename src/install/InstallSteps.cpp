@@ -20,4 +20,13 @@ std::span<const Step> Steps() {
     return kSteps;
 }
 
+const Step* StepOfFile(std::string_view gameFile) {
+    for (const Step& step : kSteps) {
+        if (gameFile == step.gameFile) {
+            return &step;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace install

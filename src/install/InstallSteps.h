@@ -4,6 +4,7 @@
 // which file of the game folder.
 
 #include <span>
+#include <string_view>
 
 namespace install {
 
@@ -22,5 +23,9 @@ struct Step {
 };
 
 std::span<const Step> Steps();
+
+// The step that changes the game file named exactly `gameFile` (as the backup names it); null for
+// any other name.
+const Step* StepOfFile(std::string_view gameFile);
 
 }  // namespace install

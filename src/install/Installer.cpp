@@ -188,18 +188,42 @@ FilePlan PlanCopy(const Step& step, const Paths& paths, const FileBackup* saved)
     return plan;
 }
 
-void CopyUninstaller(const Folders& folders) {
+// Puts the uninstaller into the backup folder; true when there was none before.
+bool CopyUninstaller(const Folders& folders) {
     const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
+    const bool existed = os::FileExists(target);
     // A copy that is already there (a second run of the same program) is left as it is.
     if (target != folders.program &&
-        (!os::FileExists(target) || FingerprintOf(target) != FingerprintOf(folders.program))) {
+        (!existed || FingerprintOf(target) != FingerprintOf(folders.program))) {
         os::CopyFileOver(folders.program, target);
     }
+    return !existed;
 }
+
+// What a run put into the backup folder before the first game file changed, taken back when the
+// run stops there.
+struct BackupFolderMade {
+    bool folder = false;
+    std::string uninstaller;
+
+    void TakeBack(const std::string& game) const noexcept {
+        try {
+            if (!uninstaller.empty()) {
+                os::RemoveFile(uninstaller);
+            }
+            if (folder) {
+                os::RemoveFolder(BackupFolderPath(game));
+                os::FlushFolder(game);
+            }
+        } catch (const EInOutError&) {
+            // The failure that stopped the run is the one to report.
+        }
+    }
+};
 
 // The state of a patched file, by its backup when it has one, else by the dry run alone.
 FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup* saved) {
-    if (saved == nullptr || saved->whole || !saved->existed) {
+    if (saved == nullptr) {
         FileOverlay overlay(paths.game);
         Inspection inspection;
         if (step.action == Action::BlockPatch) {
@@ -207,7 +231,9 @@ FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup*
         } else {
             inspection = InspectGuarded(overlay, ReadGuardedScript(paths.script));
         }
-        switch (Summarize(inspection)) {
+        // A record that fits another release of the game (bytes that are neither its expected
+        // nor its replacement) says nothing of this file.
+        switch (SummarizeFittingBytes(inspection)) {
             case ScriptVerdict::Original:
                 return FileState::Original;
             case ScriptVerdict::Translated:
@@ -332,15 +358,6 @@ void GiveBack(const std::string& game, const FileBackup& file) {
     }
 }
 
-std::string RestoreStatus(const std::string& name) {
-    for (const Step& step : Steps()) {
-        if (name == step.gameFile) {
-            return step.restoreStatus;
-        }
-    }
-    return "Obnovuji soubor " + name;
-}
-
 }  // namespace
 
 const char* const kNotGameFolderNotice =
@@ -363,7 +380,7 @@ std::string UninstallerName(const std::string& programPath) {
     std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
-    return tail == suffix ? "odinstalovat.exe" : "odinstalovat";
+    return kUninstallerNames[tail == suffix ? 1 : 0];
 }
 
 void Install(const Folders& given, Observer& observer) {
@@ -427,16 +444,28 @@ void Install(const Folders& given, Observer& observer) {
         }
     }
 
+    // A run whose first step cannot even be planned changes nothing and makes nothing.
+    if (plans.empty()) {
+        observer.StepStarted(steps.front().status);
+        throw *planFailure;
+    }
+
     // The backup is on disk before the first game file changes; a backup that cannot be
-    // written stops the run here.
+    // written stops the run here, leaving the folder as it was found.
     // A new folder is created before the uninstaller goes in; both entries are flushed by
     // WriteBackup, which always runs when there was no backup.
-    if (!folders.program.empty()) {
-        CreateBackupFolder(folders.game);
-        CopyUninstaller(folders);
-    }
-    if (!saved || next != *saved || !unread.empty()) {
-        WriteBackup(folders.game, next, unread);
+    BackupFolderMade made;
+    try {
+        made.folder = CreateBackupFolder(folders.game);
+        if (!folders.program.empty() && CopyUninstaller(folders)) {
+            made.uninstaller = BackupFolderPath(folders.game) + UninstallerName(folders.program);
+        }
+        if (!saved || next != *saved || !unread.empty()) {
+            WriteBackup(folders.game, next, unread);
+        }
+    } catch (...) {
+        made.TakeBack(folders.game);
+        throw;
     }
     unread.clear();  // the files it read are closed before they change
 
@@ -483,7 +512,8 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
     observer.SetProgressPosition(0);
     std::int32_t done = 0;
     for (const FileBackup& file : saved->files) {
-        observer.StepStarted(RestoreStatus(file.name));
+        // A backup holds the steps' files only.
+        observer.StepStarted(StepOfFile(file.name)->restoreStatus);
         GiveBack(game, file);
         observer.SetProgressPosition(++done);
     }

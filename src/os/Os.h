@@ -98,6 +98,11 @@ void CopyFileOver(const std::string& source, const std::string& target);
 // Whether a folder exists at `path` (a trailing separator allowed).
 bool FolderExists(const std::string& path);
 
+// Whether `path` (no trailing separator) is a link to elsewhere rather than a file or folder of
+// its own: a symbolic link; on Windows also a junction or any other reparse point. Removing a file
+// through such a folder would remove it wherever the link leads.
+bool IsLink(const std::string& path);
+
 // Creates the folder `path` in an existing folder; an existing folder is left as it is.
 void CreateFolder(const std::string& path);
 

@@ -458,6 +458,11 @@ bool FolderExists(const std::string& path) {
     return IsFolder(path);
 }
 
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 void CreateFolder(const std::string& path) {
     NoteMutation();
     if (::mkdir(path.c_str(), 0755) != 0) {

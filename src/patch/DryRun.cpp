@@ -10,7 +10,7 @@ std::size_t Inspection::Count(RecordState state) const {
 
 namespace {
 
-RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record) {
+RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record, RecordFinding& finding) {
     if (record.offset < 0) {
         return RecordState::BadOffset;
     }
@@ -32,6 +32,8 @@ RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record) {
             anyNeither = true;
         }
     }
+    finding.holdsExpected = anyExpected;
+    finding.holdsReplacement = anyReplacement;
     if (result != current) {
         file.Write(record.offset, result);
     }
@@ -48,7 +50,7 @@ RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record) {
     return anyExpected ? RecordState::Applies : RecordState::Applied;
 }
 
-RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record) {
+RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record, RecordFinding& finding) {
     if (record.offset < 0) {
         return RecordState::BadOffset;
     }
@@ -58,12 +60,15 @@ RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record) {
         !block.empty() && record.offset + static_cast<std::int64_t>(block.size()) > file.Size();
     if (pastEnd) {
         file.Write(record.offset, block);
+        finding.holdsExpected = true;
         return RecordState::PastEnd;
     }
     if (file.Read(record.offset, block.size()) == block) {
+        finding.holdsReplacement = !block.empty();
         return RecordState::Applied;
     }
     file.Write(record.offset, block);
+    finding.holdsExpected = true;
     return RecordState::Applies;
 }
 
@@ -83,8 +88,10 @@ Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge,
     inspection.sizeBefore = file.Size();
     inspection.fault = script.fault;
     for (const auto& record : script.records) {
-        inspection.records.push_back(
-            {record.offset, record.line, judge(file, record), changesNothing(record)});
+        RecordFinding finding{record.offset, record.line};
+        finding.state = judge(file, record, finding);
+        finding.changesNothing = changesNothing(record);
+        inspection.records.push_back(finding);
     }
     inspection.sizeAfter = file.Size();
     return inspection;
@@ -134,6 +141,22 @@ ScriptVerdict Summarize(const Inspection& inspection) {
         return ScriptVerdict::PartlyTranslated;
     }
     return anyApplied ? ScriptVerdict::Translated : ScriptVerdict::Original;
+}
+
+ScriptVerdict SummarizeFittingBytes(const Inspection& inspection) {
+    bool anyExpected = false;
+    bool anyReplacement = false;
+    for (const RecordFinding& finding : inspection.records) {
+        anyExpected = anyExpected || finding.holdsExpected;
+        anyReplacement = anyReplacement || finding.holdsReplacement;
+    }
+    if (anyExpected && anyReplacement) {
+        return ScriptVerdict::PartlyTranslated;
+    }
+    if (anyExpected) {
+        return ScriptVerdict::Original;
+    }
+    return anyReplacement ? ScriptVerdict::Translated : ScriptVerdict::ChangedElsewhere;
 }
 
 const char* RecordStateName(RecordState state) {

@@ -36,6 +36,12 @@ struct RecordFinding {
     // The record changes no byte whatever the file holds (its replacement equals what it expects,
     // a block of no bytes): it is `Applied`, on the original file as on the translated one.
     bool changesNothing = false;
+    // Some byte holds what the record expects (a block record: differs from its block, or lies
+    // past the end), which a run would change.
+    bool holdsExpected = false;
+    // Some byte already holds the record's replacement where that differs from the expected one
+    // (a block record: the block is there).
+    bool holdsReplacement = false;
 };
 
 struct Inspection {
@@ -76,6 +82,13 @@ enum class ScriptVerdict {
     ChangedElsewhere,
 };
 ScriptVerdict Summarize(const Inspection& inspection);
+
+// What the findings say of the whole file when some records may not fit it at all (records made
+// for another release of the game): a byte that holds neither what a record expects nor its
+// replacement counts for nothing. Expected bytes and no replacement are the original,
+// replacements and no expected byte the translation, both a partial one; neither, nothing of the
+// script fits: changed elsewhere.
+ScriptVerdict SummarizeFittingBytes(const Inspection& inspection);
 
 // The plain words of a state, as the tools print them ("applies", "applied", "partly applied",
 // "does not match", "past the end", "bad offset").

@@ -20,6 +20,7 @@ readonly kNotHere="instalator: Zde neni adresar hry, nebo je nekompletni. Zmente
 readonly kNoBackup="instalator: V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo."
 readonly kSizeWarning="instalator: upozorneni: Nesedi velikost souboru, ale zkusim instalovat dale..."
 readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
+readonly kAllOriginal=$'vorna.dat: original\nvornam.exe: original\nqorgen.dat: original\nsound.ltx: original'
 
 work=$(mktemp -d /tmp/vorna-cli.XXXXXX)
 if [ -n "$wine_run" ]; then
@@ -134,9 +135,8 @@ case_status_original() {
     game=$(fresh_game status)
     run --status "$(native "$game")"
     # The sample's vornam.int holds one record whose expected bytes the game matches only in
-    # part: without a backup that file reads as not the one the script was made for.
-    [ "$status" -eq 0 ] && [ -z "$err" ] &&
-        [ "$out" = $'vorna.dat: original\nvornam.exe: changed elsewhere\nqorgen.dat: original\nsound.ltx: original' ] || return 1
+    # part (as records made for another release do): the bytes that fit decide.
+    [ "$status" -eq 0 ] && [ -z "$err" ] && [ "$out" = "$kAllOriginal" ] || return 1
     run --status "$(native "$game")$(separator)"
     [ "$status" -eq 0 ] && [ "$(echo "$out" | wc -l)" -eq 4 ]
 }
@@ -173,9 +173,32 @@ case_install_update_restore() {
     [ "$status" -eq 0 ] && [ -z "$err" ] && [ "$(tail -n1 "$work/out")" = Hotovo ] || return 1
     # Byte for byte the original game, and nothing else: the backup is gone.
     diff -r "$game" "$sample_game" >/dev/null || return 1
+    run --status "$(native "$game")"
+    [ "$status" -eq 0 ] && [ "$out" = "$kAllOriginal" ] || return 1
 
     run --restore "$(native "$game")"
     [ "$status" -eq 4 ] && [ "$err" = "$kNoBackup" ] && diff -r "$game" "$sample_game" >/dev/null
+}
+
+# A backup that is not what the installer wrote (here one byte of it changed) is refused by
+# every command, which changes nothing and names the backup.
+case_damaged_backup() {
+    local game
+    game=$(fresh_game damaged)
+    run --install "$(native "$game")"
+    [ "$status" -eq 0 ] || return 1
+    local backup="$game/cestina-zaloha/zaloha.dat"
+    printf '\x00' | dd of="$backup" bs=1 seek=20 conv=notrunc status=none
+    local before
+    before=$(cd "$work" && find . -type f ! -name out ! -name err -print0 | sort -z | xargs -0 sha256sum)
+    local command
+    for command in --restore --install --status; do
+        run "$command" "$(native "$game")"
+        [ "$status" -eq 1 ] &&
+            [ "$(tail -n1 "$work/err")" = "instalator: Zaloha je poskozena (cestina-zaloha/zaloha.dat), nic nebylo zmeneno." ] ||
+            return 1
+    done
+    [ "$(cd "$work" && find . -type f ! -name out ! -name err -print0 | sort -z | xargs -0 sha256sum)" = "$before" ]
 }
 
 # A failure: the error display's words (message and full stop), status 1.
@@ -240,6 +263,7 @@ check "not a game folder" case_not_a_game_folder
 check "install, install again, restore, restore without a backup" case_install_update_restore
 check "read-only vornam.exe" case_read_only_file
 check "a size that differs is a warning" case_size_warning
+check "a damaged backup is refused by every command" case_damaged_backup
 if [ -n "$wine_run" ]; then
     check "/SILENT /DIR= and /S /D=" case_installer_switches
 else

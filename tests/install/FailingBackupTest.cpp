@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "GameCase.h"
@@ -38,6 +39,7 @@ void ExpectRefused(const GameCase& game, const std::string& folder, int code) {
     const GameFiles files = ReadGameFiles(folder);
     EXPECT_TRUE(files == game.Original()) << DescribeDifference(files, game.Original());
     EXPECT_FALSE(fs::exists(folder + "cestina-zaloha/zaloha.dat"));
+    EXPECT_FALSE(fs::exists(folder + "cestina-zaloha/zaloha.dat.tmp"));
 }
 
 TEST(FailingBackupTest, AFullDiskStopsTheRunWithNoGameFileChanged) {
@@ -52,6 +54,75 @@ TEST(FailingBackupTest, AFullDiskStopsTheRunWithNoGameFileChanged) {
     }
     FillDisk(folder);
     ExpectRefused(game, folder, EInOutError::kDiskFull);
+}
+
+// Every file and folder under `root`, with the files' bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        tree[entry.path().string()] =
+            entry.is_directory() ? std::string("<folder>") : ReadFileBytes(entry.path().string());
+    }
+    return tree;
+}
+
+// Disks a page apart, from one that holds the game and little more to one that holds the backup,
+// the uninstaller and the copy of the sound file with room to spare: each installation either
+// succeeds, or stops with "Disk full." before the first change and leaves the folder exactly as
+// it found it (no backup folder, no uninstaller, no temporary file), or, where the disk fills up
+// after the backup is written, stops at a later step with a backup that gives the originals back.
+TEST(FailingBackupTest, AFullDiskAtEverySizeAroundTheBackupLeavesTheFolderAsItWasOrRestorable) {
+    GameCase game;
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kProgramSize = 10 * kPage + 100;
+    const std::string program =
+        game.Root().Write("program/instalator", std::string(kProgramSize, 'p'));
+    std::size_t gamePages = 0;
+    for (const char* name : kGameFileNames) {
+        gamePages += (game.Original().at(name)->size() + kPage - 1) / kPage;
+    }
+    int refused = 0;
+    int installed = 0;
+    for (std::size_t pages = gamePages; pages <= gamePages + 16; ++pages) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        const fs::path where = game.Root().Path() / ("disk" + std::to_string(pages));
+        Tmpfs disk(where, "size=" + std::to_string(pages * kPage));
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        }
+        const std::string folder = where.string() + "/";
+        for (const char* name : kGameFileNames) {
+            fs::copy_file(game.Root().Path() / "original" / name, folder + name);
+        }
+        const auto before = Tree(where);
+        install::Folders folders = game.FoldersFor(folder, 1);
+        folders.program = program;
+        RecordingObserver observer;
+        try {
+            install::Install(folders, observer);
+            ++installed;
+            const GameFiles files = ReadGameFiles(folder);
+            EXPECT_TRUE(files == game.Translated(1))
+                << DescribeDifference(files, game.Translated(1));
+            EXPECT_EQ(ReadFileBytes(folder + "cestina-zaloha/odinstalovat"),
+                      ReadFileBytes(program));
+            continue;
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kDiskFull) << error.what();
+            EXPECT_EQ(error.Message(), "Disk full");
+        }
+        if (observer.steps.empty()) {
+            ++refused;
+            EXPECT_TRUE(Tree(where) == before) << "the folder is not as it was";
+        } else {
+            RecordingObserver restoring;
+            install::Restore(folder, restoring);
+            const GameFiles files = ReadGameFiles(folder);
+            EXPECT_TRUE(files == game.Original()) << DescribeDifference(files, game.Original());
+        }
+    }
+    EXPECT_GT(refused, 0) << "no disk was too small for the backup";
+    EXPECT_GT(installed, 0) << "no disk was large enough";
 }
 
 TEST(FailingBackupTest, AReadOnlyBackupFolderStopsTheRunWithNoGameFileChanged) {

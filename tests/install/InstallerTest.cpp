@@ -300,9 +300,11 @@ TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
     const std::string translated = *game.Translated(2).at("vornam.exe");
     vornam.replace(200, 10, translated.substr(200, 10));
     game.Root().Write("game/vornam.exe", vornam);
-    // A byte of qorgen.dat's record that is neither: changed elsewhere.
+    // Every byte of qorgen.dat's records neither expected nor replacement: nothing of the script
+    // fits, changed elsewhere.
     std::string qorgen = *game.Original().at("qorgen.dat");
-    qorgen[52] = '#';
+    qorgen.replace(50, 5, 5, '#');
+    qorgen.replace(1500, 8, 8, '#');
     game.Root().Write("game/qorgen.dat", qorgen);
     fs::remove(folder + "vorna.dat");
     const auto statuses = install::InspectFolder(folders);
@@ -320,6 +322,51 @@ TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
     for (const auto& [state, name] : kNames) {
         EXPECT_EQ(install::FileStateName(state), name);
     }
+}
+
+// Records that fit another release of the game (bytes neither expected nor replacement) are
+// normal on an original: without a backup, before an installation and after a restore alike, the
+// bytes that do fit decide.
+TEST(InstallTransitionTest, RecordsThatDoNotFitLeaveAnOriginalOriginal) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    const install::Folders folders = game.FoldersFor(folder, 2);
+    const auto stateOf = [&folders](std::size_t step) {
+        return install::InspectFolder(folders).at(step).state;
+    };
+    // One byte of qorgen.dat's first record, and all of its second, fit neither.
+    std::string qorgen = *game.Original().at("qorgen.dat");
+    qorgen[52] = '#';
+    qorgen.replace(1500, 8, 8, '#');
+    game.Root().Write("game/qorgen.dat", qorgen);
+    EXPECT_EQ(stateOf(2), FileState::Original);
+    // One byte of the translation among the fitting ones: partly.
+    const std::string& translated = *game.Translated(2).at("qorgen.dat");
+    std::size_t at = 50;
+    while (at == 52 || translated[at] == qorgen[at]) {
+        ++at;
+    }
+    ASSERT_LT(at, 55u);
+    std::string partly = qorgen;
+    partly[at] = translated[at];
+    game.Root().Write("game/qorgen.dat", partly);
+    EXPECT_EQ(stateOf(2), FileState::PartlyTranslated);
+    game.Root().Write("game/qorgen.dat", qorgen);
+
+    RecordingObserver observer;
+    install::Install(folders, observer);
+    for (std::size_t step = 0; step < 4; ++step) {
+        EXPECT_EQ(stateOf(step), FileState::Translated) << step;
+    }
+    install::Restore(folder, observer);
+    EXPECT_EQ(ReadFileBytes(folder + "qorgen.dat"), qorgen);
+    for (std::size_t step = 0; step < 4; ++step) {
+        EXPECT_EQ(stateOf(step), FileState::Original) << step;
+    }
+    // Without a backup, the translation with a record that did not fit: translated.
+    install::Install(folders, observer);
+    fs::remove_all(folder + "cestina-zaloha");
+    EXPECT_EQ(stateOf(2), FileState::Translated);
 }
 
 TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheRestore) {

@@ -111,6 +111,32 @@ TEST_F(DryRunTest, SummarizesTheWholeFile) {
     EXPECT_EQ(Summarize(Block("ab23", blocks)), ScriptVerdict::PartlyTranslated);
 }
 
+// Bytes that fit neither a record's expected value nor its replacement count for nothing: the
+// same file read by the bytes that do fit.
+TEST_F(DryRunTest, SummarizesTheFittingBytesOfTheWholeFile) {
+    const std::string script = "10\r\n1\r\n12\r\nAB\r\n6\r\n67\r\nXY\r\n4\r\n4\r\n4\r\n";
+    const VerdictCase cases[] = {
+        {"original", "0123456789", ScriptVerdict::Original},
+        {"translated", "0AB345XY89", ScriptVerdict::Translated},
+        {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
+        {"one record made for another release", "0123##6789", ScriptVerdict::Original},
+        {"one byte of a record that does not fit", "01#3456789", ScriptVerdict::Original},
+        {"translated, one record not fitting", "0AB345##89", ScriptVerdict::Translated},
+        {"a byte of each kind in one record", "0A#3456789", ScriptVerdict::PartlyTranslated},
+        {"nothing fits", "0##345##89", ScriptVerdict::ChangedElsewhere},
+        {"a shorter original", "012345", ScriptVerdict::Original},
+        {"a shorter translation", "0AB345", ScriptVerdict::Translated},
+    };
+    for (const VerdictCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SummarizeFittingBytes(Guarded(c.game, script)), c.verdict);
+    }
+    const std::string blocks = "4\r\n0\r\n2\r\nab\r\n3\r\n3\r\nxyz\r\n";
+    EXPECT_EQ(SummarizeFittingBytes(Block("0123", blocks)), ScriptVerdict::Original);
+    EXPECT_EQ(SummarizeFittingBytes(Block("ab2xyz", blocks)), ScriptVerdict::Translated);
+    EXPECT_EQ(SummarizeFittingBytes(Block("ab23", blocks)), ScriptVerdict::PartlyTranslated);
+}
+
 TEST_F(DryRunTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {
     const Inspection inspection = Guarded("0123", "4\r\n0\r\n0\r\nx\r\n1\r\n123\r\nx\r\n");
     ASSERT_EQ(inspection.records.size(), 1u);

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "Application.h"
+#include "Backup.h"
+#include "Checksum.h"
 #include "Installer.h"
 #include "QtBackend.h"
 #include "QtTesting.h"
@@ -144,6 +146,23 @@ TEST_F(UninstallWindowTest, AStaleBackupIsRefusedInTheErrorBoxAndChangesNothing)
     }
     EXPECT_TRUE(fs::is_directory(BackupFolder()));
     EXPECT_TRUE(Form3->Button1->Enabled()) << "another try stays possible";
+}
+
+TEST_F(UninstallWindowTest, APlantedBackupIsRefusedInTheErrorBoxAndChangesNothing) {
+    Install();
+    // An entry that would give back a file beside the game folder, sealed with a fitting hash.
+    install::Backup planted = *install::ReadBackup(game_.string() + "/");
+    planted.files.push_back(
+        {"../outside.txt", true, true, {7, install::Hash64Of("planted")}, {}, {{0, "planted"}}});
+    std::ofstream(BackupFolder() / "zaloha.dat", std::ios::binary | std::ios::trunc)
+        << install::EncodeBackup(planted);
+    const std::vector<ShownModal> seen = ClickOdinstalovat();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, ShownModal::Kind::ErrorBox);
+    EXPECT_NE(seen[0].text.find("cestina-zaloha/zaloha.dat"), std::string::npos) << seen[0].text;
+    EXPECT_FALSE(fs::exists(tmp_ / "outside.txt"));
+    ExpectGameFiles(VORNA_SAMPLE_EXPECTED);
+    EXPECT_TRUE(fs::is_directory(BackupFolder()));
 }
 
 }  // namespace
