@@ -198,7 +198,7 @@ round() {
     local option edition
     read -r edition option <<<"$first"
     start first "$edition" "$option" "$(native "$game")"
-    sleep "0.0$((RANDOM % 40))"
+    sleep "$(printf '0.%03d' $((RANDOM % 40)))"
     read -r edition option <<<"$second"
     start second "$edition" "$option" "$(native "$game")"
     wait
