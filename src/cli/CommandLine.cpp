@@ -198,7 +198,8 @@ std::string HelpText() {
            "  1  chyba souboru nebo zalohy (jeji text je na chybovem vystupu)\n"
            "  2  chybny prikaz\n"
            "  3  v adresari neni hra (chybi vorna.dat)\n"
-           "  4  neni co obnovit: v adresari hry neni zaloha\n";
+           "  4  neni co obnovit: v adresari hry neni zaloha\n"
+           "  5  v adresari hry prave probiha jina instalace nebo odinstalace\n";
 }
 
 std::string VersionText() {

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "ConsoleObserver.h"
+#include "InOutError.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Unit1.h"
@@ -97,7 +98,9 @@ int RunCommand(const Command& command, std::ostream& out, std::ostream& err, boo
         observer.EndProgressLine();
         out << std::flush;
         err << kPrefix << ConsoleLines(vcl::ErrorBoxText(error.what())) << '\n';
-        return kFailed;
+        const auto* refusal = dynamic_cast<const EInOutError*>(&error);
+        return refusal != nullptr && refusal->Code() == EInOutError::kFolderBusy ? kFolderBusy
+                                                                                 : kFailed;
     }
 }
 

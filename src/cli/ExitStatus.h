@@ -15,6 +15,9 @@ enum ExitStatus : int {
     kNotAGameFolder = 3,
     // Restore found no backup in the game folder: nothing to give back.
     kNoBackup = 4,
+    // Another run (an installation, a restore, the uninstaller) holds the game folder: nothing
+    // was read or changed; try again when it ends.
+    kFolderBusy = 5,
 };
 
 }  // namespace cli

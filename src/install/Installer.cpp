@@ -18,6 +18,7 @@
 #include "OriginalFile.h"
 #include "Os.h"
 #include "PatchScript.h"
+#include "RunLock.h"
 
 namespace install {
 namespace {
@@ -387,6 +388,7 @@ void Install(const Folders& given, Observer& observer) {
     Folders folders = given;
     folders.game = WithSeparator(folders.game);
     folders.scripts = WithSeparator(folders.scripts);
+    const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Exclusive);
 
     // Everything the backup needs is worked out first, from the scripts and one pass over each
     // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
@@ -500,6 +502,7 @@ void Install(const Folders& given, Observer& observer) {
 
 RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
     const std::string game = WithSeparator(gameFolder);
+    const os::FolderLock lock = LockGameFolder(game, os::FolderLock::Mode::Exclusive);
     const std::optional<Backup> saved = ReadBackup(game);
     if (!saved) {
         return RestoreOutcome::NoBackup;
@@ -541,6 +544,7 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
     Folders folders = given;
     folders.game = WithSeparator(folders.game);
     folders.scripts = WithSeparator(folders.scripts);
+    const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
     std::vector<FileStatus> statuses;
     for (const Step& step : Steps()) {

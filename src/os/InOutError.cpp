@@ -29,6 +29,8 @@ std::string EInOutError::MessageForCode(int code) {
             return "Zaloha je poskozena, nic nebylo zmeneno";
         case kNoBackup:
             return "Neni zadna zaloha k obnoveni";
+        case kFolderBusy:
+            return "V teto slozce prave probiha jina instalace nebo odinstalace.";
         default:
             return "I/O error " + std::to_string(code);
     }

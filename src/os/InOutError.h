@@ -14,7 +14,9 @@
 // The installer's own refusals (1001 and up) carry their message, mostly naming a file; the
 // backup's three read, when raised without one:
 //   1003 "Zaloha nesedi k souborum hry, obnova neprobehla" (a file was changed since the backup),
-//   1004 "Zaloha je poskozena, nic nebylo zmeneno", 1005 "Neni zadna zaloha k obnoveni".
+//   1004 "Zaloha je poskozena, nic nebylo zmeneno", 1005 "Neni zadna zaloha k obnoveni";
+// and a run refused because another one holds the game folder:
+//   1006 "V teto slozce prave probiha jina instalace nebo odinstalace."
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.
@@ -39,6 +41,8 @@ public:
     static constexpr int kDamagedBackup = 1004;
     // There is no backup to restore from.
     static constexpr int kNoBackup = 1005;
+    // Another run holds the game folder; nothing was read or changed.
+    static constexpr int kFolderBusy = 1006;
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);

@@ -15,6 +15,7 @@
 
 #include "Mutation.h"
 #include "Os.h"
+#include "Win32Path.h"
 
 namespace os {
 namespace {
@@ -33,6 +34,8 @@ std::intptr_t FromHandle(HANDLE handle) {
 EInOutError LastError(const char* call, int code) {
     return ErrorOfFailedCall(call, static_cast<int>(::GetLastError()), code);
 }
+
+}  // namespace
 
 // The -A functions stop at MAX_PATH. A longer path goes to the -W function instead, converted as
 // the -A function would (the ANSI code page) and made absolute in the "\\?\" form that lifts
@@ -66,6 +69,8 @@ std::wstring LongPath(const std::string& path) {
     }
     return L"\\\\?\\" + full;
 }
+
+namespace {
 
 // Whether a name of `path` is longer than Windows allows one name to be (255). Windows refuses
 // such a name as invalid; Wine passes it on to a file system that reports it missing.

@@ -135,7 +135,7 @@ TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
     const std::string help = cli::HelpText();
     for (const char* part : {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR",
                              "--uninstall ADRESAR", "--help", "--version", "/SILENT /DIR=",
-                             "/S /D=", "  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
+                             "/S /D=", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
     for (const char c : help) {

@@ -24,11 +24,14 @@
 #include <vector>
 
 #include "Application.h"
+#include "FolderLock.h"
+#include "Installer.h"
 #include "Os.h"
 #include "PatchReporter.h"
 #include "Project1.h"
 #include "QtBackend.h"
 #include "QtTesting.h"
+#include "RunLock.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -448,6 +451,25 @@ TEST_F(UiTest, AReadOnlyGameFileStopsTheRunInTheErrorBox) {
     ExpectGameFile("vorna.dat", expected_);
     ExpectGameFile("vornam.exe", VORNA_SAMPLE_GAME);
     ExpectGameFile("sound.ltx", VORNA_SAMPLE_GAME);
+}
+
+TEST_F(UiTest, AnotherRunInTheFolderStopsStartInTheErrorBoxAndChangesNothing) {
+    // Another run (a --install beside the window) holds the folder while Start is clicked.
+    const auto other = os::FolderLock::TryTake(game_.string() + "/", install::RunLockName(),
+                                               os::FolderLock::Mode::Exclusive);
+    ASSERT_TRUE(other.has_value());
+
+    const auto seen = ClickStart({{Qt::Key_Return}, {Qt::Key_Return}});
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].kind, ShownModal::Kind::ErrorBox);
+    EXPECT_EQ(seen[1].title, kTitle);
+    EXPECT_EQ(seen[1].text, "V teto slozce prave probiha jina instalace nebo odinstalace.");
+    EXPECT_TRUE(Form1->Button5->Enabled());
+    for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat", "sound.ltx"}) {
+        ExpectGameFile(name, VORNA_SAMPLE_GAME);
+    }
+    EXPECT_FALSE(fs::exists(game_ / install::BackupFolderName()));
 }
 
 struct CopyFailure {

@@ -16,9 +16,11 @@
 #include "Application.h"
 #include "Backup.h"
 #include "Checksum.h"
+#include "FolderLock.h"
 #include "Installer.h"
 #include "QtBackend.h"
 #include "QtTesting.h"
+#include "RunLock.h"
 #include "Unit3.h"
 
 namespace {
@@ -128,6 +130,28 @@ TEST_F(UninstallWindowTest, WithoutABackupSaysSoAndChangesNothing) {
     EXPECT_EQ(seen[0].text, kNoBackupNotice);
     ExpectGameFiles(VORNA_SAMPLE_GAME);
     EXPECT_FALSE(Form3->Button1->Enabled());
+}
+
+TEST_F(UninstallWindowTest, AnotherRunInTheFolderIsRefusedInTheErrorBoxAndChangesNothing) {
+    Install();
+    {
+        // An installation started beside the uninstaller holds the folder.
+        const auto other = os::FolderLock::TryTake(game_.string() + "/", install::RunLockName(),
+                                                   os::FolderLock::Mode::Exclusive);
+        ASSERT_TRUE(other.has_value());
+        const std::vector<ShownModal> seen = ClickOdinstalovat();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, ShownModal::Kind::ErrorBox);
+        EXPECT_EQ(seen[0].title, kTitle);
+        EXPECT_EQ(seen[0].text, "V teto slozce prave probiha jina instalace nebo odinstalace.");
+        ExpectGameFiles(VORNA_SAMPLE_EXPECTED);
+        EXPECT_TRUE(fs::is_directory(BackupFolder()));
+        EXPECT_TRUE(Form3->Button1->Enabled());
+    }
+    // Once the other run is over, the same window restores.
+    EXPECT_TRUE(ClickOdinstalovat().empty());
+    ExpectGameFiles(VORNA_SAMPLE_GAME);
+    EXPECT_FALSE(fs::exists(BackupFolder()));
 }
 
 TEST_F(UninstallWindowTest, AStaleBackupIsRefusedInTheErrorBoxAndChangesNothing) {
