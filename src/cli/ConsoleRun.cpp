@@ -7,9 +7,7 @@
 #include "ConsoleObserver.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "Os.h"
-#include "Unit1.h"
-#include "Unit3.h"
+#include "RunTexts.h"
 
 namespace cli {
 
@@ -18,32 +16,23 @@ namespace {
 // The GNU habit for a program without windows: its name, then the message.
 constexpr const char* kPrefix = "instalator: ";
 
-install::Folders FoldersFor(const std::string& gameFolder) {
-    install::Folders folders;
-    folders.game = gameFolder;
-    // "int" beside the program, matched without regard to case, as the window finds it.
-    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
-    // Left in the backup folder as the uninstaller.
-    folders.program = os::ExecutablePath();
-    return folders;
-}
-
 int Install(const std::string& gameFolder, std::ostream& out, ConsoleObserver& observer) {
-    out << ConsoleLines(TranslatorNote()) << '\n' << std::flush;
-    install::Install(FoldersFor(gameFolder), observer);
+    out << ConsoleLines(install::TranslatorNote()) << '\n' << std::flush;
+    install::Install(install::FoldersOfThisProgram(gameFolder), observer);
     return kSucceeded;
 }
 
 int Restore(const std::string& gameFolder, std::ostream& err, ConsoleObserver& observer) {
     if (install::Restore(gameFolder, observer) == install::RestoreOutcome::NoBackup) {
-        err << kPrefix << ConsoleLines(kNoBackupNotice) << '\n';
+        err << kPrefix << ConsoleLines(install::kNoBackupNotice) << '\n';
         return kNoBackup;
     }
     return kSucceeded;
 }
 
 int Status(const std::string& gameFolder, std::ostream& out) {
-    for (const install::FileStatus& file : install::InspectFolder(FoldersFor(gameFolder))) {
+    for (const install::FileStatus& file :
+         install::InspectFolder(install::FoldersOfThisProgram(gameFolder))) {
         out << file.name << ": " << install::FileStateName(file.state) << '\n';
     }
     return kSucceeded;

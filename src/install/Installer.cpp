@@ -361,9 +361,13 @@ void GiveBack(const std::string& game, const FileBackup& file) {
 
 }  // namespace
 
-const char* const kNotGameFolderNotice =
-    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
-    "reinstalujte.";
+Folders FoldersOfThisProgram(const std::string& gameFolder) {
+    Folders folders;
+    folders.game = gameFolder;
+    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
+    folders.program = os::ExecutablePath();
+    return folders;
+}
 
 bool IsGameFolder(const std::string& gameFolder) {
     return os::FileExists(os::ResolveIgnoringCase(WithSeparator(gameFolder), "vorna.dat"));

@@ -33,11 +33,13 @@ struct Folders {
     std::string program;
 };
 
+// The folders of the running program's own run on `gameFolder`: the scripts in the "int" folder
+// beside the program (its name matched without regard to case), and the program itself, which
+// the installation leaves in the backup folder as the uninstaller.
+Folders FoldersOfThisProgram(const std::string& gameFolder);
+
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
 bool IsGameFolder(const std::string& gameFolder);
-
-// What the window and the command line tell a user whose folder fails IsGameFolder.
-extern const char* const kNotGameFolderNotice;
 
 // The name of the folder inside the game folder that holds the backup (plain ASCII).
 const char* BackupFolderName();

@@ -3,11 +3,9 @@
 #include "Application.h"
 #include "Installer.h"
 #include "Os.h"
+#include "RunTexts.h"
 #include "Unit2.h"
-
-#ifndef VORNA_TRANSLATOR_EMAIL
-#error "VORNA_TRANSLATOR_EMAIL is set by the build"
-#endif
+#include "WindowObserver.h"
 
 std::string GamePath;
 TForm1* Form1 = nullptr;
@@ -17,41 +15,7 @@ namespace {
 // The Windows path of the game's usual folder; other systems look for it where Wine puts it.
 constexpr const char* kDefaultGameFolder = "c:\\vorna\\";
 
-// The installation reports on the main window: each step as the status line, shown at once, its
-// progress on the bar, its notices in message boxes.
-class WindowObserver final : public install::Observer {
-public:
-    explicit WindowObserver(TForm1& form) : form_(form) {}
-    void StepStarted(const std::string& status) override {
-        form_.Label1->SetCaption(status);
-        form_.Repaint();
-    }
-    void SetProgressMax(std::int32_t maximum) override { form_.ProgressBar1->SetMax(maximum); }
-    void SetProgressPosition(std::int32_t position) override {
-        form_.ProgressBar1->SetPosition(position);
-    }
-    // The bar shows no more positions than it has pixels: the routines report no others.
-    std::int32_t ProgressSteps() const override { return form_.ProgressBar1->Width(); }
-    void ShowNotice(const std::string& text) override { vcl::ShowMessage(text); }
-
-private:
-    TForm1& form_;
-};
-
 }  // namespace
-
-std::string TranslatorNote() {
-    return std::string("Ahoj, mam jenom par poznamek, nez se pustime do instalace.") + '\r' +
-           "Cestina je temer sest let stara a podle toho take vypada.Neni tam diakritika a take "
-           "terminologie a preklad nekterych nazvu kouzel se zcela neshoduje s dilem tretim. "
-           "Nicmene alespon s dilem druhym se cestine shodovat bude (jeste kontroluji poslednich "
-           "par souboru)." +
-           '\r' +
-           "Jsou prelozeny i odpovedi na otazky, nekde jsou i jine hadanky.Jakekoliv pripominky "
-           "ci navrhy posilejte na adresu " VORNA_TRANSLATOR_EMAIL +
-           '\r' + "Preji mnoho uspechu v prvnim dilu teto vynikajici trilogie." + '\r' + '\r' +
-           "              Tvilsander";
-}
 
 TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetName("Form1");
@@ -110,16 +74,10 @@ void TForm1::Button5Click(vcl::TObject*) {
         vcl::ShowMessage(install::kNotGameFolderNotice);
         return;
     }
-    vcl::ShowMessage(TranslatorNote());
+    vcl::ShowMessage(install::TranslatorNote());
 
-    // The scripts lie in the "int" folder beside the program, its name matched without regard
-    // to case; the program itself is left in the backup folder as the uninstaller.
-    install::Folders folders;
-    folders.game = GamePath;
-    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
-    folders.program = os::ExecutablePath();
-    WindowObserver observer(*this);
-    install::Install(folders, observer);
+    WindowObserver observer(*this, *Label1, *ProgressBar1);
+    install::Install(install::FoldersOfThisProgram(GamePath), observer);
 
     Label1->SetCaption("Hotovo");
     ProgressBar1->SetMax(100);

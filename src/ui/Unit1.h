@@ -34,7 +34,3 @@ public:
 };
 
 extern TForm1* Form1;
-
-// The translator's note shown before the files are changed (code page 1250, lines joined by
-// single carriage returns).
-std::string TranslatorNote();

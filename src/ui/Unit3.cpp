@@ -2,33 +2,10 @@
 
 #include "Application.h"
 #include "Installer.h"
+#include "RunTexts.h"
+#include "WindowObserver.h"
 
 TForm3* Form3 = nullptr;
-
-const char* const kNoBackupNotice =
-    "V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo.";
-
-namespace {
-
-// The restore reports on the window's status line and progress bar, and in notices.
-class WindowObserver final : public install::Observer {
-public:
-    explicit WindowObserver(TForm3& form) : form_(form) {}
-    void StepStarted(const std::string& status) override {
-        form_.Label1->SetCaption(status);
-        form_.Repaint();
-    }
-    void SetProgressMax(std::int32_t maximum) override { form_.ProgressBar1->SetMax(maximum); }
-    void SetProgressPosition(std::int32_t position) override {
-        form_.ProgressBar1->SetPosition(position);
-    }
-    void ShowNotice(const std::string& text) override { vcl::ShowMessage(text); }
-
-private:
-    TForm3& form_;
-};
-
-}  // namespace
 
 TForm3::TForm3(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetName("Form3");
@@ -77,11 +54,11 @@ void TForm3::SetGameFolder(const std::string& folder) {
 }
 
 void TForm3::Button1Click(vcl::TObject*) {
-    WindowObserver observer(*this);
+    WindowObserver observer(*this, *Label1, *ProgressBar1);
     if (install::Restore(gameFolder_, observer) == install::RestoreOutcome::NoBackup) {
         Label1->SetCaption("Neni co obnovit.");
         Button1->SetEnabled(false);
-        vcl::ShowMessage(kNoBackupNotice);
+        vcl::ShowMessage(install::kNoBackupNotice);
         return;
     }
     Label1->SetCaption("Hotovo");

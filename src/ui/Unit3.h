@@ -40,6 +40,3 @@ private:
 };
 
 extern TForm3* Form3;
-
-// The notice when the game folder holds no backup (code page 1250).
-extern const char* const kNoBackupNotice;

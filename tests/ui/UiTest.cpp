@@ -32,6 +32,7 @@
 #include "QtBackend.h"
 #include "QtTesting.h"
 #include "RunLock.h"
+#include "RunTexts.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -362,7 +363,7 @@ TEST_F(UiTest, ACompleteRunPatchesEveryFileAndEndsWithHotovo) {
     ASSERT_EQ(seen.size(), 1u) << "only the translator's note";
     EXPECT_EQ(seen[0].kind, ShownModal::Kind::Notice);
     EXPECT_EQ(seen[0].title, kTitle);
-    EXPECT_EQ(seen[0].text, Utf8Lines(TranslatorNote()));
+    EXPECT_EQ(seen[0].text, Utf8Lines(install::TranslatorNote()));
 
     // Each status is painted while its step holds the event loop; "Hotovo" may follow.
     if (!statusesPainted_.empty() && statusesPainted_.back() == "Hotovo") {
@@ -382,7 +383,7 @@ TEST_F(UiTest, ACompleteRunPatchesEveryFileAndEndsWithHotovo) {
 }
 
 TEST_F(UiTest, TheTranslatorsNoteHasSixLinesEndingInTheSignature) {
-    const std::string note = TranslatorNote();
+    const std::string note = install::TranslatorNote();
     std::vector<std::string> lines(1);
     for (const char c : note) {
         if (c == '\r') {

@@ -21,6 +21,7 @@
 #include "QtBackend.h"
 #include "QtTesting.h"
 #include "RunLock.h"
+#include "RunTexts.h"
 #include "Unit3.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(UninstallWindowTest, WithoutABackupSaysSoAndChangesNothing) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, ShownModal::Kind::Notice);
     EXPECT_EQ(seen[0].title, kTitle);
-    EXPECT_EQ(seen[0].text, kNoBackupNotice);
+    EXPECT_EQ(seen[0].text, install::kNoBackupNotice);
     ExpectGameFiles(VORNA_SAMPLE_GAME);
     EXPECT_FALSE(Form3->Button1->Enabled());
 }

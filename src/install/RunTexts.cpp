@@ -1,0 +1,29 @@
+#include "RunTexts.h"
+
+#ifndef VORNA_TRANSLATOR_EMAIL
+#error "VORNA_TRANSLATOR_EMAIL is set by the build"
+#endif
+
+namespace install {
+
+std::string TranslatorNote() {
+    return std::string("Ahoj, mam jenom par poznamek, nez se pustime do instalace.") + '\r' +
+           "Cestina je temer sest let stara a podle toho take vypada.Neni tam diakritika a take "
+           "terminologie a preklad nekterych nazvu kouzel se zcela neshoduje s dilem tretim. "
+           "Nicmene alespon s dilem druhym se cestine shodovat bude (jeste kontroluji poslednich "
+           "par souboru)." +
+           '\r' +
+           "Jsou prelozeny i odpovedi na otazky, nekde jsou i jine hadanky.Jakekoliv pripominky "
+           "ci navrhy posilejte na adresu " VORNA_TRANSLATOR_EMAIL +
+           '\r' + "Preji mnoho uspechu v prvnim dilu teto vynikajici trilogie." + '\r' + '\r' +
+           "              Tvilsander";
+}
+
+const char* const kNotGameFolderNotice =
+    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
+    "reinstalujte.";
+
+const char* const kNoBackupNotice =
+    "V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo.";
+
+}  // namespace install

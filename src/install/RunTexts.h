@@ -1,0 +1,21 @@
+#pragma once
+
+// What a run tells the user in its own words, the same in the window and on the command line
+// (plain ASCII; lines of a notice end in carriage returns). The status lines of the steps are in
+// the step table (InstallSteps.h).
+
+#include <string>
+
+namespace install {
+
+// The translator's note, shown before the installation begins; it ends with the contact address
+// the build sets.
+std::string TranslatorNote();
+
+// The folder is not the game's (IsGameFolder fails).
+extern const char* const kNotGameFolderNotice;
+
+// A restore found no backup in the game folder.
+extern const char* const kNoBackupNotice;
+
+}  // namespace install
