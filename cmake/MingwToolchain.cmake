@@ -18,6 +18,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The programs run on Windows XP and later: the Windows headers declare nothing that came after
+# XP, so that a later call fails to compile. What the run-times import is checked on the built
+# programs (tests/app/check_imports.sh). Definitions rather than flags, so that a build folder
+# configured before keeps to XP too.
+add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
+
 # Everything the C and C++ run-times need goes into the executable itself.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 

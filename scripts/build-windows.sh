@@ -32,8 +32,17 @@ configure_and_build() {
     cmake --build "$dir" -j "$jobs"
 }
 
+# The programs that ship start on Windows XP: they import nothing that came later. The 32-bit
+# test build checks it as one of its tests; a build without them checks it here.
+check_imports() {
+    local dir=$1
+    bash tests/app/check_imports.sh i686-w64-mingw32-objdump tests/app/windows-xp-imports.txt \
+        "$dir/bin/instalator.exe" "$dir/bin/vorna-int.exe"
+}
+
 if [ "$run_tests" -eq 0 ]; then
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
+    check_imports "$build_dir"
     ls -l "$build_dir/bin/instalator.exe" "$build_dir/bin/vorna-int.exe"
     exit 0
 fi
@@ -63,6 +72,7 @@ if [ "${VORNA_WINDOWS_TESTS:-}" != x64 ] && ! runs_i386_natively; then
 fi
 if [ "${VORNA_WINDOWS_TESTS:-}" = x64 ]; then
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
+    check_imports "$build_dir"
     test_dir=$build_dir-x64
     toolchain=toolchain-mingw-x86_64.cmake
 fi

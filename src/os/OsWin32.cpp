@@ -1,5 +1,8 @@
 // Windows implementation of Os.h. Paths are byte strings in the system's ANSI code page and go to
 // the -A functions as they are; Windows matches names without regard to case by itself.
+//
+// The program runs on Windows XP and later: the toolchain keeps _WIN32_WINNT at XP's value, so
+// that a call of a later system does not compile, and tests/app checks the executables' imports.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -8,6 +11,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h.
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,15 +104,64 @@ HANDLE CreateFileBytes(const std::string& path, DWORD desired, DWORD share, DWOR
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The system's native calls (ntdll.dll) for the information of an open file. Windows XP has them
+// as they are; the calls that came with Vista for the same (GetFileInformationByHandleEx,
+// SetFileInformationByHandle) are made of them. They have no import library: each is looked up
+// by name, once, in ntdll.dll, which every process has from its start.
+struct NativeFileCalls {
+    decltype(&::NtQueryInformationFile) query;
+    decltype(&::NtSetInformationFile) set;
+    decltype(&::RtlNtStatusToDosError) systemErrorOf;
+};
+
+template <typename Call>
+Call NativeCall(HMODULE ntdll, const char* name) {
+    const FARPROC address = ::GetProcAddress(ntdll, name);
+    if (address == nullptr) {
+        throw LastError(name, EInOutError::kAccessDenied);
+    }
+    // Through the one function type that converts to every other without a warning.
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(address));
+}
+
+const NativeFileCalls& Native() {
+    static const NativeFileCalls calls = [] {
+        const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+        if (ntdll == nullptr) {
+            throw LastError("GetModuleHandleA", EInOutError::kAccessDenied);
+        }
+        return NativeFileCalls{
+            NativeCall<decltype(NativeFileCalls::query)>(ntdll, "NtQueryInformationFile"),
+            NativeCall<decltype(NativeFileCalls::set)>(ntdll, "NtSetInformationFile"),
+            NativeCall<decltype(NativeFileCalls::systemErrorOf)>(ntdll, "RtlNtStatusToDosError"),
+        };
+    }();
+    return calls;
+}
+
+// The failure of a native call, with the system error number that its status stands for.
+EInOutError NativeError(const char* call, NTSTATUS status, int code) {
+    return ErrorOfFailedCall(call, static_cast<int>(Native().systemErrorOf(status)), code);
+}
+
+template <typename Info>
+Info QueryFile(HANDLE handle, FILE_INFORMATION_CLASS kind, int code) {
+    Info info{};
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = Native().query(handle, &io, &info, sizeof info, kind);
+    if (!NT_SUCCESS(status)) {
+        throw NativeError("NtQueryInformationFile", status, code);
+    }
+    return info;
+}
+
 // Asks for the attributes alone: GetFileInformationByHandle also names the file's volume, which
 // Wine asks its mount manager for, a round trip to another process at every open. Under qemu-i386
 // its answer, delivered to the thread by a signal, left the thread on another thread's state
 // and the program hung (README, "Windows").
 bool IsMarkedReadOnly(HANDLE handle) {
-    FILE_BASIC_INFO info{};
-    if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)) {
-        throw LastError("GetFileInformationByHandleEx", EInOutError::kAccessDenied);
-    }
+    const auto info =
+        QueryFile<FILE_BASIC_INFORMATION>(handle, FileBasicInformation, EInOutError::kAccessDenied);
     return (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
@@ -327,17 +381,18 @@ void File::Reserve(std::int64_t offset, std::int64_t count) {
     // larger one is ever set.
     HANDLE handle = ToHandle(handle_);
     const std::int64_t end = offset + count;
-    FILE_STANDARD_INFO standard{};
-    if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
-        throw LastError("GetFileInformationByHandleEx", EInOutError::kAccessDenied);
-    }
+    const auto standard = QueryFile<FILE_STANDARD_INFORMATION>(handle, FileStandardInformation,
+                                                               EInOutError::kAccessDenied);
     if (end <= standard.EndOfFile.QuadPart || end <= standard.AllocationSize.QuadPart) {
         return;
     }
-    FILE_ALLOCATION_INFO allocation{};
+    FILE_ALLOCATION_INFORMATION allocation{};
     allocation.AllocationSize.QuadPart = end;
-    if (!::SetFileInformationByHandle(handle, FileAllocationInfo, &allocation, sizeof allocation)) {
-        throw LastError("SetFileInformationByHandle", EInOutError::kDiskFull);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status =
+        Native().set(handle, &io, &allocation, sizeof allocation, FileAllocationInformation);
+    if (!NT_SUCCESS(status)) {
+        throw NativeError("NtSetInformationFile", status, EInOutError::kDiskFull);
     }
 }
 
@@ -625,3 +680,33 @@ std::vector<std::string> Volumes() {
 }
 
 }  // namespace os
+
+namespace {
+
+// The milliseconds since the system started, as GetTickCount64 counts them, from the performance
+// counter, which Windows XP has and reads without fail.
+ULONGLONG WINAPI MillisecondsSinceStart() {
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER counter{};
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&counter);
+    const auto ticks = static_cast<ULONGLONG>(counter.QuadPart);
+    const auto perSecond = static_cast<ULONGLONG>(frequency.QuadPart);
+    return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
+}
+
+}  // namespace
+
+// The toolchain's thread library (winpthreads, under std::mutex and libstdc++'s own locks) times
+// its waits with GetTickCount64, which came with Vista, so its import would keep the program from
+// starting on Windows XP. The import's pointer is defined here instead, under the name by which
+// the library refers to it: the linker then takes no GetTickCount64 from kernel32.dll, in every
+// program that links this file (all of ours; tests/app checks the imports of those that ship).
+#if defined(__i386__)
+#define VORNA_IMPORT_POINTER "__imp__GetTickCount64@0"
+#else
+#define VORNA_IMPORT_POINTER "__imp_GetTickCount64"
+#endif
+extern "C" ULONGLONG(WINAPI* const vornaTickCount64)() __asm__(VORNA_IMPORT_POINTER);
+extern "C" ULONGLONG(WINAPI* const vornaTickCount64)() = &MillisecondsSinceStart;
+#undef VORNA_IMPORT_POINTER

@@ -1,5 +1,6 @@
 // Behaviour of the OS layer that belongs to Windows: sharing modes, the system's own error
-// numbers, the read-only attribute, drive roots.
+// numbers, the read-only attribute, the reservation, drive roots, and the clock that the thread
+// library runs on.
 #include <gtest/gtest.h>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -8,13 +9,20 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "InOutError.h"
 #include "Os.h"
 #include "TempFolder.h"
+
+// Declared here, as the thread library declares it: the headers leave out what came after
+// Windows XP.
+extern "C" __declspec(dllimport) ULONGLONG WINAPI GetTickCount64();
 
 namespace {
 
@@ -186,6 +194,26 @@ TEST(OsWin32FileTest, ReadOnlyAttributeIsRefusedForWriting) {
     EXPECT_EQ(ReadFileBytes(target), "old");
 }
 
+// Windows sets the space aside; Wine (8.0) has no way to (the native call answers "not
+// implemented") and refuses, with the system's number for that, and the block routine then
+// writes record by record. Either way the file keeps its size and its bytes.
+TEST(OsWin32FileTest, ReserveKeepsTheSizeAndTheBytes) {
+    TempFolder folder;
+    const std::string path = folder.Write("vorna.dat", "0123456789");
+    os::File file = os::File::Open(path, os::File::Access::Update);
+    file.Reserve(5, 3);  // inside the file: nothing to ask for
+    file.Reserve(20, 0);
+    try {
+        file.Reserve(10, 1 << 20);
+    } catch (const EInOutError& error) {
+        EXPECT_NE(error.SystemError(), 0) << error.Message();  // the status, translated
+    }
+    EXPECT_EQ(file.Size(), 10);
+    EXPECT_EQ(file.WriteAt(10, "abc", 3), 3u);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), "0123456789abc");
+}
+
 TEST(OsWin32FileTest, FolderIsNoFile) {
     TempFolder folder;
     folder.Write("vorna/vorna.dat", "x");
@@ -253,6 +281,29 @@ TEST(OsWin32PathTest, ExecutableFolderAndHomeFolder) {
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(os::HomeFolder(), profile);
     EXPECT_EQ(os::PathSeparator(), '\\');
+}
+
+// The program's GetTickCount64 is its own (Windows XP has none): it counts milliseconds, and the
+// thread library's timed waits, which it times, last as long as asked.
+TEST(OsWin32ClockTest, TickCountIsTheProgramsOwnAndCountsMilliseconds) {
+    const FARPROC system = ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetTickCount64");
+    EXPECT_NE(reinterpret_cast<void (*)()>(&GetTickCount64), reinterpret_cast<void (*)()>(system));
+    const ULONGLONG before = GetTickCount64();
+    ::Sleep(200);
+    const ULONGLONG elapsed = GetTickCount64() - before;
+    EXPECT_GE(elapsed, 150u);    // the system timer's steps are 10 to 16 ms
+    EXPECT_LT(elapsed, 20000u);  // not microseconds; a slow emulator may take seconds
+}
+
+TEST(OsWin32ClockTest, TimedWaitsOfTheThreadLibraryLastAsLongAsAsked) {
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(never.wait_for(lock, std::chrono::milliseconds(200), [] { return false; }));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(190));
+    EXPECT_LT(elapsed, std::chrono::seconds(20));
 }
 
 }  // namespace
