@@ -13,13 +13,6 @@ constexpr std::size_t kChunk = 256 * 1024;
 // Saved ranges within this many bytes of one another are read and written as one piece.
 constexpr std::int64_t kGroupSize = 256 * 1024;
 
-void Clip(std::vector<Span>& spans, std::int64_t offset, std::int64_t length, std::int64_t limit) {
-    const std::int64_t end = std::min(offset + length, limit);
-    if (offset >= 0 && end > offset) {
-        spans.push_back({offset, end});
-    }
-}
-
 }  // namespace
 
 OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
@@ -93,15 +86,15 @@ bool OriginalFile::Unchanged() const {
     return true;
 }
 
-OriginalFile::Scan OriginalFile::ScanWith(const std::vector<Span>& spans) const {
-    std::vector<Span> all;
+OriginalFile::Scan OriginalFile::ScanWith(const std::vector<ByteRange>& spans) const {
+    std::vector<ByteRange> all;
     all.reserve(backup_.ranges.size() + spans.size());
     for (const SavedRange& range : backup_.ranges) {
         all.push_back({range.offset, range.End()});
     }
     all.insert(all.end(), spans.begin(), spans.end());
     Scan scan;
-    for (const Span& span : MergeSpans(std::move(all))) {
+    for (const ByteRange& span : MergeSpans(std::move(all))) {
         scan.ranges.push_back(
             {span.offset, std::string(static_cast<std::size_t>(span.end - span.offset), '\0')});
     }
@@ -231,11 +224,11 @@ void RebuildOriginal(FileOverlay& file, const FileBackup& backup) {
     }
 }
 
-std::vector<Span> MergeSpans(std::vector<Span> spans) {
+std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans) {
     std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.offset < b.offset; });
-    std::vector<Span> merged;
-    for (const Span& span : spans) {
+              [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+    std::vector<ByteRange> merged;
+    for (const ByteRange& span : spans) {
         if (!merged.empty() && span.offset <= merged.back().end) {
             merged.back().end = std::max(merged.back().end, span.end);
         } else {
@@ -245,38 +238,19 @@ std::vector<Span> MergeSpans(std::vector<Span> spans) {
     return merged;
 }
 
-std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (const GuardedRecord& record : script.records) {
-        Clip(spans, record.offset, static_cast<std::int64_t>(record.expected.size()), originalSize);
+template <typename Record>
+std::vector<ByteRange> RecordSpans(const HeldScript<Record>& script, std::int64_t originalSize) {
+    std::vector<ByteRange> spans;
+    for (const Record& record : script.records) {
+        const std::int64_t end = std::min(record.End(), originalSize);
+        if (record.offset >= 0 && end > record.offset) {
+            spans.push_back({record.offset, end});
+        }
     }
     return MergeSpans(std::move(spans));
 }
 
-std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (const BlockRecord& record : script.records) {
-        Clip(spans, record.offset, record.length, originalSize);
-    }
-    return MergeSpans(std::move(spans));
-}
-
-std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (std::size_t i = 0; i < script.records.size(); ++i) {
-        const HeldGuardedRecord& record = script.records[i];
-        Clip(spans, record.offset, static_cast<std::int64_t>(record.length), originalSize);
-    }
-    return MergeSpans(std::move(spans));
-}
-
-std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (std::size_t i = 0; i < script.records.size(); ++i) {
-        const HeldBlockRecord& record = script.records[i];
-        Clip(spans, record.offset, record.length, originalSize);
-    }
-    return MergeSpans(std::move(spans));
-}
+template std::vector<ByteRange> RecordSpans(const GuardedScript&, std::int64_t);
+template std::vector<ByteRange> RecordSpans(const BlockScript&, std::int64_t);
 
 }  // namespace install
