@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times this tree's engine against an earlier commit's on one of the benchmark's workloads (the
 # realistic one unless named) with its records in order, in turns (old, new, new, old, ...), so
-# that a change in the machine's load meets both alike. Each run is one process per script (`patch_bench --apply-once`) on a fresh copy
-# of the original made durable first; the time is the two processes' wall time, so each includes
-# the same start-up. Prints the medians.
+# that a change in the machine's load meets both alike. Each run is one process per script
+# (`patch_bench --apply-once`) on a fresh copy of the original made durable first; the time is the
+# two processes' wall time, so each includes the same start-up. Prints the medians.
 #
 # usage: scripts/engine-ab.sh COMMIT [rounds [realistic|large]]   (default 15 rounds; run
 #        ./scripts/bench.sh first for the workloads in build-bench/work)

@@ -132,30 +132,22 @@ TEST_F(PatchScriptTest, ABlockTheScriptEndsInsideIsPaddedByCount) {
     EXPECT_FALSE(script.fault);
 }
 
-// The held form of either format, field by field, so that two readings can be compared.
-std::string Described(const GuardedScript& script) {
-    std::string text = script.expectedSize ? std::to_string(*script.expectedSize) : "-";
-    for (const HeldGuardedRecord& record : script.records) {
-        text += "|" + std::to_string(record.offset) + "@" + std::to_string(record.line) + ":" +
-                std::string(record.expected) + ">" + std::string(record.replacement);
-    }
-    text += script.writesInScriptOrder ? "|along" : "|listed";
-    for (const PlannedRecord& planned : script.writeOrder) {
-        text += "," + std::to_string(planned.record);
-    }
-    if (script.fault) {
-        text += "|fault " + std::to_string(script.fault->error.Code()) + "@" +
-                std::to_string(script.fault->line);
-    }
-    return text;
+std::string Described(const HeldGuardedRecord& record) {
+    return std::string(record.expected) + ">" + std::string(record.replacement);
 }
 
-std::string Described(const BlockScript& script) {
+std::string Described(const HeldBlockRecord& record) {
+    return std::to_string(record.length) + ":" + std::string(record.text) + "+" +
+           std::to_string(record.padding);
+}
+
+// The held form of either format, field by field, so that two readings can be compared.
+template <typename Record>
+std::string Described(const HeldScript<Record>& script) {
     std::string text = script.expectedSize ? std::to_string(*script.expectedSize) : "-";
-    for (const HeldBlockRecord& record : script.records) {
+    for (const Record& record : script.records) {
         text += "|" + std::to_string(record.offset) + "@" + std::to_string(record.line) + ":" +
-                std::to_string(record.length) + ":" + std::string(record.text) + "+" +
-                std::to_string(record.padding);
+                Described(record);
     }
     text += script.writesInScriptOrder ? "|along" : "|listed";
     for (const PlannedRecord& planned : script.writeOrder) {
