@@ -73,11 +73,11 @@ bool OriginalFile::Unchanged() const {
     }
     std::string current;
     for (const RangeGroup& group : GroupRanges(backup_.ranges)) {
-        current.resize(static_cast<std::size_t>(group.end - group.offset));
-        ReadCurrent(group.offset, current.data(), current.size());
+        current.resize(static_cast<std::size_t>(group.range.Length()));
+        ReadCurrent(group.range.offset, current.data(), current.size());
         for (std::size_t i = group.first; i < group.last; ++i) {
             const SavedRange& range = backup_.ranges[i];
-            if (current.compare(static_cast<std::size_t>(range.offset - group.offset),
+            if (current.compare(static_cast<std::size_t>(range.offset - group.range.offset),
                                 range.bytes.size(), range.bytes) != 0) {
                 return false;
             }
@@ -142,11 +142,11 @@ OriginalFile::Scan OriginalFile::ScanWith(const std::vector<ByteRange>& spans) c
 std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
     std::vector<RangeGroup> groups;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if (!groups.empty() && ranges[i].End() - groups.back().offset <= kGroupSize) {
+        if (!groups.empty() && ranges[i].End() - groups.back().range.offset <= kGroupSize) {
             groups.back().last = i + 1;
-            groups.back().end = ranges[i].End();
+            groups.back().range.end = ranges[i].End();
         } else {
-            groups.push_back({i, i + 1, ranges[i].offset, ranges[i].End()});
+            groups.push_back({i, i + 1, {ranges[i].offset, ranges[i].End()}});
         }
     }
     return groups;
@@ -156,12 +156,13 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
     os::File file = os::File::Open(path, os::File::Access::Update);
     std::string current;
     for (const RangeGroup& group : GroupRanges(backup.ranges)) {
-        const auto length = static_cast<std::size_t>(group.end - group.offset);
+        const auto length = static_cast<std::size_t>(group.range.Length());
         current.resize(length);
         std::size_t done = 0;
         while (done < length) {
-            const std::size_t got = file.ReadAt(group.offset + static_cast<std::int64_t>(done),
-                                                current.data() + done, length - done);
+            const std::size_t got =
+                file.ReadAt(group.range.offset + static_cast<std::int64_t>(done),
+                            current.data() + done, length - done);
             if (got == 0) {
                 break;
             }
@@ -172,15 +173,15 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
         for (std::size_t i = group.first; i < group.last; ++i) {
             const SavedRange& range = backup.ranges[i];
             std::copy(range.bytes.begin(), range.bytes.end(),
-                      wanted.begin() + (range.offset - group.offset));
+                      wanted.begin() + (range.offset - group.range.offset));
         }
         if (done < length || wanted != current) {
             // One write for the group; the bytes between its ranges keep the values they hold.
             std::size_t put = 0;
             while (put < length) {
                 const std::size_t wrote =
-                    file.WriteAt(group.offset + static_cast<std::int64_t>(put), wanted.data() + put,
-                                 length - put);
+                    file.WriteAt(group.range.offset + static_cast<std::int64_t>(put),
+                                 wanted.data() + put, length - put);
                 if (wrote == 0) {
                     throw EInOutError(EInOutError::kDiskFull);
                 }

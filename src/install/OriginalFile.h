@@ -49,13 +49,12 @@ private:
     const FileBackup& backup_;
 };
 
-// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering offset … end − 1, so that
+// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering `range`, so that
 // they are read and written in one piece.
 struct RangeGroup {
     std::size_t first = 0;
     std::size_t last = 0;
-    std::int64_t offset = 0;
-    std::int64_t end = 0;
+    ByteRange range;
 };
 std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges);
 

@@ -14,8 +14,9 @@
 // outlive the reading.
 class ScriptSource {
 public:
-    // The file at `path`, opened as os::File::Open opens it.
-    ScriptSource(std::string path) : path_(std::move(path)) {}  // NOLINT: a path reads as a source
+    // The file at `path`, opened as os::File::Open opens it. Not explicit: a path is the common
+    // source, passed as it is.
+    ScriptSource(std::string path) : path_(std::move(path)) {}
     static ScriptSource InMemory(std::string_view bytes) {
         ScriptSource source{std::string()};
         source.bytes_ = bytes;

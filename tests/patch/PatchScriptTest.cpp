@@ -141,21 +141,29 @@ std::string Described(const HeldBlockRecord& record) {
            std::to_string(record.padding);
 }
 
-// The held form of either format, field by field, so that two readings can be compared.
+// The held form of either format, field by field, so that two readings can be compared (appended
+// piece by piece: GCC 12 takes `"," + std::to_string(n)` for an overlapping copy).
 template <typename Record>
 std::string Described(const HeldScript<Record>& script) {
     std::string text = script.expectedSize ? std::to_string(*script.expectedSize) : "-";
     for (const Record& record : script.records) {
-        text += "|" + std::to_string(record.offset) + "@" + std::to_string(record.line) + ":" +
-                Described(record);
+        text += '|';
+        text += std::to_string(record.offset);
+        text += '@';
+        text += std::to_string(record.line);
+        text += ':';
+        text += Described(record);
     }
     text += script.writesInScriptOrder ? "|along" : "|listed";
     for (const PlannedRecord& planned : script.writeOrder) {
-        text += "," + std::to_string(planned.record);
+        text += ',';
+        text += std::to_string(planned.record);
     }
     if (script.fault) {
-        text += "|fault " + std::to_string(script.fault->error.Code()) + "@" +
-                std::to_string(script.fault->line);
+        text += "|fault ";
+        text += std::to_string(script.fault->error.Code());
+        text += '@';
+        text += std::to_string(script.fault->line);
     }
     return text;
 }
