@@ -103,8 +103,8 @@ std::vector<std::pair<std::int64_t, std::size_t>> Layout(std::mt19937_64& random
     return records;
 }
 
-std::string BlockScript(std::mt19937_64& random, std::int64_t size, std::size_t count,
-                        std::size_t total) {
+std::string BlockScriptText(std::mt19937_64& random, std::int64_t size, std::size_t count,
+                            std::size_t total) {
     std::string script = std::to_string(size) + "\r\n";
     for (const auto& [offset, length] : Layout(random, size, count, total)) {
         script += std::to_string(offset) + "\r\n" + std::to_string(length) + "\r\n" +
@@ -113,8 +113,8 @@ std::string BlockScript(std::mt19937_64& random, std::int64_t size, std::size_t 
     return script;
 }
 
-std::string GuardedScript(std::mt19937_64& random, std::int64_t size, std::size_t count,
-                          std::size_t total) {
+std::string GuardedScriptText(std::mt19937_64& random, std::int64_t size, std::size_t count,
+                              std::size_t total) {
     std::string script = std::to_string(size) + "\r\n";
     std::size_t index = 0;
     for (const auto& [offset, length] : Layout(random, size, count, total)) {
@@ -153,10 +153,10 @@ public:
         WriteOriginal(root_ + "/original/qorgen.dat", 1 << 20);
         WriteFile(root_ + "/original/sound.ltx", Text(random, 100 << 10));
         WriteFile(root_ + "/int/vorna.int",
-                  BlockScript(random, w.size, w.blockCount, w.blockBytes));
+                  BlockScriptText(random, w.size, w.blockCount, w.blockBytes));
         WriteFile(root_ + "/int/vornam.int",
-                  GuardedScript(random, w.size, w.guardedCount, w.guardedBytes));
-        WriteFile(root_ + "/int/qorgen.int", GuardedScript(random, 1 << 20, 100, 2000));
+                  GuardedScriptText(random, w.size, w.guardedCount, w.guardedBytes));
+        WriteFile(root_ + "/int/qorgen.int", GuardedScriptText(random, 1 << 20, 100, 2000));
         WriteFile(root_ + "/int/sound.int", Text(random, 100 << 10));
     }
 

@@ -197,7 +197,7 @@ void WriteText(const std::string& path, const std::string& text) {
     }
 }
 
-std::string BlockScript(const Workload& w) {
+std::string BlockScriptText(const Workload& w) {
     std::string script = std::to_string(w.fileSize) + "\r\n";
     for (const auto& r : w.blocks) {
         std::string lines = r.text;
@@ -215,7 +215,7 @@ std::string BlockScript(const Workload& w) {
     return script;
 }
 
-std::string GuardedScript(const Workload& w) {
+std::string GuardedScriptText(const Workload& w) {
     std::string script = std::to_string(w.fileSize) + "\r\n";
     for (const auto& r : w.guarded) {
         script += std::to_string(r.offset) + "\r\n" + r.expected + "\r\n" + r.replacement + "\r\n";
@@ -519,7 +519,11 @@ long VmHwmKib() {
 int ApplyOnce(const std::string& kind, const std::string& game, const std::string& script) {
     const long before = VmHwmKib();
     TimingReporter reporter;
-    (kind == "block" ? ApplyBlockPatch : ApplyGuardedPatch)(game, script, reporter);
+    if (kind == "block") {
+        ApplyBlockPatch(game, script, reporter);
+    } else {
+        ApplyGuardedPatch(game, script, reporter);
+    }
     const long after = VmHwmKib();
     std::printf("%ld %ld\n", before, after);
     return 0;
@@ -585,8 +589,8 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     w.guardedScript = folder + "/vornam.int";
     std::fprintf(stderr, "[%s] writing files\n", w.name.c_str());
     WriteGameFiles(w);
-    WriteText(w.blockScript, BlockScript(w));
-    WriteText(w.guardedScript, GuardedScript(w));
+    WriteText(w.blockScript, BlockScriptText(w));
+    WriteText(w.guardedScript, GuardedScriptText(w));
 
     const std::string work = folder + "/work.dat";
     const std::string out = folder + "/peer-out.dat";
@@ -658,8 +662,8 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     std::shuffle(shuffled.guarded.begin(), shuffled.guarded.end(), random);
     shuffled.blockScript = folder + "/vorna-shuffled.int";
     shuffled.guardedScript = folder + "/vornam-shuffled.int";
-    WriteText(shuffled.blockScript, BlockScript(shuffled));
-    WriteText(shuffled.guardedScript, GuardedScript(shuffled));
+    WriteText(shuffled.blockScript, BlockScriptText(shuffled));
+    WriteText(shuffled.guardedScript, GuardedScriptText(shuffled));
     if (skipBsdiff) {
         peers.erase(std::remove_if(peers.begin(), peers.end(),
                                    [](const Peer& peer) { return peer.name == "`bspatch`"; }),
@@ -786,15 +790,15 @@ int MakeInstallFolder(const std::string& folder) {
     WriteGameFiles(w);
     fs::remove(w.expected);
     fs::copy_file(w.original, folder + "/game/vornam.exe", fs::copy_options::overwrite_existing);
-    WriteText(folder + "/int/vorna.int", BlockScript(w));
-    WriteText(folder + "/int/vornam.int", GuardedScript(w));
+    WriteText(folder + "/int/vorna.int", BlockScriptText(w));
+    WriteText(folder + "/int/vornam.int", GuardedScriptText(w));
     Workload small = Generate("small", 4 << 20, 1, 100, 1000, 10000, 4);
     std::shuffle(small.guarded.begin(), small.guarded.end(), random);
     small.original = folder + "/game/qorgen.dat";
     small.expected = folder + "/expected.dat";
     WriteGameFiles(small);
     fs::remove(small.expected);
-    WriteText(folder + "/int/qorgen.int", GuardedScript(small));
+    WriteText(folder + "/int/qorgen.int", GuardedScriptText(small));
     WriteText(folder + "/game/sound.ltx", OriginalBytes(0, 200000));
     WriteText(folder + "/int/sound.int", OriginalBytes(7, 200000));
     return 0;

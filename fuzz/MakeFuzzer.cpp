@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "InOutError.h"
 #include "PatchScriptWriter.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"

@@ -129,12 +129,17 @@ std::int64_t BlockBytes(const std::string& scriptPath) {
 Outcome Apply(bool block, bool engine, const std::string& gamePath, const std::string& scriptPath) {
     Outcome outcome;
     try {
+        // The engine's routines that read the script from its path (each has an overload that
+        // takes a script already read).
+        using Routine = void (*)(const std::string&, const std::string&, PatchReporter&);
+        const Routine blockRoutine = ApplyBlockPatch;
+        const Routine guardedRoutine = ApplyGuardedPatch;
         if (block) {
-            (engine ? ApplyBlockPatch : reference::ApplyBlockPatch)(gamePath, scriptPath,
-                                                                    outcome.reporter);
+            (engine ? blockRoutine : reference::ApplyBlockPatch)(gamePath, scriptPath,
+                                                                 outcome.reporter);
         } else {
-            (engine ? ApplyGuardedPatch : reference::ApplyGuardedPatch)(gamePath, scriptPath,
-                                                                        outcome.reporter);
+            (engine ? guardedRoutine : reference::ApplyGuardedPatch)(gamePath, scriptPath,
+                                                                     outcome.reporter);
         }
     } catch (const EInOutError& error) {
         outcome.failed = true;

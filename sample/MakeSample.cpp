@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "PatchScript.h"
+
 namespace {
 
 using Bytes = std::string;
@@ -64,7 +66,7 @@ Bytes Joined(const std::vector<Bytes>& lines) {
     return block;
 }
 
-Bytes BlockScript(std::size_t fileSize, const std::vector<Block>& blocks) {
+Bytes BlockScriptText(std::size_t fileSize, const std::vector<Block>& blocks) {
     Bytes script = std::to_string(fileSize) + " bytes" + kLineEnd;
     for (const Block& block : blocks) {
         script += std::to_string(block.offset) + kLineEnd;
@@ -76,7 +78,7 @@ Bytes BlockScript(std::size_t fileSize, const std::vector<Block>& blocks) {
     return script;
 }
 
-Bytes GuardedScript(std::size_t fileSize, const std::vector<Guarded>& records) {
+Bytes GuardedScriptText(std::size_t fileSize, const std::vector<Guarded>& records) {
     Bytes script = std::to_string(fileSize) + kLineEnd;
     for (const Guarded& record : records) {
         char hex[32];
@@ -99,12 +101,8 @@ Bytes AppliedBlocks(Bytes file, const std::vector<Block>& blocks) {
 
 Bytes AppliedGuarded(Bytes file, const std::vector<Guarded>& records) {
     for (const Guarded& record : records) {
-        for (std::size_t i = 0; i < record.expected.size(); ++i) {
-            char& byte = file[static_cast<std::size_t>(record.offset) + i];
-            if (byte == record.expected[i]) {
-                byte = record.replacement[i];
-            }
-        }
+        ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                         record.replacement.data(), record.expected.size());
     }
     return file;
 }
@@ -167,9 +165,9 @@ int main(int argc, char** argv) {
         const Bytes soundInt = Filler(4).Make(1500);
         const Bytes soundLtx = Filler(5).Make(4000);
 
-        Write(intFolder / "vorna.int", BlockScript(vornaDat.size(), blocks));
-        Write(intFolder / "vornam.int", GuardedScript(vornamExe.size(), vornamRecords));
-        Write(intFolder / "qorgen.int", GuardedScript(qorgenDat.size(), qorgenRecords));
+        Write(intFolder / "vorna.int", BlockScriptText(vornaDat.size(), blocks));
+        Write(intFolder / "vornam.int", GuardedScriptText(vornamExe.size(), vornamRecords));
+        Write(intFolder / "qorgen.int", GuardedScriptText(qorgenDat.size(), qorgenRecords));
         Write(intFolder / "sound.int", soundInt);
 
         Write(gameFolder / "vorna.dat", vornaDat);
@@ -204,11 +202,11 @@ int main(int argc, char** argv) {
             newerQorgenRecords.push_back(Expecting(qorgenDat, 2500, "Sbohem, poutniku."));
             const Bytes newerSoundInt = Filler(6).Make(1700);
 
-            Write(newerIntFolder / "vorna.int", BlockScript(vornaDat.size(), newerBlocks));
+            Write(newerIntFolder / "vorna.int", BlockScriptText(vornaDat.size(), newerBlocks));
             Write(newerIntFolder / "vornam.int",
-                  GuardedScript(vornamExe.size(), newerVornamRecords));
+                  GuardedScriptText(vornamExe.size(), newerVornamRecords));
             Write(newerIntFolder / "qorgen.int",
-                  GuardedScript(qorgenDat.size(), newerQorgenRecords));
+                  GuardedScriptText(qorgenDat.size(), newerQorgenRecords));
             Write(newerIntFolder / "sound.int", newerSoundInt);
 
             Write(newerExpectedFolder / "vorna.dat", AppliedBlocks(vornaDat, newerBlocks));

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Times this tree's engine against an earlier commit's on the benchmark's realistic workload with
-# its records in order, in turns (old, new, new, old, ...), so that a change in the machine's load
-# meets both alike. Each run is one process per script (`patch_bench --apply-once`) on a fresh copy
-# of the original made durable first; the time is the two processes' wall time, so each includes
-# the same start-up. Prints the medians.
+# Times this tree's engine against an earlier commit's on one of the benchmark's workloads (the
+# realistic one unless named) with its records in order, in turns (old, new, new, old, ...), so
+# that a change in the machine's load meets both alike. Each run is one process per script
+# (`patch_bench --apply-once`) on a fresh copy of the original made durable first; the time is the
+# two processes' wall time, so each includes the same start-up. Prints the medians.
 #
-# usage: scripts/engine-ab.sh COMMIT [rounds]   (default 15; run ./scripts/bench.sh first for the
-#                                                workload in build-bench/work)
+# usage: scripts/engine-ab.sh COMMIT [rounds [realistic|large]]   (default 15 rounds; run
+#        ./scripts/bench.sh first for the workloads in build-bench/work)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=$1
 rounds=${2:-15}
-work=$PWD/build-bench/work/realistic
+workload=${3:-realistic}
+work=$PWD/build-bench/work/$workload
 [ -f "$work/vorna.int" ] || { echo "no workload in $work: run ./scripts/bench.sh first" >&2; exit 1; }
 
 build_bench() {
@@ -53,6 +54,6 @@ for round in $(seq "$rounds"); do
         one_run build-ab/old/bench/patch_bench >>"$scratch/old"
     fi
 done
-echo "rounds: $rounds; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "workload: $workload; rounds: $rounds; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "commit $commit, records in order (s): $(median <"$scratch/old")"
 echo "this tree, records in order (s):     $(median <"$scratch/new")"

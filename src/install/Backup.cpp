@@ -89,8 +89,8 @@ std::int64_t HeaderSize(const FileBackup& file) {
 std::int64_t RangesSize(const FileBackup& file, const UnreadRanges* unread) {
     std::int64_t size = 0;
     if (unread != nullptr) {
-        for (const auto& [offset, end] : unread->spans) {
-            size += 16 + (end - offset);
+        for (const ByteRange& span : unread->spans) {
+            size += 16 + span.Length();
         }
     } else {
         for (const SavedRange& range : file.ranges) {
@@ -127,16 +127,16 @@ std::uint64_t PutRangesWhileHashing(const UnreadRanges& unread, std::int64_t siz
         unread.read(at, window.data(), count);
         hash.Update(window.data(), count);
         const std::int64_t end = at + static_cast<std::int64_t>(count);
-        while (span != unread.spans.end() && span->first < end) {
+        while (span != unread.spans.end() && span->offset < end) {
             if (!begun) {
-                out.U64(static_cast<std::uint64_t>(span->first));
-                out.U64(static_cast<std::uint64_t>(span->second - span->first));
+                out.U64(static_cast<std::uint64_t>(span->offset));
+                out.U64(static_cast<std::uint64_t>(span->Length()));
                 begun = true;
             }
-            const std::int64_t from = std::max(span->first, at);
-            const std::int64_t to = std::min(span->second, end);
+            const std::int64_t from = std::max(span->offset, at);
+            const std::int64_t to = std::min(span->end, end);
             out.Put(window.data() + (from - at), static_cast<std::size_t>(to - from));
-            if (span->second > end) {
+            if (span->end > end) {
                 break;  // goes on in the next window
             }
             ++span;

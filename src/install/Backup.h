@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "ByteRange.h"
 #include "Os.h"
 
 namespace install {
@@ -92,8 +93,8 @@ bool CreateBackupFolder(const std::string& gameFolder);
 // before costs a page fault a page). The entry's own `ranges` are empty.
 struct UnreadRanges {
     std::string name;
-    // Offset and end of each, as SavedRange's rules have them.
-    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    // The ranges to save, ascending and apart, as SavedRange's rules have them.
+    std::vector<ByteRange> spans;
     // Puts the original's `count` bytes at `offset` in `out`.
     std::function<void(std::int64_t offset, char* out, std::size_t count)> read;
 };

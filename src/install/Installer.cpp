@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <variant>
 
 #include "Backup.h"
 #include "BlockPatch.h"
 #include "DryRun.h"
 #include "FileOverlay.h"
 #include "GuardedPatch.h"
-#include "HeldScript.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "OriginalFile.h"
@@ -74,17 +74,22 @@ EInOutError StaleBackup(const std::string& name) {
         "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
 }
 
-// A patch step's script, read once: for the ranges the backup keeps, then by the routine.
-struct StepScript {
-    std::optional<BlockScriptReadAhead> block;
-    std::optional<GuardedScriptReadAhead> guarded;
+// A patch step's script, read once: for the ranges the backup keeps, then by the routine (or for
+// the dry run of the folder's state).
+using StepScript = std::variant<BlockScript, GuardedScript>;
 
-    // The ranges the script may write in an original of `originalSize` bytes.
-    std::vector<Span> Spans(std::int64_t originalSize) const {
-        return block ? RecordSpans(block->held, originalSize)
-                     : RecordSpans(guarded->held, originalSize);
+StepScript ReadStepScript(const Step& step, const Paths& paths) {
+    if (step.action == Action::BlockPatch) {
+        return ReadBlockScript(paths.script);
     }
-};
+    return ReadGuardedScript(paths.script);
+}
+
+// The ranges the script may write in an original of `originalSize` bytes.
+std::vector<ByteRange> SpansOf(const StepScript& script, std::int64_t originalSize) {
+    return std::visit([originalSize](const auto& held) { return RecordSpans(held, originalSize); },
+                      script);
+}
 
 // What the installation will do to one game file, worked out before anything is written.
 struct FilePlan {
@@ -116,19 +121,14 @@ void ReadFully(const os::File& file, std::int64_t offset, char* out, std::size_t
 // every range the script may write, and whether the file holds an earlier run's bytes.
 OriginalFile::Scan ScanForStep(const StepScript& script, const Paths& paths,
                                const FileBackup& backup) {
-    return OriginalFile(paths.game, backup).ScanWith(script.Spans(backup.original.size));
+    return OriginalFile(paths.game, backup).ScanWith(SpansOf(script, backup.original.size));
 }
 
 FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved) {
     // The routine's own first failure, before anything is written: it opens the game file for
     // writing, then reads the script.
     os::File::Open(paths.game, os::File::Access::Update).Close();
-    FilePlan plan;
-    if (step.action == Action::BlockPatch) {
-        plan.script.block.emplace(ReadBlockScriptAhead(paths.script));
-    } else {
-        plan.script.guarded.emplace(ReadGuardedScriptAhead(paths.script));
-    }
+    FilePlan plan{FileBackup{}, false, ReadStepScript(step, paths), std::nullopt};
     if (saved != nullptr && !saved->whole && saved->existed) {
         OriginalFile::Scan scan = ScanForStep(plan.script, paths, *saved);
         if (scan.checksum == saved->original.checksum) {
@@ -148,9 +148,7 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
     plan.backup.original.size = file->Size();
     UnreadRanges unread;
     unread.name = step.gameFile;
-    for (const Span& span : plan.script.Spans(plan.backup.original.size)) {
-        unread.spans.emplace_back(span.offset, span.end);
-    }
+    unread.spans = SpansOf(plan.script, plan.backup.original.size);
     unread.read = [file](std::int64_t offset, char* out, std::size_t count) {
         ReadFully(*file, offset, out, count);
     };
@@ -222,19 +220,24 @@ struct BackupFolderMade {
     }
 };
 
+void ApplyPatch(const std::string& game, const BlockScript& script, Observer& observer) {
+    ApplyBlockPatch(game, script, observer);
+}
+
+void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& observer) {
+    ApplyGuardedPatch(game, script, observer);
+}
+
 // The state of a patched file, by its backup when it has one, else by the dry run alone.
 FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup* saved) {
+    const auto inspect = [](FileOverlay& file, const StepScript& script) {
+        return std::visit([&file](const auto& held) { return Inspect(file, held); }, script);
+    };
     if (saved == nullptr) {
         FileOverlay overlay(paths.game);
-        Inspection inspection;
-        if (step.action == Action::BlockPatch) {
-            inspection = InspectBlock(overlay, ReadBlockScript(paths.script));
-        } else {
-            inspection = InspectGuarded(overlay, ReadGuardedScript(paths.script));
-        }
         // A record that fits another release of the game (bytes that are neither its expected
         // nor its replacement) says nothing of this file.
-        switch (SummarizeFittingBytes(inspection)) {
+        switch (SummarizeFittingBytes(inspect(overlay, ReadStepScript(step, paths)))) {
             case ScriptVerdict::Original:
                 return FileState::Original;
             case ScriptVerdict::Translated:
@@ -257,16 +260,9 @@ FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup*
     // original's end are compared.
     FileOverlay translated(paths.game);
     RebuildOriginal(translated, *saved);
-    std::vector<Span> spans;
-    if (step.action == Action::BlockPatch) {
-        const BlockScript script = ReadBlockScript(paths.script);
-        InspectBlock(translated, script);
-        spans = RecordSpans(script, saved->original.size);
-    } else {
-        const GuardedScript script = ReadGuardedScript(paths.script);
-        InspectGuarded(translated, script);
-        spans = RecordSpans(script, saved->original.size);
-    }
+    const StepScript script = ReadStepScript(step, paths);
+    inspect(translated, script);
+    std::vector<ByteRange> spans = SpansOf(script, saved->original.size);
     os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);
     if (current.Size() != translated.Size()) {
         return FileState::PartlyTranslated;
@@ -275,7 +271,7 @@ FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup*
         spans.push_back({range.offset, range.End()});
     }
     spans.push_back({saved->original.size, std::max(saved->original.size, translated.Size())});
-    for (const Span& span : MergeSpans(std::move(spans))) {
+    for (const ByteRange& span : MergeSpans(std::move(spans))) {
         constexpr std::int64_t kPiece = 1 << 20;
         for (std::int64_t at = span.offset; at < span.end; at += kPiece) {
             const auto count = static_cast<std::size_t>(std::min(kPiece, span.end - at));
@@ -488,13 +484,12 @@ void Install(const Folders& given, Observer& observer) {
                 if (plans[i].writeBack) {
                     WriteBackOriginal(paths.game, *next.Find(step.gameFile));
                 }
-                if (step.action == Action::BlockPatch) {
-                    ApplyBlockPatchReadAhead(paths.game, *plans[i].script.block, observer);
-                } else {
-                    ApplyGuardedPatchReadAhead(paths.game, *plans[i].script.guarded, observer);
+                {
+                    // Moved out, so that its memory goes once the routine is done.
+                    const StepScript script = std::move(plans[i].script);
+                    std::visit([&](const auto& held) { ApplyPatch(paths.game, held, observer); },
+                               script);
                 }
-                plans[i].script.block.reset();
-                plans[i].script.guarded.reset();
                 break;
             case Action::Copy:
                 // A failed copy is reported like any failed step, not taken for success.

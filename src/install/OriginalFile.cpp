@@ -13,13 +13,6 @@ constexpr std::size_t kChunk = 256 * 1024;
 // Saved ranges within this many bytes of one another are read and written as one piece.
 constexpr std::int64_t kGroupSize = 256 * 1024;
 
-void Clip(std::vector<Span>& spans, std::int64_t offset, std::int64_t length, std::int64_t limit) {
-    const std::int64_t end = std::min(offset + length, limit);
-    if (offset >= 0 && end > offset) {
-        spans.push_back({offset, end});
-    }
-}
-
 }  // namespace
 
 OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
@@ -80,11 +73,11 @@ bool OriginalFile::Unchanged() const {
     }
     std::string current;
     for (const RangeGroup& group : GroupRanges(backup_.ranges)) {
-        current.resize(static_cast<std::size_t>(group.end - group.offset));
-        ReadCurrent(group.offset, current.data(), current.size());
+        current.resize(static_cast<std::size_t>(group.range.Length()));
+        ReadCurrent(group.range.offset, current.data(), current.size());
         for (std::size_t i = group.first; i < group.last; ++i) {
             const SavedRange& range = backup_.ranges[i];
-            if (current.compare(static_cast<std::size_t>(range.offset - group.offset),
+            if (current.compare(static_cast<std::size_t>(range.offset - group.range.offset),
                                 range.bytes.size(), range.bytes) != 0) {
                 return false;
             }
@@ -93,15 +86,15 @@ bool OriginalFile::Unchanged() const {
     return true;
 }
 
-OriginalFile::Scan OriginalFile::ScanWith(const std::vector<Span>& spans) const {
-    std::vector<Span> all;
+OriginalFile::Scan OriginalFile::ScanWith(const std::vector<ByteRange>& spans) const {
+    std::vector<ByteRange> all;
     all.reserve(backup_.ranges.size() + spans.size());
     for (const SavedRange& range : backup_.ranges) {
         all.push_back({range.offset, range.End()});
     }
     all.insert(all.end(), spans.begin(), spans.end());
     Scan scan;
-    for (const Span& span : MergeSpans(std::move(all))) {
+    for (const ByteRange& span : MergeSpans(std::move(all))) {
         scan.ranges.push_back(
             {span.offset, std::string(static_cast<std::size_t>(span.end - span.offset), '\0')});
     }
@@ -149,11 +142,11 @@ OriginalFile::Scan OriginalFile::ScanWith(const std::vector<Span>& spans) const 
 std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
     std::vector<RangeGroup> groups;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if (!groups.empty() && ranges[i].End() - groups.back().offset <= kGroupSize) {
+        if (!groups.empty() && ranges[i].End() - groups.back().range.offset <= kGroupSize) {
             groups.back().last = i + 1;
-            groups.back().end = ranges[i].End();
+            groups.back().range.end = ranges[i].End();
         } else {
-            groups.push_back({i, i + 1, ranges[i].offset, ranges[i].End()});
+            groups.push_back({i, i + 1, {ranges[i].offset, ranges[i].End()}});
         }
     }
     return groups;
@@ -163,12 +156,13 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
     os::File file = os::File::Open(path, os::File::Access::Update);
     std::string current;
     for (const RangeGroup& group : GroupRanges(backup.ranges)) {
-        const auto length = static_cast<std::size_t>(group.end - group.offset);
+        const auto length = static_cast<std::size_t>(group.range.Length());
         current.resize(length);
         std::size_t done = 0;
         while (done < length) {
-            const std::size_t got = file.ReadAt(group.offset + static_cast<std::int64_t>(done),
-                                                current.data() + done, length - done);
+            const std::size_t got =
+                file.ReadAt(group.range.offset + static_cast<std::int64_t>(done),
+                            current.data() + done, length - done);
             if (got == 0) {
                 break;
             }
@@ -179,15 +173,15 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
         for (std::size_t i = group.first; i < group.last; ++i) {
             const SavedRange& range = backup.ranges[i];
             std::copy(range.bytes.begin(), range.bytes.end(),
-                      wanted.begin() + (range.offset - group.offset));
+                      wanted.begin() + (range.offset - group.range.offset));
         }
         if (done < length || wanted != current) {
             // One write for the group; the bytes between its ranges keep the values they hold.
             std::size_t put = 0;
             while (put < length) {
                 const std::size_t wrote =
-                    file.WriteAt(group.offset + static_cast<std::int64_t>(put), wanted.data() + put,
-                                 length - put);
+                    file.WriteAt(group.range.offset + static_cast<std::int64_t>(put),
+                                 wanted.data() + put, length - put);
                 if (wrote == 0) {
                     throw EInOutError(EInOutError::kDiskFull);
                 }
@@ -231,11 +225,11 @@ void RebuildOriginal(FileOverlay& file, const FileBackup& backup) {
     }
 }
 
-std::vector<Span> MergeSpans(std::vector<Span> spans) {
+std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans) {
     std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.offset < b.offset; });
-    std::vector<Span> merged;
-    for (const Span& span : spans) {
+              [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
+    std::vector<ByteRange> merged;
+    for (const ByteRange& span : spans) {
         if (!merged.empty() && span.offset <= merged.back().end) {
             merged.back().end = std::max(merged.back().end, span.end);
         } else {
@@ -245,38 +239,19 @@ std::vector<Span> MergeSpans(std::vector<Span> spans) {
     return merged;
 }
 
-std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (const GuardedRecord& record : script.records) {
-        Clip(spans, record.offset, static_cast<std::int64_t>(record.expected.size()), originalSize);
+template <typename Record>
+std::vector<ByteRange> RecordSpans(const HeldScript<Record>& script, std::int64_t originalSize) {
+    std::vector<ByteRange> spans;
+    for (const Record& record : script.records) {
+        const std::int64_t end = std::min(record.End(), originalSize);
+        if (record.offset >= 0 && end > record.offset) {
+            spans.push_back({record.offset, end});
+        }
     }
     return MergeSpans(std::move(spans));
 }
 
-std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (const BlockRecord& record : script.records) {
-        Clip(spans, record.offset, record.length, originalSize);
-    }
-    return MergeSpans(std::move(spans));
-}
-
-std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (std::size_t i = 0; i < script.records.size(); ++i) {
-        const HeldGuardedRecord& record = script.records[i];
-        Clip(spans, record.offset, static_cast<std::int64_t>(record.length), originalSize);
-    }
-    return MergeSpans(std::move(spans));
-}
-
-std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize) {
-    std::vector<Span> spans;
-    for (std::size_t i = 0; i < script.records.size(); ++i) {
-        const HeldBlockRecord& record = script.records[i];
-        Clip(spans, record.offset, record.length, originalSize);
-    }
-    return MergeSpans(std::move(spans));
-}
+template std::vector<ByteRange> RecordSpans(const GuardedScript&, std::int64_t);
+template std::vector<ByteRange> RecordSpans(const BlockScript&, std::int64_t);
 
 }  // namespace install

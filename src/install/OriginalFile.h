@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "Backup.h"
+#include "ByteRange.h"
 #include "FileOverlay.h"
-#include "HeldScript.h"
 #include "Os.h"
 #include "PatchScript.h"
 
 namespace install {
-
-// A range of bytes, offset … end − 1.
-struct Span {
-    std::int64_t offset = 0;
-    std::int64_t end = 0;
-};
 
 // The file at `path` cut or extended to the original size with the backup's ranges put back:
 // read only, nothing is written.
@@ -44,7 +38,7 @@ public:
     };
     // All of the above in one pass over the file, in large pieces: what the installation needs
     // of a file before it changes it.
-    Scan ScanWith(const std::vector<Span>& spans) const;
+    Scan ScanWith(const std::vector<ByteRange>& spans) const;
 
 private:
     // The current file's bytes, zero past its end.
@@ -55,13 +49,12 @@ private:
     const FileBackup& backup_;
 };
 
-// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering offset … end − 1, so that
+// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering `range`, so that
 // they are read and written in one piece.
 struct RangeGroup {
     std::size_t first = 0;
     std::size_t last = 0;
-    std::int64_t offset = 0;
-    std::int64_t end = 0;
+    ByteRange range;
 };
 std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges);
 
@@ -76,19 +69,17 @@ Fingerprint FingerprintOfBytes(const std::string& bytes);
 // Puts the backup's original into the overlay of the file as it stands.
 void RebuildOriginal(FileOverlay& file, const FileBackup& backup);
 
+// Sorts and merges ranges that overlap or touch.
+std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans);
+
 // The ranges of the original that a run of the script may write: every record's range, limited
 // to the original's size (what grows past it needs no saving), in ascending order and merged.
 // A block record writes its range whole, a guarded record only bytes inside its range; so this
 // holds every byte a dry run could find changing, on the original as on a partly translated
 // file, and needs no pass over the file. Beyond it, it keeps the few records a dry run would find
 // applied already.
-std::vector<Span> RecordSpans(const GuardedScript& script, std::int64_t originalSize);
-std::vector<Span> RecordSpans(const BlockScript& script, std::int64_t originalSize);
-// The same of a script read ahead for its routine (the records it leaves out change nothing).
-std::vector<Span> RecordSpans(const HeldGuardedScript& script, std::int64_t originalSize);
-std::vector<Span> RecordSpans(const HeldBlockScript& script, std::int64_t originalSize);
-
-// Sorts and merges spans that overlap or touch.
-std::vector<Span> MergeSpans(std::vector<Span> spans);
+// Made for both formats (GuardedScript, BlockScript).
+template <typename Record>
+std::vector<ByteRange> RecordSpans(const HeldScript<Record>& script, std::int64_t originalSize);
 
 }  // namespace install

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "BatchedFile.h"
-#include "HeldScript.h"
 #include "InOutError.h"
-#include "PatchRun.h"
 #include "PatchScript.h"
-#include "ProgressGauge.h"
-#include "WritePlan.h"
+#include "detail/BatchedFile.h"
+#include "detail/PatchRun.h"
+#include "detail/ProgressGauge.h"
+#include "detail/WritePlan.h"
 
 namespace {
 
@@ -48,10 +47,10 @@ void WritePadding(BatchedFile& game, ProgressGauge& gauge, std::int64_t offset,
 // The bytes `from` … `from` + `count` − 1 of the record's block: its text, then carriage returns.
 void WriteBlockPart(BatchedFile& game, ProgressGauge& gauge, const HeldBlockRecord& record,
                     std::int64_t from, std::int64_t count) {
-    const auto textLength = static_cast<std::int64_t>(record.textLength);
+    const auto textLength = static_cast<std::int64_t>(record.text.size());
     if (from < textLength) {
         const std::int64_t inText = std::min(count, textLength - from);
-        WriteInPieces(game, gauge, record.offset + from, record.text + from,
+        WriteInPieces(game, gauge, record.offset + from, record.text.data() + from,
                       static_cast<std::size_t>(inText));
         from += inText;
         count -= inText;
@@ -59,83 +58,70 @@ void WriteBlockPart(BatchedFile& game, ProgressGauge& gauge, const HeldBlockReco
     WritePadding(game, gauge, record.offset + from, count);
 }
 
-// How many records from the first the system can be asked to write: the one after them starts
-// before the file does and fails.
-std::size_t RecordsFromTheStart(const HeldBlockScript& held) {
-    std::size_t count = 0;
-    while (count < held.records.size() && held.records[count].offset >= 0) {
-        ++count;
+// The part of the script the system can be asked to write: the record after it that writes
+// starts before the file does and fails.
+std::size_t PlannedPart(const BlockScript& script) {
+    const auto& records = script.records;
+    std::size_t stop = 0;
+    while (stop < records.size() && (!records[stop].Writes() || records[stop].offset >= 0)) {
+        ++stop;
     }
-    return count;
+    return stop;
 }
 
-// Writes what the first `count` records leave in the file, in the order of its offsets, each
+// Writes what the records before `stop` leave in the file, in the order of its offsets, each
 // byte once. The space the file grows into is reserved first; false, with nothing written, when
 // it cannot be: the caller then writes the records one after the other, which fail where the
 // disk fills up.
-bool WriteInOffsetOrder(const HeldBlockScript& held, std::size_t count, BatchedFile& game,
+bool WriteInOffsetOrder(const BlockScript& script, std::size_t stop, BatchedFile& game,
                         ProgressGauge& gauge) {
     try {
-        for (const PlannedRange& growth : GrowthRanges(held.records, count, game.FileSize())) {
-            game.Reserve(growth.offset, growth.length);
+        for (const ByteRange& growth : GrowthRanges(script, stop, game.FileSize())) {
+            game.Reserve(growth.offset, growth.Length());
         }
     } catch (const EInOutError&) {
         return false;
     }
-    ForEachFinalPiece(held.records, count,
-                      [&](std::int64_t offset, std::int64_t length, std::size_t r) {
-                          const HeldBlockRecord& record = held.records[r];
-                          WriteBlockPart(game, gauge, record, offset - record.offset, length);
-                      });
+    ForEachFinalPiece(script, stop, [&](std::int64_t offset, std::int64_t length, std::size_t r) {
+        const HeldBlockRecord& record = script.records[r];
+        WriteBlockPart(game, gauge, record, offset - record.offset, length);
+    });
     return true;
 }
 
 // Writes what the records of the script, read whole, that start inside the file's range leave
 // there in the order of its offsets, and the rest one after the other: the first of those fails,
 // ending the routine.
-void ApplyBlockRecords(const HeldBlockScript& held, BatchedFile& batched, ProgressGauge& gauge) {
-    const std::size_t planned = RecordsFromTheStart(held);
-    std::size_t next = 0;
-    if (WriteInOffsetOrder(held, planned, batched, gauge)) {
-        if (planned > 0) {
-            // The last byte the records handle in the script's order, as the user sees it.
-            gauge.Reach(held.records[planned - 1].End() - 1);
-        }
-        next = planned;
-    }
-    for (; next < held.records.size(); ++next) {
-        const HeldBlockRecord& record = held.records[next];
-        WriteBlockPart(batched, gauge, record, 0, record.length);
-    }
-    if (held.fault) {
-        std::rethrow_exception(held.fault);
-    }
+void ApplyBlockRecords(const BlockScript& script, BatchedFile& batched, ProgressGauge& gauge) {
+    const std::size_t planned = PlannedPart(script);
+    WriteRecords(
+        script, planned, gauge, [&] { return WriteInOffsetOrder(script, planned, batched, gauge); },
+        [&](const HeldBlockRecord& record) {
+            WriteBlockPart(batched, gauge, record, 0, record.length);
+        });
+}
+
+void Apply(os::File& game, const BlockScript& script, PatchReporter& reporter) {
+    RunPatch(
+        game, reporter, [&script] { return script.ExpectedSize(); },
+        [&script](BatchedFile& batched, ProgressGauge& gauge) {
+            ApplyBlockRecords(script, batched, gauge);
+        });
 }
 
 }  // namespace
 
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
                      PatchReporter& reporter) {
-    // The game file first: when both are missing, the user hears of the game file.
+    // The game file first: when both are missing, the user hears of the game file. The script is
+    // read whole before the first write.
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    PatchScriptReader script(scriptPath);
-    RunPatch(
-        game, reporter, [&script] { return script.ReadExpectedSize(); },
-        [&script](BatchedFile& batched, ProgressGauge& gauge) {
-            // The script is read whole before the first write.
-            HeldBlockScript held;
-            HoldBlockScript(script, held);
-            ApplyBlockRecords(held, batched, gauge);
-        });
-    script.Close();
+    const BlockScript script = ReadBlockScript(scriptPath);
+    Apply(game, script, reporter);
 }
 
-void ApplyBlockPatchReadAhead(const std::string& gameFilePath, const BlockScriptReadAhead& script,
-                              PatchReporter& reporter) {
+void ApplyBlockPatch(const std::string& gameFilePath, const BlockScript& script,
+                     PatchReporter& reporter) {
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    RunPatch(
-        game, reporter, [&script] { return script.ExpectedSize(); },
-        [&script](BatchedFile& batched, ProgressGauge& gauge) {
-            ApplyBlockRecords(script.held, batched, gauge);
-        });
+    Apply(game, script, reporter);
 }

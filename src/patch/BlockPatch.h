@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "HeldScript.h"
 #include "PatchReporter.h"
+#include "PatchScript.h"
 
 // Overwrites blocks of `gameFilePath` with the text blocks of the block patch script at
 // `scriptPath`.
@@ -16,7 +16,7 @@
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
                      PatchReporter& reporter);
 
-// The same with the script read ahead (ReadBlockScriptAhead): its failures are raised where
-// this routine reading it itself would raise them.
-void ApplyBlockPatchReadAhead(const std::string& gameFilePath, const BlockScriptReadAhead& script,
-                              PatchReporter& reporter);
+// The same with the script read already (from a file or from bytes in memory), as the installation
+// runs it: its faults and failures are raised where the routine above raises them.
+void ApplyBlockPatch(const std::string& gameFilePath, const BlockScript& script,
+                     PatchReporter& reporter);

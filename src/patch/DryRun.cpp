@@ -10,19 +10,20 @@ std::size_t Inspection::Count(RecordState state) const {
 
 namespace {
 
-RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record, RecordFinding& finding) {
+RecordState JudgeGuarded(FileOverlay& file, const HeldGuardedRecord& record,
+                         RecordFinding& finding) {
     if (record.offset < 0) {
         return RecordState::BadOffset;
     }
-    const std::string& expected = record.expected;
+    const std::string_view expected = record.expected;
     const std::string current = file.Read(record.offset, expected.size());
     bool anyExpected = false;     // a byte a run would replace by a different one
     bool anyReplacement = false;  // a byte that already holds its different replacement
     bool anyNeither = false;
     std::string result = current;
+    ApplyGuardedRule(result.data(), expected.data(), record.replacement.data(), result.size());
     for (std::size_t i = 0; i < current.size(); ++i) {
-        if (current[i] == expected[i]) {
-            result[i] = record.replacement[i];
+        if (ReplacesByte(current[i], expected[i])) {
             if (expected[i] != record.replacement[i]) {
                 anyExpected = true;
             }
@@ -50,11 +51,11 @@ RecordState JudgeGuarded(FileOverlay& file, const GuardedRecord& record, RecordF
     return anyExpected ? RecordState::Applies : RecordState::Applied;
 }
 
-RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record, RecordFinding& finding) {
+RecordState JudgeBlock(FileOverlay& file, const HeldBlockRecord& record, RecordFinding& finding) {
     if (record.offset < 0) {
         return RecordState::BadOffset;
     }
-    std::string block = record.text;
+    std::string block(record.text);
     block.append(static_cast<std::size_t>(record.padding), '\r');
     const bool pastEnd =
         !block.empty() && record.offset + static_cast<std::int64_t>(block.size()) > file.Size();
@@ -72,17 +73,18 @@ RecordState JudgeBlock(FileOverlay& file, const BlockRecord& record, RecordFindi
     return RecordState::Applies;
 }
 
-bool GuardedChangesNothing(const GuardedRecord& record) {
+bool GuardedChangesNothing(const HeldGuardedRecord& record) {
     return record.replacement.compare(0, record.expected.size(), record.expected) == 0;
 }
 
-bool BlockChangesNothing(const BlockRecord& record) {
+bool BlockChangesNothing(const HeldBlockRecord& record) {
     return record.length == 0;
 }
 
 template <typename Script, typename Judge, typename ChangesNothing>
 Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge,
                          ChangesNothing changesNothing) {
+    script.RaiseFailure();
     Inspection inspection;
     inspection.expectedSize = script.expectedSize;
     inspection.sizeBefore = file.Size();
@@ -99,11 +101,11 @@ Inspection InspectScript(FileOverlay& file, const Script& script, Judge judge,
 
 }  // namespace
 
-Inspection InspectGuarded(FileOverlay& file, const GuardedScript& script) {
+Inspection Inspect(FileOverlay& file, const GuardedScript& script) {
     return InspectScript(file, script, JudgeGuarded, GuardedChangesNothing);
 }
 
-Inspection InspectBlock(FileOverlay& file, const BlockScript& script) {
+Inspection Inspect(FileOverlay& file, const BlockScript& script) {
     Inspection inspection = InspectScript(file, script, JudgeBlock, BlockChangesNothing);
     inspection.blocks = true;
     return inspection;

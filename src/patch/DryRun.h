@@ -65,9 +65,9 @@ struct Inspection {
 // Judges every record of `script` against `file`, writing into the overlay what the routine would
 // write (the bytes before the end of a guarded record that reaches past it included), so that the
 // overlay ends as the file would. Records after one that would stop the run are judged as well, on
-// the overlay as it stands.
-Inspection InspectGuarded(FileOverlay& file, const GuardedScript& script);
-Inspection InspectBlock(FileOverlay& file, const BlockScript& script);
+// the overlay as it stands. A script that could not be read whole raises its failure instead.
+Inspection Inspect(FileOverlay& file, const GuardedScript& script);
+Inspection Inspect(FileOverlay& file, const BlockScript& script);
 
 // What the findings say of the whole file, without knowing what it held before.
 enum class ScriptVerdict {

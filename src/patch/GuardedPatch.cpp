@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "BatchedFile.h"
-#include "HeldScript.h"
 #include "InOutError.h"
-#include "PatchRun.h"
 #include "PatchScript.h"
-#include "ProgressGauge.h"
-#include "WritePlan.h"
+#include "detail/BatchedFile.h"
+#include "detail/PatchRun.h"
+#include "detail/ProgressGauge.h"
+#include "detail/WritePlan.h"
 
 namespace {
 
@@ -21,10 +20,10 @@ namespace {
 // in one piece, so that the byte it fails on is found.
 void ApplyRecordByteByByte(BatchedFile& game, ProgressGauge& gauge,
                            const HeldGuardedRecord& record) {
-    for (std::size_t i = 0; i < record.length; ++i) {
+    for (std::size_t i = 0; i < record.expected.size(); ++i) {
         const std::int64_t position = record.offset + static_cast<std::int64_t>(i);
-        if (game.ReadByte(position) == static_cast<unsigned char>(record.Expected()[i])) {
-            game.WriteByte(position, static_cast<unsigned char>(record.Replacement()[i]));
+        if (ReplacesByte(static_cast<char>(game.ReadByte(position)), record.expected[i])) {
+            game.WriteByte(position, static_cast<unsigned char>(record.replacement[i]));
         }
         gauge.Reach(position);
     }
@@ -48,27 +47,18 @@ void WriteMatchingRuns(BatchedFile& game, const HeldGuardedRecord& record, std::
         scratch.assign(found);
         current = scratch.data();
     }
-    const char* expected = record.Expected();
-    std::size_t i = 0;
-    while (i < length) {
-        while (i < length && current[i] != expected[i]) {
-            ++i;
-        }
-        const std::size_t runStart = i;
-        while (i < length && current[i] == expected[i]) {
-            ++i;
-        }
-        if (i > runStart) {
-            game.Write(record.offset + static_cast<std::int64_t>(runStart),
-                       record.Replacement() + runStart, i - runStart);
-        }
-    }
+    ForEachReplacedRun(current, record.expected.data(), length,
+                       [&](std::size_t from, std::size_t to) {
+                           game.Write(record.offset + static_cast<std::int64_t>(from),
+                                      record.replacement.data() + from, to - from);
+                       });
 }
 
 // Replaces the bytes of the record's range that hold their expected value, writing each run of
 // them as one piece; a range that reaches past the end of the file is handled up to the end.
 void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecord& record) {
-    const auto found = game.Read(record.offset, record.length);
+    const std::size_t length = record.expected.size();
+    const auto found = game.Read(record.offset, length);
     if (!found) {
         ApplyRecordByteByByte(game, gauge, record);
         return;
@@ -76,7 +66,7 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecor
     const std::size_t foundLength = found->size();
     std::string scratch;
     WriteMatchingRuns(game, record, *found, scratch);
-    if (foundLength < record.length) {
+    if (foundLength < length) {
         game.Flush();
         gauge.Stop(record.offset + static_cast<std::int64_t>(foundLength));
         throw EInOutError(EInOutError::kReadBeyondEnd);
@@ -84,31 +74,33 @@ void ApplyRecord(BatchedFile& game, ProgressGauge& gauge, const HeldGuardedRecor
     gauge.Reach(record.End() - 1);
 }
 
-// How many records from the first lie wholly inside a file of `fileSize` bytes: the planned
-// part of the script. The record after them fails, reaching outside the file.
-std::size_t RecordsInsideFile(const HeldGuardedScript& held, std::int64_t fileSize) {
-    std::size_t count = 0;
-    while (count < held.records.size() && held.records[count].offset >= 0 &&
-           held.records[count].End() <= fileSize) {
-        ++count;
+// The part of the script before the first record that writes outside a file of `fileSize`
+// bytes: the planned part. That record fails, reaching outside the file.
+std::size_t PlannedPart(const GuardedScript& script, std::int64_t fileSize) {
+    const auto& records = script.records;
+    std::size_t stop = 0;
+    while (stop < records.size() &&
+           (!records[stop].Writes() ||
+            (records[stop].offset >= 0 && records[stop].End() <= fileSize))) {
+        ++stop;
     }
-    return count;
+    return stop;
 }
 
-// Applies the first `count` records in the order of their offsets: each group of overlapping
+// Applies the records before `stop` in the order of their offsets: each group of overlapping
 // records is read in one piece, worked out in memory in the script's order and its changed bytes
 // written, as the records one after the other would leave them. False, with nothing written, when
 // the first read fails: the caller then applies the records one after the other. A read that
 // fails later (the file changed or the disk fails meanwhile) has that group's records applied one
 // after the other.
-bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, BatchedFile& game,
+bool ApplyInOffsetOrder(const GuardedScript& script, std::size_t stop, BatchedFile& game,
                         ProgressGauge& gauge) {
     bool readAny = false;
     bool firstReadFailed = false;
     std::string bytes;
     std::vector<char> changed;
     ForEachOverlapGroup(
-        held.records, count,
+        script, stop,
         [&](std::int64_t start, std::int64_t end, std::span<const std::size_t> records) {
             if (firstReadFailed) {
                 return;
@@ -121,7 +113,7 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
                     return;
                 }
                 for (const std::size_t r : records) {
-                    ApplyRecord(game, gauge, held.records[r]);
+                    ApplyRecord(game, gauge, script.records[r]);
                 }
                 return;
             }
@@ -129,21 +121,22 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
             if (records.size() == 1) {
                 // Alone in its range, as most records are: its matching runs go out as they are
                 // found, with nothing to mark.
-                WriteMatchingRuns(game, held.records[records[0]], *found, bytes);
+                WriteMatchingRuns(game, script.records[records[0]], *found, bytes);
                 gauge.Reach(end - 1);
                 return;
             }
             bytes.assign(found->data(), length);
             changed.assign(length, 0);
             for (const std::size_t r : records) {
-                const HeldGuardedRecord& record = held.records[r];
+                const HeldGuardedRecord& record = script.records[r];
                 const auto at = static_cast<std::size_t>(record.offset - start);
-                for (std::size_t i = 0; i < record.length; ++i) {
-                    if (bytes[at + i] == record.Expected()[i]) {
-                        bytes[at + i] = record.Replacement()[i];
-                        changed[at + i] = 1;
-                    }
-                }
+                char* held = bytes.data() + at;
+                ForEachReplacedRun(held, record.expected.data(), record.expected.size(),
+                                   [&](std::size_t from, std::size_t to) {
+                                       std::memcpy(held + from, record.replacement.data() + from,
+                                                   to - from);
+                                       std::memset(changed.data() + at + from, 1, to - from);
+                                   });
             }
             std::size_t i = 0;
             while (i < length) {
@@ -166,49 +159,34 @@ bool ApplyInOffsetOrder(const HeldGuardedScript& held, std::size_t count, Batche
 
 // Applies the records of the script, read whole, that lie inside the file in the order of their
 // offsets and the rest one after the other: the first of those fails, ending the routine.
-void ApplyGuardedRecords(const HeldGuardedScript& held, BatchedFile& batched,
-                         ProgressGauge& gauge) {
-    const std::size_t planned = RecordsInsideFile(held, batched.FileSize());
-    std::size_t next = 0;
-    if (ApplyInOffsetOrder(held, planned, batched, gauge)) {
-        if (planned > 0) {
-            // The last byte the records handle in the script's order, as the user sees it.
-            gauge.Reach(held.records[planned - 1].End() - 1);
-        }
-        next = planned;
-    }
-    for (; next < held.records.size(); ++next) {
-        ApplyRecord(batched, gauge, held.records[next]);
-    }
-    if (held.fault) {
-        std::rethrow_exception(held.fault);
-    }
+void ApplyGuardedRecords(const GuardedScript& script, BatchedFile& batched, ProgressGauge& gauge) {
+    const std::size_t planned = PlannedPart(script, batched.FileSize());
+    WriteRecords(
+        script, planned, gauge, [&] { return ApplyInOffsetOrder(script, planned, batched, gauge); },
+        [&](const HeldGuardedRecord& record) { ApplyRecord(batched, gauge, record); });
+}
+
+void Apply(os::File& game, const GuardedScript& script, PatchReporter& reporter) {
+    RunPatch(
+        game, reporter, [&script] { return script.ExpectedSize(); },
+        [&script](BatchedFile& batched, ProgressGauge& gauge) {
+            ApplyGuardedRecords(script, batched, gauge);
+        });
 }
 
 }  // namespace
 
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
                        PatchReporter& reporter) {
-    // The game file first: when both are missing, the user hears of the game file.
+    // The game file first: when both are missing, the user hears of the game file. The script is
+    // read whole before the first write.
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    PatchScriptReader script(scriptPath);
-    RunPatch(
-        game, reporter, [&script] { return script.ReadExpectedSize(); },
-        [&script](BatchedFile& batched, ProgressGauge& gauge) {
-            // The script is read whole before the first write.
-            HeldGuardedScript held;
-            HoldGuardedScript(script, held);
-            ApplyGuardedRecords(held, batched, gauge);
-        });
-    script.Close();
+    const GuardedScript script = ReadGuardedScript(scriptPath);
+    Apply(game, script, reporter);
 }
 
-void ApplyGuardedPatchReadAhead(const std::string& gameFilePath,
-                                const GuardedScriptReadAhead& script, PatchReporter& reporter) {
+void ApplyGuardedPatch(const std::string& gameFilePath, const GuardedScript& script,
+                       PatchReporter& reporter) {
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
-    RunPatch(
-        game, reporter, [&script] { return script.ExpectedSize(); },
-        [&script](BatchedFile& batched, ProgressGauge& gauge) {
-            ApplyGuardedRecords(script.held, batched, gauge);
-        });
+    Apply(game, script, reporter);
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "HeldScript.h"
 #include "PatchReporter.h"
+#include "PatchScript.h"
 
 // Changes `gameFilePath` in place by the guarded patch script at `scriptPath`.
 //
@@ -14,7 +14,7 @@
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
                        PatchReporter& reporter);
 
-// The same with the script read ahead (ReadGuardedScriptAhead): its failures are raised where
-// this routine reading it itself would raise them.
-void ApplyGuardedPatchReadAhead(const std::string& gameFilePath,
-                                const GuardedScriptReadAhead& script, PatchReporter& reporter);
+// The same with the script read already (from a file or from bytes in memory), as the installation
+// runs it: its faults and failures are raised where the routine above raises them.
+void ApplyGuardedPatch(const std::string& gameFilePath, const GuardedScript& script,
+                       PatchReporter& reporter);

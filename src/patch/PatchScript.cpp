@@ -1,128 +1,98 @@
 #include "PatchScript.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstring>
 
-namespace {
+#include "detail/RecordReader.h"
 
-[[noreturn]] void UnreachableLength(std::int32_t offset, std::int32_t length) {
-    throw EInOutError(EInOutError::kInvalidBlockRecord,
-                      "Invalid block record at offset " + std::to_string(offset) +
-                          ": its lines do not add up to the length " + std::to_string(length));
-}
-
-[[noreturn]] void ShortReplacement(std::int32_t offset) {
-    throw EInOutError(EInOutError::kInvalidGuardedRecord,
-                      "Invalid patch record at offset " + std::to_string(offset) +
-                          ": the replacement is shorter than the expected bytes");
-}
-
-}  // namespace
-
-PatchScriptReader::PatchScriptReader(const std::string& path) : reader_(path) {}
-
-std::int32_t PatchScriptReader::ReadNumberLine() {
-    try {
-        const std::int32_t value = reader_.ReadNumber();
-        faultLine_ = reader_.NumberLine();
-        reader_.NextLine();
-        return value;
-    } catch (const EInOutError&) {
-        faultLine_ = reader_.NumberLine();
-        throw;
-    }
-}
-
-std::int32_t PatchScriptReader::ReadExpectedSize() {
-    return ReadNumberLine();
-}
-
-bool PatchScriptReader::StartRecord() {
-    if (!first_ && reader_.AtEnd()) {
-        return false;
-    }
-    first_ = false;
-    return true;
-}
-
-bool PatchScriptReader::NextGuarded(GuardedRecord& record) {
-    if (!StartRecord()) {
-        return false;
-    }
-    const std::int32_t offset = ReadNumberLine();
-    const int line = faultLine_;
-    std::string expected = reader_.ReadText();
-    reader_.NextLine();
-    std::string replacement = reader_.ReadText();
-    reader_.NextLine();
-    if (replacement.size() < expected.size()) {
-        faultLine_ = line;
-        ShortReplacement(offset);
-    }
-    record.offset = offset;
-    record.expected = std::move(expected);
-    record.replacement = std::move(replacement);
-    record.line = line;
-    return true;
-}
-
-bool PatchScriptReader::NextBlock(BlockRecord& record) {
-    if (!StartRecord()) {
-        return false;
-    }
-    const std::int32_t offset = ReadNumberLine();
-    const int line = faultLine_;
-    const std::int32_t length = ReadNumberLine();
-    std::string& text = text_;
-    text.clear();
-    reader_.AppendText(text);
-    reader_.NextLine();
-    // Lines are joined by single carriage returns until the block has its length; a length that
-    // no number of lines can make would never be reached.
-    std::int64_t padding = 0;
-    while (static_cast<std::int64_t>(text.size()) != length) {
-        if (static_cast<std::int64_t>(text.size()) > length) {
-            faultLine_ = line;
-            UnreachableLength(offset, length);
-        }
-        if (reader_.AtEnd()) {
-            // Every further line reads empty: the block ends in carriage returns.
-            padding = length - static_cast<std::int64_t>(text.size());
-            break;
-        }
-        text += '\r';
-        reader_.AppendText(text);
-        reader_.NextLine();
-    }
-    record.offset = offset;
-    record.length = length;
-    record.text.swap(text);
-    record.padding = padding;
-    record.line = line;
-    return true;
+void ApplyGuardedRule(char* bytes, const char* expected, const char* replacement,
+                      std::size_t count) {
+    ForEachReplacedRun(bytes, expected, count, [&](std::size_t from, std::size_t to) {
+        std::memcpy(bytes + from, replacement + from, to - from);
+    });
 }
 
 namespace {
 
-// Reads a script whole with `next` (one of the reader's record functions), keeping its fault.
-template <typename Script, typename Record, typename Next>
-Script ReadWhole(const std::string& path, Next next) {
-    PatchScriptReader reader(path);
-    Script script;
+bool IsFaultOfTheText(const EInOutError& error) {
+    const int code = error.Code();
+    return code == EInOutError::kInvalidNumber || code == EInOutError::kInvalidGuardedRecord ||
+           code == EInOutError::kInvalidBlockRecord;
+}
+
+HeldGuardedRecord Keep(HeldMemory& memory, const ReadGuardedRecord& record) {
+    HeldGuardedRecord kept;
+    kept.offset = record.offset;
+    kept.line = record.line;
+    const std::size_t length = record.expected.size();
+    const char* bytes = memory.Keep(record.expected.data(), length, record.replacement.data(),
+                                    record.replacement.size());
+    kept.expected = {bytes, length};
+    kept.replacement = {bytes + length, record.replacement.size()};
+    return kept;
+}
+
+HeldBlockRecord Keep(HeldMemory& memory, const ReadBlockRecord& record) {
+    HeldBlockRecord kept;
+    kept.offset = record.offset;
+    kept.length = record.length;
+    kept.padding = record.padding;
+    kept.line = record.line;
+    kept.text = {memory.Keep(record.text.data(), record.text.size()), record.text.size()};
+    return kept;
+}
+
+// Adds `record` and its place in the order a run writes. While the records come along the file
+// and each writes, that order is theirs and nothing is listed; from the first that does not, the
+// writing records are listed, and sorted once the script is read.
+template <typename Record>
+void Add(HeldScript<Record>& script, const Record& record, bool& listOutOfOrder) {
+    const std::size_t index = script.records.size();
+    if (script.writesInScriptOrder) {
+        if (record.Writes() && (index == 0 || record.offset >= script.records[index - 1].offset)) {
+            script.records.push_back(record);
+            return;
+        }
+        script.writesInScriptOrder = false;
+        for (std::size_t i = 0; i < index; ++i) {
+            script.writeOrder.push_back({{script.records[i].offset, script.records[i].End()}, i});
+        }
+    }
+    script.records.push_back(record);
+    if (record.Writes()) {
+        if (!script.writeOrder.empty() && record.offset < script.writeOrder.back().range.offset) {
+            listOutOfOrder = true;
+        }
+        script.writeOrder.push_back({{record.offset, record.End()}, index});
+    }
+}
+
+template <typename Record, typename ReadRecord, typename Next>
+HeldScript<Record> Read(const ScriptSource& source, Next next) {
+    PatchScriptReader reader(source);
+    HeldScript<Record> script;
+    bool listOutOfOrder = false;
     try {
         script.expectedSize = reader.ReadExpectedSize();
-        Record record;
+        ReadRecord record;
         while ((reader.*next)(record)) {
-            script.records.push_back(std::move(record));
-            record = Record{};
+            Add(script, Keep(script.memory, record), listOutOfOrder);
         }
     } catch (const EInOutError& error) {
-        // A failure to read the file itself is no fault of the script's text.
-        const int code = error.Code();
-        if (code != EInOutError::kInvalidNumber && code != EInOutError::kInvalidGuardedRecord &&
-            code != EInOutError::kInvalidBlockRecord) {
-            throw;
+        if (IsFaultOfTheText(error)) {
+            script.fault = ScriptFault{error, reader.FaultLine()};
+        } else {
+            script.failure = std::current_exception();
         }
-        script.fault = ScriptFault{error, reader.FaultLine()};
+    } catch (...) {
+        script.failure = std::current_exception();
+    }
+    if (listOutOfOrder) {
+        std::sort(script.writeOrder.begin(), script.writeOrder.end(),
+                  [](const PlannedRecord& a, const PlannedRecord& b) {
+                      return a.range.offset < b.range.offset ||
+                             (a.range.offset == b.range.offset && a.record < b.record);
+                  });
     }
     reader.Close();
     return script;
@@ -130,10 +100,10 @@ Script ReadWhole(const std::string& path, Next next) {
 
 }  // namespace
 
-GuardedScript ReadGuardedScript(const std::string& path) {
-    return ReadWhole<GuardedScript, GuardedRecord>(path, &PatchScriptReader::NextGuarded);
+GuardedScript ReadGuardedScript(const ScriptSource& source) {
+    return Read<HeldGuardedRecord, ReadGuardedRecord>(source, &PatchScriptReader::NextGuarded);
 }
 
-BlockScript ReadBlockScript(const std::string& path) {
-    return ReadWhole<BlockScript, BlockRecord>(path, &PatchScriptReader::NextBlock);
+BlockScript ReadBlockScript(const ScriptSource& source) {
+    return Read<HeldBlockRecord, ReadBlockRecord>(source, &PatchScriptReader::NextBlock);
 }

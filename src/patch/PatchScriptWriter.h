@@ -15,9 +15,25 @@
 #include <string_view>
 #include <vector>
 
-#include "PatchScript.h"
-
 enum class OffsetBase { Decimal, Hexadecimal };
+
+// A record to be written, its texts its own: what the translators' maker makes. Read back, it is
+// a held record of the script model (PatchScript.h).
+struct GuardedRecord {
+    std::int32_t offset = 0;
+    std::string expected;
+    // At least as long as `expected`.
+    std::string replacement;
+};
+
+struct BlockRecord {
+    std::int32_t offset = 0;
+    std::int32_t length = 0;
+    // The block's lines joined by single carriage returns.
+    std::string text;
+    // Carriage returns that would follow `text`; the writer writes none.
+    std::int64_t padding = 0;
+};
 
 // A record that the reader would not read back as written.
 class UnwritableRecord : public std::runtime_error {

@@ -91,8 +91,17 @@ std::int32_t ParseNumberToken(const std::string& token) {
     return ParseDecimal(token, false);
 }
 
-ScriptReader::ScriptReader(const std::string& path)
-    : file_(os::File::Open(path, os::File::Access::ReadShared)), buffer_(kBufferSize) {}
+ScriptReader::ScriptReader(const ScriptSource& source) {
+    if (source.IsInMemory()) {
+        data_ = reinterpret_cast<const unsigned char*>(source.Bytes().data());
+        filled_ = source.Bytes().size();
+        fileExhausted_ = true;
+        return;
+    }
+    file_ = os::File::Open(source.Path(), os::File::Access::ReadShared);
+    buffer_.resize(kBufferSize);
+    data_ = buffer_.data();
+}
 
 int ScriptReader::Peek() {
     if (position_ == filled_) {
@@ -106,7 +115,7 @@ int ScriptReader::Peek() {
             return kEnd;
         }
     }
-    const unsigned char byte = buffer_[position_];
+    const unsigned char byte = data_[position_];
     return byte == kEndOfScriptMark ? kEnd : byte;
 }
 
@@ -138,7 +147,7 @@ void ScriptReader::AppendText(std::string& text) {
     while ((c = Peek()) != kEnd && c != kCarriageReturn) {
         // Take the rest of the line that is already buffered in one step: up to its carriage
         // return, or an end mark before it (the library's searches are word-wide).
-        const unsigned char* start = buffer_.data() + position_;
+        const unsigned char* start = data_ + position_;
         std::size_t count = filled_ - position_;
         if (const void* lineEnd = std::memchr(start, kCarriageReturn, count)) {
             count = static_cast<std::size_t>(static_cast<const unsigned char*>(lineEnd) - start);
@@ -169,5 +178,7 @@ bool ScriptReader::AtEnd() {
 }
 
 void ScriptReader::Close() {
-    file_.Close();
+    if (file_.IsOpen()) {
+        file_.Close();
+    }
 }

@@ -3,9 +3,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Os.h"
+
+// Where a script's bytes come from: a file, read a piece at a time as they are needed, or bytes
+// already in memory (a payload's), read where they lie and never copied. Bytes in memory must
+// outlive the reading.
+class ScriptSource {
+public:
+    // The file at `path`, opened as os::File::Open opens it. Not explicit: a path is the common
+    // source, passed as it is.
+    ScriptSource(std::string path) : path_(std::move(path)) {}
+    static ScriptSource InMemory(std::string_view bytes) {
+        ScriptSource source{std::string()};
+        source.bytes_ = bytes;
+        source.inMemory_ = true;
+        return source;
+    }
+
+    bool IsInMemory() const { return inMemory_; }
+    const std::string& Path() const { return path_; }
+    std::string_view Bytes() const { return bytes_; }
+
+private:
+    std::string path_;
+    std::string_view bytes_;
+    bool inMemory_ = false;
+};
 
 // Reads a patch script by its line rules.
 //
@@ -14,7 +41,8 @@
 // (Ctrl-Z), which is never consumed. Bytes are taken as they are, with no conversion.
 class ScriptReader {
 public:
-    explicit ScriptReader(const std::string& path);
+    // A file's source is opened here (its failure raised), and read in pieces of a fixed size.
+    explicit ScriptReader(const ScriptSource& source);
 
     // Skips blanks and control bytes across lines, then converts the token that follows
     // (decimal, or hexadecimal after "$", "x", "X", "0x", "0X"). 0 at the end of the script.
@@ -42,7 +70,7 @@ private:
     // The next byte, or kEnd at the end of the script; Peek leaves it unread.
     int Peek();
     void Advance() {
-        if (buffer_[position_] == kLineEnd) {
+        if (data_[position_] == kLineEnd) {
             ++line_;
         }
         ++position_;
@@ -50,6 +78,8 @@ private:
 
     os::File file_;
     std::vector<unsigned char> buffer_;
+    // The bytes being read: the buffer's, or the source's own when they are in memory.
+    const unsigned char* data_ = nullptr;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;
     bool fileExhausted_ = false;

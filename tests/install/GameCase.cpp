@@ -41,7 +41,8 @@ std::string Letters(std::size_t count, unsigned seed) {
     return bytes;
 }
 
-std::string BlockScript(std::size_t size, const Block* blocks, std::size_t count, unsigned seed) {
+std::string BlockScriptText(std::size_t size, const Block* blocks, std::size_t count,
+                            unsigned seed) {
     std::string script = std::to_string(size) + "\r\n";
     for (std::size_t i = 0; i < count; ++i) {
         script += std::to_string(blocks[i].offset) + "\r\n" + std::to_string(blocks[i].length) +
@@ -50,8 +51,8 @@ std::string BlockScript(std::size_t size, const Block* blocks, std::size_t count
     return script;
 }
 
-std::string GuardedScript(const std::string& original, const Guarded* records, std::size_t count,
-                          unsigned seed) {
+std::string GuardedScriptText(const std::string& original, const Guarded* records,
+                              std::size_t count, unsigned seed) {
     std::string script = std::to_string(original.size()) + "\r\n";
     for (std::size_t i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(records[i].offset);
@@ -84,13 +85,13 @@ GameCase::GameCase() {
 
     const std::string& vornam = *original_["vornam.exe"];
     const std::string& qorgen = *original_["qorgen.dat"];
-    root_.Write("int1/vorna.int", BlockScript(kVornaSize, kBlocks1, Count(kBlocks1), 10));
-    root_.Write("int1/vornam.int", GuardedScript(vornam, kVornam1, Count(kVornam1), 20));
-    root_.Write("int1/qorgen.int", GuardedScript(qorgen, kQorgen1, Count(kQorgen1), 30));
+    root_.Write("int1/vorna.int", BlockScriptText(kVornaSize, kBlocks1, Count(kBlocks1), 10));
+    root_.Write("int1/vornam.int", GuardedScriptText(vornam, kVornam1, Count(kVornam1), 20));
+    root_.Write("int1/qorgen.int", GuardedScriptText(qorgen, kQorgen1, Count(kQorgen1), 30));
     root_.Write("int1/sound.int", "preklad zvuku 1\r\n");
-    root_.Write("int2/vorna.int", BlockScript(kVornaSize, kBlocks2, Count(kBlocks2), 40));
-    root_.Write("int2/vornam.int", GuardedScript(vornam, kVornam2, Count(kVornam2), 50));
-    root_.Write("int2/qorgen.int", GuardedScript(qorgen, kQorgen2, Count(kQorgen2), 60));
+    root_.Write("int2/vorna.int", BlockScriptText(kVornaSize, kBlocks2, Count(kBlocks2), 40));
+    root_.Write("int2/vornam.int", GuardedScriptText(vornam, kVornam2, Count(kVornam2), 50));
+    root_.Write("int2/qorgen.int", GuardedScriptText(qorgen, kQorgen2, Count(kQorgen2), 60));
     root_.Write("int2/sound.int", "preklad zvuku 2, delsi\r\n");
 
     first_ = Reference(1, "reference1");

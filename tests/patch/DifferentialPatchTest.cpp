@@ -16,6 +16,7 @@
 #include "GuardedPatch.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "PathRoutines.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
 #include "TempFolder.h"
@@ -107,21 +108,34 @@ void ExpectSameOutcome(const Routine& engine, const Routine& reference, const st
     EXPECT_LE(actual.positionUpdates, RecordingReporter().ProgressSteps() + 2);
 }
 
-const Routine kEngineGuarded = ApplyGuardedPatch;
+const Routine kEngineGuarded = kApplyGuardedPatch;
 const Routine kReferenceGuarded = reference::ApplyGuardedPatch;
-const Routine kEngineBlock = ApplyBlockPatch;
+const Routine kEngineBlock = kApplyBlockPatch;
 const Routine kReferenceBlock = reference::ApplyBlockPatch;
 // The routines with the script read ahead, as the installation runs them: the game file opened
 // for writing first, then the script read whole.
 const Routine kReadAheadGuarded = [](const std::string& game, const std::string& script,
                                      PatchReporter& reporter) {
     os::File::Open(game, os::File::Access::Update).Close();
-    ApplyGuardedPatchReadAhead(game, ReadGuardedScriptAhead(script), reporter);
+    ApplyGuardedPatch(game, ReadGuardedScript(script), reporter);
 };
 const Routine kReadAheadBlock = [](const std::string& game, const std::string& script,
                                    PatchReporter& reporter) {
     os::File::Open(game, os::File::Access::Update).Close();
-    ApplyBlockPatchReadAhead(game, ReadBlockScriptAhead(script), reporter);
+    ApplyBlockPatch(game, ReadBlockScript(script), reporter);
+};
+// The same with the script's bytes in memory, as an installer's own payload holds them.
+const Routine kInMemoryGuarded = [](const std::string& game, const std::string& script,
+                                    PatchReporter& reporter) {
+    os::File::Open(game, os::File::Access::Update).Close();
+    const std::string bytes = ReadFileBytes(script);
+    ApplyGuardedPatch(game, ReadGuardedScript(ScriptSource::InMemory(bytes)), reporter);
+};
+const Routine kInMemoryBlock = [](const std::string& game, const std::string& script,
+                                  PatchReporter& reporter) {
+    os::File::Open(game, os::File::Access::Update).Close();
+    const std::string bytes = ReadFileBytes(script);
+    ApplyBlockPatch(game, ReadBlockScript(ScriptSource::InMemory(bytes)), reporter);
 };
 
 // Generates game files and scripts: mostly well formed, with the awkward cases mixed in at a
@@ -547,6 +561,20 @@ TEST(DifferentialPatchTest, ScriptsReadAheadGiveTheReferencesOutcome) {
         const std::string game = generate.Game(600);
         ExpectSameOutcome(kReadAheadGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
         ExpectSameOutcome(kReadAheadBlock, kReferenceBlock, game, generate.BlockScript(game));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(DifferentialPatchTest, ScriptsFromBytesInMemoryGiveTheReferencesOutcome) {
+    // Only the reader's source differs from the case above: every fourth of its cases.
+    for (unsigned seed = 1; seed <= kGeneratedCases; seed += 4) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CaseGenerator generate(seed);
+        const std::string game = generate.Game(600);
+        ExpectSameOutcome(kInMemoryGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
+        ExpectSameOutcome(kInMemoryBlock, kReferenceBlock, game, generate.BlockScript(game));
         if (HasFailure()) {
             return;
         }

@@ -17,13 +17,13 @@ class DryRunTest : public ::testing::Test {
 protected:
     Inspection Guarded(const std::string& game, const std::string& script) {
         FileOverlay file(folder_.Write("vornam.exe", game));
-        Inspection inspection = InspectGuarded(file, ReadGuardedScript(folder_.Write("s", script)));
+        Inspection inspection = Inspect(file, ReadGuardedScript(folder_.Write("s", script)));
         after_ = file.Read(0, static_cast<std::size_t>(file.Size()));
         return inspection;
     }
     Inspection Block(const std::string& game, const std::string& script) {
         FileOverlay file(folder_.Write("vorna.dat", game));
-        Inspection inspection = InspectBlock(file, ReadBlockScript(folder_.Write("s", script)));
+        Inspection inspection = Inspect(file, ReadBlockScript(folder_.Write("s", script)));
         after_ = file.Read(0, static_cast<std::size_t>(file.Size()));
         return inspection;
     }
@@ -201,9 +201,9 @@ TEST(InspectionDifferentialTest, TheOverlayEndsAsTheReferenceLeavesTheFile) {
             {
                 FileOverlay overlay(gamePath);
                 if (blocks) {
-                    InspectBlock(overlay, ReadBlockScript(scriptPath));
+                    Inspect(overlay, ReadBlockScript(scriptPath));
                 } else {
-                    InspectGuarded(overlay, ReadGuardedScript(scriptPath));
+                    Inspect(overlay, ReadGuardedScript(scriptPath));
                 }
                 dryRun = overlay.Read(0, 1000);
             }

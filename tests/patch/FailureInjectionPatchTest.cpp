@@ -17,6 +17,7 @@
 #include "BlockPatch.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
+#include "PathRoutines.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
 #include "TempFolder.h"
@@ -31,8 +32,8 @@ struct Engines {
     Routine reference;
 };
 
-const Engines kGuarded{"guarded", ApplyGuardedPatch, reference::ApplyGuardedPatch};
-const Engines kBlock{"block", ApplyBlockPatch, reference::ApplyBlockPatch};
+const Engines kGuarded{"guarded", kApplyGuardedPatch, reference::ApplyGuardedPatch};
+const Engines kBlock{"block", kApplyBlockPatch, reference::ApplyBlockPatch};
 
 // Runs the notice's action when the routine shows its notice: the one moment, after both files
 // are open, at which the world can change under a running routine.

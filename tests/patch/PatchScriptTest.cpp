@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "InOutError.h"
 #include "PatchScript.h"
@@ -128,6 +130,107 @@ TEST_F(PatchScriptTest, ABlockTheScriptEndsInsideIsPaddedByCount) {
     EXPECT_EQ(script.records[0].text, "ab");
     EXPECT_EQ(script.records[0].padding, 2000000000 - 2);
     EXPECT_FALSE(script.fault);
+}
+
+std::string Described(const HeldGuardedRecord& record) {
+    return std::string(record.expected) + ">" + std::string(record.replacement);
+}
+
+std::string Described(const HeldBlockRecord& record) {
+    return std::to_string(record.length) + ":" + std::string(record.text) + "+" +
+           std::to_string(record.padding);
+}
+
+// The held form of either format, field by field, so that two readings can be compared (appended
+// piece by piece: GCC 12 takes `"," + std::to_string(n)` for an overlapping copy).
+template <typename Record>
+std::string Described(const HeldScript<Record>& script) {
+    std::string text = script.expectedSize ? std::to_string(*script.expectedSize) : "-";
+    for (const Record& record : script.records) {
+        text += '|';
+        text += std::to_string(record.offset);
+        text += '@';
+        text += std::to_string(record.line);
+        text += ':';
+        text += Described(record);
+    }
+    text += script.writesInScriptOrder ? "|along" : "|listed";
+    for (const PlannedRecord& planned : script.writeOrder) {
+        text += ',';
+        text += std::to_string(planned.record);
+    }
+    if (script.fault) {
+        text += "|fault ";
+        text += std::to_string(script.fault->error.Code());
+        text += '@';
+        text += std::to_string(script.fault->line);
+    }
+    return text;
+}
+
+TEST_F(PatchScriptTest, BytesInMemoryReadAsTheSameFileDoes) {
+    std::vector<std::pair<std::string, bool>> scripts = {
+        {"10\r\n2\r\nab\r\nAB\r\n\r\n\r\n  $7 x\r\n\r\nQ\r\n", false},
+        {"4\r\n0\r\na\nb\r\nc\nd\r\n1\x1a\r\n9\r\nzz\r\nzz\r\n"s, false},
+        {"9\r\n5\r\nab\r\nAB\r\n1\r\nx\r\nY\r\n5\r\nc\r\nC\r\n", false},
+        {"20\r\n3\r\n14\r\nfirst\r\n\r\nthird!!\r\n$10\r\n2\r\nok\r\n"s, true},
+        {"20\r\n9\r\n2\r\nab\r\n1\r\n0\r\n\r\n0\r\n2\r\nxy"s, true},
+        {"", false},
+        {"", true},
+    };
+    for (const FaultCase& c : kFaultCases) {
+        scripts.emplace_back(c.script, c.blocks);
+    }
+    for (const auto& [bytes, blocks] : scripts) {
+        SCOPED_TRACE(bytes);
+        if (blocks) {
+            const BlockScript fromMemory = ReadBlockScript(ScriptSource::InMemory(bytes));
+            EXPECT_EQ(Described(fromMemory), Described(Block(bytes)));
+        } else {
+            const GuardedScript fromMemory = ReadGuardedScript(ScriptSource::InMemory(bytes));
+            EXPECT_EQ(Described(fromMemory), Described(Guarded(bytes)));
+        }
+    }
+}
+
+TEST_F(PatchScriptTest, TheWriteOrderListsTheWritingRecordsByOffset) {
+    // Along the file, every record writing: the script's own order, nothing listed.
+    const GuardedScript along = Guarded("9\r\n1\r\na\r\nA\r\n1\r\nb\r\nB\r\n4\r\nc\r\nC\r\n");
+    EXPECT_TRUE(along.writesInScriptOrder);
+    EXPECT_TRUE(along.writeOrder.empty());
+    // Out of order, with records that write nothing: those are left out, equal offsets keep the
+    // script's order.
+    const GuardedScript guarded =
+        Guarded("9\r\n5\r\nab\r\nAB\r\n1\r\n\r\nQ\r\n1\r\nx\r\nY\r\n5\r\nc\r\nC\r\n");
+    ASSERT_EQ(guarded.records.size(), 4u);
+    EXPECT_FALSE(guarded.writesInScriptOrder);
+    ASSERT_EQ(guarded.writeOrder.size(), 3u);
+    EXPECT_EQ(guarded.writeOrder[0].record, 2u);
+    EXPECT_EQ(guarded.writeOrder[0].range, (ByteRange{1, 2}));
+    EXPECT_EQ(guarded.writeOrder[1].record, 0u);
+    EXPECT_EQ(guarded.writeOrder[1].range, (ByteRange{5, 7}));
+    EXPECT_EQ(guarded.writeOrder[2].record, 3u);
+    // A block of no bytes along the file still lists the others.
+    const BlockScript blocks = Block("20\r\n1\r\n2\r\nab\r\n3\r\n0\r\n\r\n4\r\n1\r\nc\r\n");
+    EXPECT_FALSE(blocks.writesInScriptOrder);
+    ASSERT_EQ(blocks.writeOrder.size(), 2u);
+    EXPECT_EQ(blocks.writeOrder[0].record, 0u);
+    EXPECT_EQ(blocks.writeOrder[1].record, 2u);
+}
+
+TEST(GuardedRuleTest, ReplacesOnlyTheBytesThatHoldTheirExpectedValue) {
+    std::string file = "abcdef";
+    ApplyGuardedRule(file.data(), "aXcdYf", "123456", 6);
+    EXPECT_EQ(file, "1b34e6");
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    ForEachReplacedRun("abcdef", "aXcdYf", 6,
+                       [&](std::size_t from, std::size_t to) { runs.emplace_back(from, to); });
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{0, 1}, {2, 4}, {5, 6}};
+    EXPECT_EQ(runs, expected);
+    // A byte that already holds its replacement is no expected byte: it stays.
+    std::string translated = "1b34e6";
+    ApplyGuardedRule(translated.data(), "abcdef", "1b34e6", 6);
+    EXPECT_EQ(translated, "1b34e6");
 }
 
 TEST_F(PatchScriptTest, AMissingScriptRaisesItsError) {

@@ -31,6 +31,7 @@
 #include "BlockPatch.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
+#include "PathRoutines.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
 #include "TempFolder.h"
@@ -239,7 +240,7 @@ std::vector<RefusalCase> RefusalCases() {
 TEST(RefusedWriteTest, AtEveryByteTheReferenceWritesTheEngineFailsAlike) {
     for (const RefusalCase& c : RefusalCases()) {
         SCOPED_TRACE(c.name);
-        const Routine engine = c.block ? Routine(ApplyBlockPatch) : Routine(ApplyGuardedPatch);
+        const Routine engine = c.block ? Routine(kApplyBlockPatch) : Routine(kApplyGuardedPatch);
         const Routine reference =
             c.block ? Routine(reference::ApplyBlockPatch) : Routine(reference::ApplyGuardedPatch);
         std::set<std::int64_t> written;
@@ -330,7 +331,7 @@ TEST(RefusedWriteTest, AtEveryFileSizeLimitAGrowingScriptEndsAsTheReferenceDoes)
         SCOPED_TRACE("limit " + std::to_string(limit));
         std::vector<Outcome> outcomes;
         for (const Routine& routine :
-             {Routine(reference::ApplyBlockPatch), Routine(ApplyBlockPatch)}) {
+             {Routine(reference::ApplyBlockPatch), Routine(kApplyBlockPatch)}) {
             TempFolder folder;
             const std::string gamePath = folder.Write("game.dat", game);
             const std::string scriptPath = folder.Write("patch.int", script);

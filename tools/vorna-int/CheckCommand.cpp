@@ -128,8 +128,8 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             }
             FileOverlay game(gamePath);
             const Inspection inspection = file.kind == ScriptKind::Block
-                                              ? InspectBlock(game, ReadBlockScript(scriptPath))
-                                              : InspectGuarded(game, ReadGuardedScript(scriptPath));
+                                              ? Inspect(game, ReadBlockScript(scriptPath))
+                                              : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);
             allCarried = allCarried && !inspection.fault;
             for (const RecordFinding& finding : inspection.records) {

@@ -59,31 +59,32 @@ void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
     }
 }
 
-struct Extent {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
+// A record's range and the line it stands on.
+struct RecordPlace {
+    ByteRange range;
     int line = 0;
 };
 
 // Each record that overlaps one standing before it in the script, named at the later one.
-void LintOverlaps(std::vector<Extent> extents, Findings& findings) {
-    std::stable_sort(extents.begin(), extents.end(),
-                     [](const Extent& a, const Extent& b) { return a.start < b.start; });
+void LintOverlaps(std::vector<RecordPlace> places, Findings& findings) {
+    std::stable_sort(places.begin(), places.end(), [](const RecordPlace& a, const RecordPlace& b) {
+        return a.range.offset < b.range.offset;
+    });
     std::vector<std::pair<int, std::string>> found;
-    const Extent* reaching = nullptr;  // of the records so far, the one reaching furthest
-    for (const Extent& extent : extents) {
-        if (extent.start == extent.end) {
+    const RecordPlace* reaching = nullptr;  // of the records so far, the one reaching furthest
+    for (const RecordPlace& place : places) {
+        if (place.range.Length() == 0) {
             continue;
         }
-        if (reaching != nullptr && extent.start < reaching->end) {
-            const Extent& later = extent.line > reaching->line ? extent : *reaching;
-            const Extent& earlier = extent.line > reaching->line ? *reaching : extent;
-            found.emplace_back(later.line, "zaznam na posunu " + std::to_string(later.start) +
-                                               " se prekryva se zaznamem z radku " +
-                                               std::to_string(earlier.line));
+        if (reaching != nullptr && place.range.offset < reaching->range.end) {
+            const RecordPlace& later = place.line > reaching->line ? place : *reaching;
+            const RecordPlace& earlier = place.line > reaching->line ? *reaching : place;
+            found.emplace_back(
+                later.line, "zaznam na posunu " + std::to_string(later.range.offset) +
+                                " se prekryva se zaznamem z radku " + std::to_string(earlier.line));
         }
-        if (reaching == nullptr || extent.end > reaching->end) {
-            reaching = &extent;
+        if (reaching == nullptr || place.range.end > reaching->range.end) {
+            reaching = &place;
         }
     }
     std::sort(found.begin(), found.end());
@@ -93,10 +94,10 @@ void LintOverlaps(std::vector<Extent> extents, Findings& findings) {
 }
 
 void LintGuarded(const GuardedScript& script, Findings& findings) {
-    std::vector<Extent> extents;
-    for (const GuardedRecord& record : script.records) {
-        const std::int64_t end =
-            std::int64_t{record.offset} + static_cast<std::int64_t>(record.expected.size());
+    script.RaiseFailure();
+    std::vector<RecordPlace> places;
+    for (const HeldGuardedRecord& record : script.records) {
+        const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
                                             ": instalator skonci chybou vstupu/vystupu");
@@ -109,16 +110,17 @@ void LintGuarded(const GuardedScript& script, Findings& findings) {
                                  ": u souboru teto velikosti instalator skonci chybou \"" +
                                  EInOutError::MessageForCode(EInOutError::kReadBeyondEnd) + "\"");
         }
-        extents.push_back({record.offset, end, record.line});
+        places.push_back({{record.offset, end}, record.line});
     }
-    LintOverlaps(std::move(extents), findings);
+    LintOverlaps(std::move(places), findings);
     LintFault(script.fault, findings);
 }
 
 void LintBlock(const BlockScript& script, Findings& findings) {
-    std::vector<Extent> extents;
-    for (const BlockRecord& record : script.records) {
-        const std::int64_t end = std::int64_t{record.offset} + record.length;
+    script.RaiseFailure();
+    std::vector<RecordPlace> places;
+    for (const HeldBlockRecord& record : script.records) {
+        const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
                                             ": instalator skonci chybou vstupu/vystupu");
@@ -134,9 +136,9 @@ void LintBlock(const BlockScript& script, Findings& findings) {
             findings.Warning(record.line, "skriptu chybi do delky bloku " + Bytes(record.padding) +
                                               ": zapisi se jako znaky CR");
         }
-        extents.push_back({record.offset, end, record.line});
+        places.push_back({{record.offset, end}, record.line});
     }
-    LintOverlaps(std::move(extents), findings);
+    LintOverlaps(std::move(places), findings);
     LintFault(script.fault, findings);
 }
 
@@ -156,14 +158,16 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
         }
         try {
             if (file.kind != ScriptKind::Copy) {
-                LintRawBytes(ReadWholeFile(path), findings);
+                const std::string bytes = ReadWholeFile(path);
+                LintRawBytes(bytes, findings);
+                const ScriptSource source = ScriptSource::InMemory(bytes);
                 std::optional<std::int32_t> expectedSize;
                 if (file.kind == ScriptKind::Block) {
-                    const BlockScript script = ReadBlockScript(path);
+                    const BlockScript script = ReadBlockScript(source);
                     expectedSize = script.expectedSize;
                     LintBlock(script, findings);
                 } else {
-                    const GuardedScript script = ReadGuardedScript(path);
+                    const GuardedScript script = ReadGuardedScript(source);
                     expectedSize = script.expectedSize;
                     LintGuarded(script, findings);
                 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -34,27 +35,33 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
     std::optional<ScriptFault> fault;
     if (made.file->kind == ScriptKind::Guarded) {
         const GuardedScript script = ReadGuardedScript(made.temporaryPath);
+        script.RaiseFailure();
         expectedSize = script.expectedSize;
         fault = script.fault;
-        for (const GuardedRecord& record : script.records) {
-            records += record.expected.empty() ? 0 : 1;
-            for (std::size_t i = 0; i < record.expected.size(); ++i) {
-                const auto at = static_cast<std::size_t>(record.offset) + i;
-                if (record.offset < 0 || at >= file.size()) {
-                    return "zaznam saha za konec souboru na posunu " + std::to_string(at);
-                }
-                if (file[at] == record.expected[i]) {
-                    file[at] = record.replacement[i];
-                }
+        for (const HeldGuardedRecord& record : script.records) {
+            if (!record.Writes()) {
+                continue;
             }
+            ++records;
+            const auto size = static_cast<std::int64_t>(file.size());
+            if (record.offset < 0 || record.End() > size) {
+                const std::size_t at =
+                    record.offset < 0
+                        ? static_cast<std::size_t>(record.offset)
+                        : std::max(file.size(), static_cast<std::size_t>(record.offset));
+                return "zaznam saha za konec souboru na posunu " + std::to_string(at);
+            }
+            ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                             record.replacement.data(), record.expected.size());
         }
     } else {
         const BlockScript script = ReadBlockScript(made.temporaryPath);
+        script.RaiseFailure();
         expectedSize = script.expectedSize;
         fault = script.fault;
-        for (const BlockRecord& record : script.records) {
-            records += record.length == 0 ? 0 : 1;
-            std::string block = record.text;
+        for (const HeldBlockRecord& record : script.records) {
+            records += record.Writes() ? 1 : 0;
+            std::string block(record.text);
             block.append(static_cast<std::size_t>(record.padding), '\r');
             const auto end = static_cast<std::size_t>(record.offset) + block.size();
             if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {

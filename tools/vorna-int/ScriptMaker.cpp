@@ -1,5 +1,6 @@
 #include "ScriptMaker.h"
 
+#include "ByteRange.h"
 #include "CzechCount.h"
 
 #include <limits>
@@ -10,11 +11,6 @@ constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
 // A record's own lines take at most 26 bytes (offset, length and three line ends), and every
 // byte of a gap costs at least one: a longer gap is never worth merging over.
 constexpr std::int64_t kLongestMergedGap = 64;
-
-struct Span {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-};
 
 std::string Sizes(std::size_t original, std::size_t translated) {
     return "puvodni soubor ma " + Bytes(static_cast<std::int64_t>(original)) + ", preklad " +
@@ -31,31 +27,31 @@ void RequireSmallEnough(std::size_t size) {
 // all count as changed), merged as the header says. `unwritable(byte)` names the bytes no text
 // can hold; `cost(span)` is the script bytes of a record over a span.
 template <typename Unwritable, typename Cost>
-std::vector<Span> ChangedSpans(std::string_view original, std::string_view translated,
-                               Unwritable unwritable, Cost cost) {
+std::vector<ByteRange> ChangedSpans(std::string_view original, std::string_view translated,
+                                    Unwritable unwritable, Cost cost) {
     const auto size = static_cast<std::int64_t>(translated.size());
     const auto common = static_cast<std::int64_t>(original.size());
     const auto changed = [&](std::int64_t i) {
         return i >= common || original[i] != translated[i];
     };
-    std::vector<Span> spans;
+    std::vector<ByteRange> spans;
     std::int64_t i = 0;
     while (i < size) {
         if (!changed(i)) {
             ++i;
             continue;
         }
-        Span run{i, i};
+        ByteRange run{i, i};
         while (run.end < size && changed(run.end)) {
             ++run.end;
         }
         if (!spans.empty()) {
-            Span& last = spans.back();
-            bool mergeable = run.start - last.end <= kLongestMergedGap;
-            for (std::int64_t g = last.end; mergeable && g < run.start; ++g) {
+            ByteRange& last = spans.back();
+            bool mergeable = run.offset - last.end <= kLongestMergedGap;
+            for (std::int64_t g = last.end; mergeable && g < run.offset; ++g) {
                 mergeable = !unwritable(translated[g]);
             }
-            if (mergeable && cost(Span{last.start, run.end}) < cost(last) + cost(run)) {
+            if (mergeable && cost(ByteRange{last.offset, run.end}) < cost(last) + cost(run)) {
                 last.end = run.end;
                 i = run.end;
                 continue;
@@ -96,15 +92,15 @@ std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
     const auto unwritable = [](char byte) {
         return FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
     };
-    const auto cost = [base](Span span) {
-        return GuardedRecordCost(span.start, static_cast<std::size_t>(span.end - span.start), base);
+    const auto cost = [base](ByteRange span) {
+        return GuardedRecordCost(span.offset, static_cast<std::size_t>(span.Length()), base);
     };
     std::vector<GuardedRecord> records;
-    for (const Span& span : ChangedSpans(original, translated, unwritable, cost)) {
-        const auto start = static_cast<std::size_t>(span.start);
-        const auto length = static_cast<std::size_t>(span.end - span.start);
+    for (const ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
+        const auto start = static_cast<std::size_t>(span.offset);
+        const auto length = static_cast<std::size_t>(span.Length());
         GuardedRecord record;
-        record.offset = static_cast<std::int32_t>(span.start);
+        record.offset = static_cast<std::int32_t>(span.offset);
         record.expected = std::string(original.substr(start, length));
         record.replacement = std::string(translated.substr(start, length));
         records.push_back(std::move(record));
@@ -135,18 +131,18 @@ std::vector<BlockRecord> MakeBlockRecords(std::string_view original, std::string
     const auto unwritable = [](char byte) {
         return FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
     };
-    const auto cost = [&](Span span) {
-        const auto start = static_cast<std::size_t>(span.start);
+    const auto cost = [&](ByteRange span) {
+        const auto start = static_cast<std::size_t>(span.offset);
         const auto end = static_cast<std::size_t>(span.end);
-        return BlockRecordCost(span.start, end - start, returnsBefore[end] - returnsBefore[start],
+        return BlockRecordCost(span.offset, end - start, returnsBefore[end] - returnsBefore[start],
                                base);
     };
     std::vector<BlockRecord> records;
-    for (const Span& span : ChangedSpans(original, translated, unwritable, cost)) {
+    for (const ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
         BlockRecord record;
-        record.offset = static_cast<std::int32_t>(span.start);
-        record.text = std::string(translated.substr(
-            static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.end - span.start)));
+        record.offset = static_cast<std::int32_t>(span.offset);
+        record.text = std::string(translated.substr(static_cast<std::size_t>(span.offset),
+                                                    static_cast<std::size_t>(span.Length())));
         record.length = static_cast<std::int32_t>(record.text.size());
         records.push_back(std::move(record));
     }

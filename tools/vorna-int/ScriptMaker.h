@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "PatchScript.h"
 #include "PatchScriptWriter.h"
 
 class Refusal : public std::runtime_error {

@@ -114,17 +114,17 @@ void BatchedFile::Queue(std::int64_t offset, const char* data, std::size_t count
     if (queuedRanges_.empty()) {
         queueStart_ = offset;
         queue_.clear();
-        queuedRanges_.emplace_back(offset, offset);
+        queuedRanges_.push_back({offset, offset});
     } else {
         const std::int64_t queueEnd = queueStart_ + static_cast<std::int64_t>(queue_.size());
         if (offset > queueEnd) {
             const char* gap = window_.data() + (queueEnd - windowStart_);
             queue_.insert(queue_.end(), gap, gap + (offset - queueEnd));
-            queuedRanges_.emplace_back(offset, offset);
+            queuedRanges_.push_back({offset, offset});
         }
     }
     queue_.insert(queue_.end(), data, data + count);
-    queuedRanges_.back().second = offset + static_cast<std::int64_t>(count);
+    queuedRanges_.back().end = offset + static_cast<std::int64_t>(count);
     CopyIntoWindow(offset, data, count);
 }
 
@@ -165,8 +165,9 @@ void BatchedFile::Flush() {
     queuedRanges_.clear();
     const std::int64_t start = queueStart_;
     const std::int64_t firstUnsure = start + static_cast<std::int64_t>(written);
-    for (const auto& [from, to] : ranges) {
-        for (std::int64_t offset = std::max(from, firstUnsure); offset < to; ++offset) {
+    for (const ByteRange& range : ranges) {
+        for (std::int64_t offset = std::max(range.offset, firstUnsure); offset < range.end;
+             ++offset) {
             WriteByte(offset, static_cast<unsigned char>(bytes[offset - start]));
         }
     }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ByteRange.h"
 #include "Os.h"
 #include "ProgressGauge.h"
 
@@ -86,7 +87,7 @@ private:
     std::vector<char> queue_;
     std::int64_t queueStart_ = 0;
     // The ranges asked for, ascending and apart; the bytes between them are the window's.
-    std::vector<std::pair<std::int64_t, std::int64_t>> queuedRanges_;
+    std::vector<ByteRange> queuedRanges_;
 
     bool wrote_ = false;
 };
