@@ -242,7 +242,9 @@ for i in $(seq "$rounds"); do
         "translated-v2 original"
     round "restore and update $i" installed "1 --restore" 0 "2 --install" 0 \
         "translated-v2 original"
-    round "install and --status $i" as_it_is "1 --install" 0 "1 --status" 0 translated
+    # A --status that reads first holds the folder: the installation is refused then and the
+    # folder stays the original.
+    round "install and --status $i" as_it_is "1 --install" 0 "1 --status" 0 "translated original"
 done
 
 echo "$passed rounds passed, $failed failed, $refusals runs refused"
