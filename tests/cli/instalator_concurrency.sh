@@ -197,6 +197,7 @@ round() {
     sync
     local option edition
     read -r edition option <<<"$first"
+    local first_option=$option
     start first "$edition" "$option" "$(native "$game")"
     sleep "$(printf '0.%03d' $((RANDOM % 40)))"
     read -r edition option <<<"$second"
@@ -209,6 +210,9 @@ round() {
         fail "$name: a run ended badly"
     elif [[ " $states " != *" $state "* ]]; then
         fail "$name: the folder is $state"
+    elif [ "$first_option" = --install ] && [ "$option" = --status ] &&
+        [ "$(status_of first)" -eq 0 ] && [ "$state" != translated ]; then
+        fail "$name: the installation succeeded, yet the folder is $state"
     elif ! nothing_else_left "$game"; then
         fail "$name: left $(ls -A "$game" | tr '\n' ' ')"
     elif [ "$option" = --status ] && [ "$(status_of second)" -eq 0 ] &&
