@@ -103,11 +103,12 @@ void Report(const Inspection& inspection, std::ostream& out) {
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err) {
     bool allCarried = true;
-    for (const IntFile& file : kIntFiles) {
+    for (const install::Step& file : install::Steps()) {
         const std::string scriptPath = PathIn(intDir, file.script);
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
-        if (file.kind == ScriptKind::Copy && FileExists(scriptPath) && !FileExists(gamePath)) {
+        if (file.action == install::Action::Copy && FileExists(scriptPath) &&
+            !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             continue;
@@ -121,13 +122,13 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             continue;
         }
         try {
-            if (file.kind == ScriptKind::Copy) {
+            if (file.action == install::Action::Copy) {
                 const bool same = ReadWholeFile(scriptPath) == ReadWholeFile(gamePath);
                 out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
                 continue;
             }
             FileOverlay game(gamePath);
-            const Inspection inspection = file.kind == ScriptKind::Block
+            const Inspection inspection = file.action == install::Action::BlockPatch
                                               ? Inspect(game, ReadBlockScript(scriptPath))
                                               : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);

@@ -1,27 +1,12 @@
 #pragma once
 
-// The four files of an `int` folder, the game file each one patches, and the file access the
-// commands share.
+// The file access the commands share. The four files of an `int` folder and the game file each
+// one patches are the installation's own step table (InstallSteps.h).
 
-#include <array>
 #include <string>
 #include <string_view>
 
-enum class ScriptKind { Block, Guarded, Copy };
-
-struct IntFile {
-    const char* script;    // in the int folder
-    const char* gameFile;  // in the game folder
-    ScriptKind kind;
-};
-
-// In the order the installer runs them.
-inline constexpr std::array<IntFile, 4> kIntFiles{{
-    {"vorna.int", "vorna.dat", ScriptKind::Block},
-    {"vornam.int", "vornam.exe", ScriptKind::Guarded},
-    {"qorgen.int", "qorgen.dat", ScriptKind::Guarded},
-    {"sound.int", "sound.ltx", ScriptKind::Copy},
-}};
+#include "InstallSteps.h"
 
 // `folder` with a trailing separator, `name` matched in it without regard to case.
 std::string PathIn(const std::string& folder, const std::string& name);

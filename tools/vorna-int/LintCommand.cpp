@@ -147,7 +147,7 @@ void LintBlock(const BlockScript& script, Findings& findings) {
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out) {
     int errors = 0;
-    for (const IntFile& file : kIntFiles) {
+    for (const install::Step& file : install::Steps()) {
         Findings findings(file.script, out);
         const std::string path = PathIn(intDir, file.script);
         if (!FileExists(path)) {
@@ -157,12 +157,12 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
             continue;
         }
         try {
-            if (file.kind != ScriptKind::Copy) {
+            if (file.action != install::Action::Copy) {
                 const std::string bytes = ReadWholeFile(path);
                 LintRawBytes(bytes, findings);
                 const ScriptSource source = ScriptSource::InMemory(bytes);
                 std::optional<std::int32_t> expectedSize;
-                if (file.kind == ScriptKind::Block) {
+                if (file.action == install::Action::BlockPatch) {
                     const BlockScript script = ReadBlockScript(source);
                     expectedSize = script.expectedSize;
                     LintBlock(script, findings);

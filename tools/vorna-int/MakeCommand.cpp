@@ -13,7 +13,7 @@
 namespace {
 
 struct MadeFile {
-    const IntFile* file = nullptr;
+    const install::Step* file = nullptr;
     std::string original;
     std::string translated;
     std::string script;
@@ -26,14 +26,14 @@ struct MadeFile {
 // Empty when the script would not make `translated` from `original`.
 std::string WhyNotRoundTrip(const MadeFile& made) {
     std::string file = made.original;
-    if (made.file->kind == ScriptKind::Copy) {
+    if (made.file->action == install::Action::Copy) {
         const std::string copy = ReadWholeFile(made.temporaryPath);
         return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
     std::optional<ScriptFault> fault;
-    if (made.file->kind == ScriptKind::Guarded) {
+    if (made.file->action == install::Action::GuardedPatch) {
         const GuardedScript script = ReadGuardedScript(made.temporaryPath);
         script.RaiseFailure();
         expectedSize = script.expectedSize;
@@ -111,14 +111,14 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err) {
     std::vector<MadeFile> made;
     // Everything is made in memory first: a refusal leaves the int folder untouched.
-    for (const IntFile& file : kIntFiles) {
+    for (const install::Step& file : install::Steps()) {
         MadeFile one;
         one.file = &file;
         std::string reading;
         try {
             reading = PathIn(translatedDir, file.gameFile);
             one.translated = ReadWholeFile(reading);
-            if (file.kind == ScriptKind::Copy) {
+            if (file.action == install::Action::Copy) {
                 one.script = one.translated;
                 made.push_back(std::move(one));
                 continue;
@@ -131,7 +131,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             return kExitFindings;
         }
         try {
-            if (file.kind == ScriptKind::Guarded) {
+            if (file.action == install::Action::GuardedPatch) {
                 const auto records = MakeGuardedRecords(one.original, one.translated, base);
                 one.records = records.size();
                 one.script = FormatGuardedScript(static_cast<std::int64_t>(one.original.size()),
@@ -186,7 +186,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     }
     for (const MadeFile& one : made) {
         out << one.file->script << ": ";
-        if (one.file->kind == ScriptKind::Copy) {
+        if (one.file->action == install::Action::Copy) {
             out << "kopie " << one.file->gameFile;
         } else {
             out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
