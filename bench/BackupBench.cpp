@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Backup.h"
 #include "BlockPatch.h"
 #include "Checksum.h"
 #include "GuardedPatch.h"

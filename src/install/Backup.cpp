@@ -10,7 +10,6 @@
 #include "Checksum.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
-#include "Installer.h"
 #include "Os.h"
 
 namespace install {
@@ -263,6 +262,10 @@ void Backup::Put(FileBackup file) {
         }
     }
     files.push_back(std::move(file));
+}
+
+const char* BackupFolderName() {
+    return "cestina-zaloha";
 }
 
 std::string BackupFolderPath(const std::string& gameFolder) {

@@ -70,6 +70,9 @@ struct Backup {
     bool operator==(const Backup&) const = default;
 };
 
+// The name of the folder inside the game folder that holds the backup (plain ASCII).
+const char* BackupFolderName();
+
 // The uninstaller's names in the backup folder: the Linux program's and the Windows program's
 // (both may lie in one folder of a Wine prefix).
 inline constexpr const char* kUninstallerNames[] = {"odinstalovat", "odinstalovat.exe"};

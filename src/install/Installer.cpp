@@ -369,10 +369,6 @@ bool IsGameFolder(const std::string& gameFolder) {
     return os::FileExists(os::ResolveIgnoringCase(WithSeparator(gameFolder), "vorna.dat"));
 }
 
-const char* BackupFolderName() {
-    return "cestina-zaloha";
-}
-
 std::string UninstallerName(const std::string& programPath) {
     const std::string suffix = ".exe";
     std::string tail = programPath.size() >= suffix.size()

@@ -41,9 +41,6 @@ Folders FoldersOfThisProgram(const std::string& gameFolder);
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
 bool IsGameFolder(const std::string& gameFolder);
 
-// The name of the folder inside the game folder that holds the backup (plain ASCII).
-const char* BackupFolderName();
-
 // The uninstaller's name in the backup folder for the program at `programPath`: "odinstalovat",
 // with the program's ".exe" when it has one.
 std::string UninstallerName(const std::string& programPath);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "Backup.h"
 #include "FolderLock.h"
 #include "Installer.h"
 #include "Os.h"
