@@ -1,77 +1,21 @@
-#include "Backup.h"
-
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <future>
 #include <stdexcept>
 #include <string_view>
 
+#include "Backup.h"
+#include "BackupEncoding.h"
 #include "Checksum.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
-#include "Os.h"
 
 namespace install {
 namespace {
 
-constexpr const char* kBackupFile = "zaloha.dat";
 constexpr char kMagic[] = "VZALOHA2";
 constexpr std::uint8_t kExisted = 1;
 constexpr std::uint8_t kWhole = 2;
-
-constexpr std::size_t kPiece = 256 * 1024;
-
-// The encoding goes out in pieces through a buffer of a fixed size, to a file or a string, at
-// positions the layout gives: a backup is as large as the bytes the installation changes, and
-// memory the process has not touched before costs a page fault a page, more than the copy itself.
-class Writer {
-public:
-    // Puts `count` bytes at position `at` of the backup.
-    using Sink = std::function<void(std::int64_t at, const char* bytes, std::size_t count)>;
-
-    Writer(const Sink& sink, std::int64_t at) : sink_(sink), at_(at) { buffer_.reserve(kPiece); }
-
-    void U8(std::uint8_t value) { Number(value, 1); }
-    void U32(std::uint32_t value) { Number(value, 4); }
-    void U64(std::uint64_t value) { Number(value, 8); }
-    void Bytes(std::string_view bytes) { Put(bytes.data(), bytes.size()); }
-    void Put(const char* data, std::size_t count) {
-        if (buffer_.size() + count > kPiece) {
-            Send();
-        }
-        if (count >= kPiece) {
-            sink_(at_, data, count);
-            at_ += static_cast<std::int64_t>(count);
-        } else {
-            buffer_.append(data, count);
-        }
-    }
-    void Send() {
-        if (!buffer_.empty()) {
-            sink_(at_, buffer_.data(), buffer_.size());
-            at_ += static_cast<std::int64_t>(buffer_.size());
-            buffer_.clear();
-        }
-    }
-
-    static void Little(std::uint64_t value, int width, char* out) {
-        for (int i = 0; i < width; ++i) {
-            out[i] = static_cast<char>(value >> (8 * i));
-        }
-    }
-
-private:
-    void Number(std::uint64_t value, int width) {
-        char little[8];
-        Little(value, width, little);
-        Put(little, static_cast<std::size_t>(width));
-    }
-
-    const Sink& sink_;
-    std::int64_t at_;
-    std::string buffer_;
-};
 
 constexpr std::int64_t kEntriesAt = sizeof kMagic - 1 + 4;
 
@@ -220,27 +164,10 @@ private:
     const std::string& where_;
 };
 
-void WriteAllAt(os::File& file, std::int64_t at, const char* bytes, std::size_t count) {
-    std::size_t put = 0;
-    while (put < count) {
-        const std::size_t done =
-            file.WriteAt(at + static_cast<std::int64_t>(put), bytes + put, count - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
-void WriteAll(os::File& file, const char* bytes, std::size_t count) {
-    std::size_t put = 0;
-    while (put < count) {
-        const std::size_t done = file.Write(bytes + put, count - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
+const UnreadRanges* UnreadOf(const FileBackup& file, const std::vector<UnreadRanges>& unread) {
+    const auto found = std::find_if(unread.begin(), unread.end(),
+                                    [&file](const UnreadRanges& u) { return u.name == file.name; });
+    return found != unread.end() ? &*found : nullptr;
 }
 
 }  // namespace
@@ -264,33 +191,6 @@ void Backup::Put(FileBackup file) {
     files.push_back(std::move(file));
 }
 
-const char* BackupFolderName() {
-    return "cestina-zaloha";
-}
-
-std::string BackupFolderPath(const std::string& gameFolder) {
-    return gameFolder + BackupFolderName() + os::PathSeparator();
-}
-
-namespace {
-
-const UnreadRanges* UnreadOf(const FileBackup& file, const std::vector<UnreadRanges>& unread) {
-    const auto found = std::find_if(unread.begin(), unread.end(),
-                                    [&file](const UnreadRanges& u) { return u.name == file.name; });
-    return found != unread.end() ? &*found : nullptr;
-}
-
-// What EncodeEntries put out: the count of bytes before the trailing hash, and each entry's hash
-// (taken from its file for the entries read as they are written).
-struct Encoded {
-    std::int64_t end = 0;
-    std::vector<std::uint64_t> checksums;
-};
-
-// Puts every byte of the backup before its trailing hash through `sink`; the entries whose files
-// are read (`unread`) are hashed as they are put. Each entry has its place worked out first, so
-// that the files read whole are read and hashed on two threads, each putting its entries at their
-// places.
 Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unread,
                       const Writer::Sink& sink) {
     const std::size_t count = backup.files.size();
@@ -347,8 +247,6 @@ Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unr
     }
     return encoded;
 }
-
-}  // namespace
 
 std::string EncodeBackup(const Backup& backup) {
     std::string bytes;
@@ -428,130 +326,6 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
     }
     in.Check(in.AtEnd());
     return backup;
-}
-
-std::optional<Backup> ReadBackup(const std::string& gameFolder) {
-    const std::string path = BackupFolderPath(gameFolder) + kBackupFile;
-    // The installer makes the folder itself; one that leads elsewhere was put there by someone
-    // else, and a restore would remove files wherever it leads.
-    if (os::IsLink(gameFolder + BackupFolderName())) {
-        throw EInOutError(
-            EInOutError::kDamagedBackup,
-            "Zaloha je poskozena (" + std::string(BackupFolderName()) + "), nic nebylo zmeneno");
-    }
-    if (!os::FileExists(path)) {
-        return std::nullopt;
-    }
-    os::File file = os::File::Open(path, os::File::Access::ReadShared);
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t got = file.Read(bytes.data() + done, bytes.size() - done);
-        if (got == 0) {
-            bytes.resize(done);
-            break;
-        }
-        done += got;
-    }
-    file.Close();
-    return DecodeBackup(bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
-}
-
-void WriteFileDurably(const std::string& folder, const std::string& name,
-                      const std::string& bytes) {
-    WriteFileDurably(folder, name,
-                     [&bytes](os::File& file) { WriteAll(file, bytes.data(), bytes.size()); });
-}
-
-void WriteFileDurably(const std::string& folder, const std::string& name,
-                      const std::function<void(os::File&)>& write) {
-    const std::string temporary = folder + name + ".tmp";
-    try {
-        os::File file = os::File::Open(temporary, os::File::Access::Replace);
-        write(file);
-        file.Flush();
-        file.Close();
-        os::RenameOver(temporary, folder + name);
-        os::FlushFolder(folder);
-    } catch (...) {
-        try {
-            os::RemoveFile(temporary);
-        } catch (const EInOutError&) {
-            // The failure that matters is the one already on its way.
-        }
-        throw;
-    }
-}
-
-bool CreateBackupFolder(const std::string& gameFolder) {
-    const std::string folder = BackupFolderPath(gameFolder);
-    if (os::FolderExists(folder)) {
-        return false;
-    }
-    os::CreateFolder(folder);
-    return true;
-}
-
-void WriteBackup(const std::string& gameFolder, Backup& backup,
-                 const std::vector<UnreadRanges>& unread) {
-    CreateBackupFolder(gameFolder);
-    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
-        const Writer::Sink sink = [&file](std::int64_t at, const char* data, std::size_t count) {
-            WriteAllAt(file, at, data, count);
-        };
-        const Encoded encoded = EncodeEntries(backup, unread, sink);
-        for (std::size_t i = 0; i < backup.files.size(); ++i) {
-            backup.files[i].original.checksum = encoded.checksums[i];
-        }
-        const std::int64_t end = encoded.end;
-        // The trailing hash covers the bytes in order, which went out in another: it is taken
-        // from the file as written, still in the system's cache.
-        Hash64 hash;
-        std::string piece(kPiece, '\0');
-        for (std::int64_t at = 0; at < end;) {
-            const std::size_t got =
-                file.ReadAt(at, piece.data(),
-                            static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPiece)));
-            if (got == 0) {
-                throw EInOutError(EInOutError::kReadBeyondEnd);
-            }
-            hash.Update(piece.data(), got);
-            at += static_cast<std::int64_t>(got);
-        }
-        char little[8];
-        Writer::Little(hash.Value(), 8, little);
-        WriteAllAt(file, end, little, sizeof little);
-    });
-    // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
-    // carried it to disk already, so that on a journalling file system this one costs little.
-    os::FlushFolder(gameFolder);
-}
-
-void RemoveBackup(const std::string& gameFolder) {
-    const std::string folder = BackupFolderPath(gameFolder);
-    os::RemoveFile(folder + kBackupFile);
-    os::FlushFolder(folder);
-    // Only what the installer writes there goes, by name: a file the player keeps in the folder
-    // stays, and the folder with it. The Linux and the Windows program may share one folder.
-    for (const std::string& name : {std::string(kBackupFile), std::string(kUninstallerNames[0]),
-                                    std::string(kUninstallerNames[1])}) {
-        for (const std::string& file : {name, name + ".tmp"}) {
-            try {
-                os::RemoveFile(folder + file);
-            } catch (const EInOutError&) {
-                // The uninstaller that runs from here keeps its own file; the backup is gone
-                // with zaloha.dat, and a leftover holds nothing a later run reads.
-            }
-        }
-    }
-    try {
-        // Refused while anything else is left in it.
-        os::RemoveFolder(folder);
-        os::FlushFolder(gameFolder);
-    } catch (const EInOutError&) {
-        // A folder that is not empty, or that the system does not let go of yet, holds no
-        // backup either.
-    }
 }
 
 }  // namespace install

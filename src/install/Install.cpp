@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Backup.h"
+#include "BlockPatch.h"
+#include "GuardedPatch.h"
+#include "InOutError.h"
+#include "InstallSteps.h"
+#include "Installer.h"
+#include "OriginalFile.h"
+#include "Os.h"
+#include "Plan.h"
+#include "RunLock.h"
+#include "StepFiles.h"
+#include "Update.h"
+
+namespace install {
+namespace {
+
+// Puts the uninstaller into the backup folder; true when there was none before.
+bool CopyUninstaller(const Folders& folders) {
+    const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
+    const bool existed = os::FileExists(target);
+    // A copy that is already there (a second run of the same program) is left as it is.
+    if (target != folders.program &&
+        (!existed || FingerprintOf(target) != FingerprintOf(folders.program))) {
+        os::CopyFileOver(folders.program, target);
+    }
+    return !existed;
+}
+
+// What a run put into the backup folder before the first game file changed, taken back when the
+// run stops there.
+struct BackupFolderMade {
+    bool folder = false;
+    std::string uninstaller;
+
+    void TakeBack(const std::string& game) const noexcept {
+        try {
+            if (!uninstaller.empty()) {
+                os::RemoveFile(uninstaller);
+            }
+            if (folder) {
+                os::RemoveFolder(BackupFolderPath(game));
+                os::FlushFolder(game);
+            }
+        } catch (const EInOutError&) {
+            // The failure that stopped the run is the one to report.
+        }
+    }
+};
+
+void ApplyPatch(const std::string& game, const BlockScript& script, Observer& observer) {
+    ApplyBlockPatch(game, script, observer);
+}
+
+void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& observer) {
+    ApplyGuardedPatch(game, script, observer);
+}
+
+}  // namespace
+
+Folders FoldersOfThisProgram(const std::string& gameFolder) {
+    Folders folders;
+    folders.game = gameFolder;
+    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
+    folders.program = os::ExecutablePath();
+    return folders;
+}
+
+bool IsGameFolder(const std::string& gameFolder) {
+    return os::FileExists(os::ResolveIgnoringCase(WithSeparator(gameFolder), "vorna.dat"));
+}
+
+std::string UninstallerName(const std::string& programPath) {
+    const std::string suffix = ".exe";
+    std::string tail = programPath.size() >= suffix.size()
+                           ? programPath.substr(programPath.size() - suffix.size())
+                           : std::string();
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return kUninstallerNames[tail == suffix ? 1 : 0];
+}
+
+void Install(const Folders& given, Observer& observer) {
+    Folders folders = given;
+    folders.game = WithSeparator(folders.game);
+    folders.scripts = WithSeparator(folders.scripts);
+    const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Exclusive);
+
+    // Everything the backup needs is worked out first, from the scripts and one pass over each
+    // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
+    // stops there with that failure, as the routine would have stopped, and no later file is
+    // changed.
+    const std::optional<Backup> saved = ReadBackup(folders.game);
+    InstallationPlan planned = PlanInstallation(folders, saved);
+    std::vector<FilePlan>& plans = planned.files;
+    const std::optional<EInOutError>& planFailure = planned.failure;
+    const auto steps = Steps();
+    Backup next = saved.value_or(Backup{});
+    std::vector<UnreadRanges> unread;
+    for (FilePlan& plan : plans) {
+        next.Put(std::move(plan.backup));
+        if (plan.unread) {
+            unread.push_back(std::move(*plan.unread));
+            plan.unread.reset();
+        }
+    }
+
+    // A run whose first step cannot even be planned changes nothing and makes nothing.
+    if (plans.empty()) {
+        observer.StepStarted(steps.front().status);
+        throw *planFailure;
+    }
+
+    // The backup is on disk before the first game file changes; a backup that cannot be
+    // written stops the run here, leaving the folder as it was found.
+    // A new folder is created before the uninstaller goes in; both entries are flushed by
+    // WriteBackup, which always runs when there was no backup.
+    BackupFolderMade made;
+    try {
+        made.folder = CreateBackupFolder(folders.game);
+        if (!folders.program.empty() && CopyUninstaller(folders)) {
+            made.uninstaller = BackupFolderPath(folders.game) + UninstallerName(folders.program);
+        }
+        if (!saved || next != *saved || !unread.empty()) {
+            WriteBackup(folders.game, next, unread);
+        }
+    } catch (...) {
+        made.TakeBack(folders.game);
+        throw;
+    }
+    unread.clear();  // the files it read are closed before they change
+
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        observer.StepStarted(step.status);
+        if (i == plans.size()) {
+            throw *planFailure;
+        }
+        const Paths paths = PathsOf(folders, step);
+        switch (step.action) {
+            case Action::BlockPatch:
+            case Action::GuardedPatch:
+                if (plans[i].update) {
+                    UndoEarlierRun(paths.game, *next.Find(step.gameFile));
+                }
+                {
+                    // Moved out, so that its memory goes once the routine is done.
+                    const StepScript script = std::move(plans[i].script);
+                    std::visit([&](const auto& held) { ApplyPatch(paths.game, held, observer); },
+                               script);
+                }
+                break;
+            case Action::Copy:
+                // A failed copy is reported like any failed step, not taken for success.
+                os::CopyFileOver(paths.script, paths.game);
+                break;
+        }
+    }
+}
+
+}  // namespace install

@@ -1,0 +1,59 @@
+#include "StepFiles.h"
+
+#include <algorithm>
+
+#include "OriginalFile.h"
+
+namespace install {
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != os::PathSeparator()) {
+        folder += os::PathSeparator();
+    }
+    return folder;
+}
+
+Paths PathsOf(const Folders& folders, const Step& step) {
+    return {os::ResolveIgnoringCase(folders.game, step.gameFile),
+            os::ResolveIgnoringCase(folders.scripts, step.script)};
+}
+
+std::string ReadAt(const os::File& file, std::int64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = file.ReadAt(offset + static_cast<std::int64_t>(done),
+                                            bytes.data() + done, count - done);
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::string ReadWhole(const std::string& path) {
+    os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    std::string bytes = ReadAt(file, 0, static_cast<std::size_t>(file.Size()));
+    file.Close();
+    return bytes;
+}
+
+bool Holds(const std::vector<Fingerprint>& list, const Fingerprint& fingerprint) {
+    return std::find(list.begin(), list.end(), fingerprint) != list.end();
+}
+
+StepScript ReadStepScript(const Step& step, const Paths& paths) {
+    if (step.action == Action::BlockPatch) {
+        return ReadBlockScript(paths.script);
+    }
+    return ReadGuardedScript(paths.script);
+}
+
+std::vector<ByteRange> SpansOf(const StepScript& script, std::int64_t originalSize) {
+    return std::visit([originalSize](const auto& held) { return RecordSpans(held, originalSize); },
+                      script);
+}
+
+}  // namespace install
