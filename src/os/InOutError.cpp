@@ -31,6 +31,10 @@ std::string EInOutError::MessageForCode(int code) {
             return "Neni zadna zaloha k obnoveni";
         case kFolderBusy:
             return "V teto slozce prave probiha jina instalace nebo odinstalace.";
+        case kDamagedInstaller:
+            return "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.";
+        case kMissingScripts:
+            return "Vedle programu chybi slozka int: rozbalte prosim cely archiv.";
         default:
             return "I/O error " + std::to_string(code);
     }

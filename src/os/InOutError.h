@@ -17,6 +17,9 @@
 //   1004 "Zaloha je poskozena, nic nebylo zmeneno", 1005 "Neni zadna zaloha k obnoveni";
 // and a run refused because another one holds the game folder:
 //   1006 "V teto slozce prave probiha jina instalace nebo odinstalace."
+// and the installer's own files that do not fit (nothing read from them, nothing changed):
+//   1007 "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.",
+//   1008 "Vedle programu chybi slozka int: rozbalte prosim cely archiv."
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.
@@ -43,6 +46,11 @@ public:
     static constexpr int kNoBackup = 1005;
     // Another run holds the game folder; nothing was read or changed.
     static constexpr int kFolderBusy = 1006;
+    // The translation the program carries, or the int folder's checksums, do not fit its bytes:
+    // a download cut short or damaged.
+    static constexpr int kDamagedInstaller = 1007;
+    // The program carries no translation and has no int folder beside it.
+    static constexpr int kMissingScripts = 1008;
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);
