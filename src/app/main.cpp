@@ -6,12 +6,23 @@
 #include "CommandLine.h"
 #include "ConsoleRun.h"
 #include "Os.h"
+#include "Payload.h"
 #include "Project1.h"
 #include "Uninstaller.h"
+
+namespace {
+
+// What makes this program one that `vorna-int pack` appends a translation to.
+constexpr char kInstallerMark[] = "VORNA-CESTINA:instalator-s-prekladem";
+static_assert(install::IsInstallerMark(kInstallerMark));
+
+}  // namespace
 
 // Without arguments the program opens its window (the uninstaller's, when it runs under that
 // name); with arguments it runs without windows and reports through its exit status.
 int main(int argc, char** argv) {
+    // Read once, so that neither the compiler nor the linker leaves the mark out.
+    [[maybe_unused]] const char* volatile mark = kInstallerMark;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty()) {
         os::AttachParentConsole();

@@ -177,9 +177,14 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     return ParseCommandLine(arguments, VORNA_INSTALLER_SWITCHES != 0);
 }
 
-std::string HelpText() {
-    return "Pouziti: instalator [volba]\n"
-           "Bez voleb otevre okno instalatoru. Skripty cte z adresare int vedle programu.\n"
+std::string HelpText(TranslationSource source) {
+    const char* where = source == TranslationSource::Carried
+                            ? "Preklad nese tento program v sobe; adresar int vedle nej necte.\n"
+                            : "Skripty cte z adresare int vedle programu.\n";
+    return std::string(
+               "Pouziti: instalator [volba]\n"
+               "Bez voleb otevre okno instalatoru. ") +
+           where +
            "\n"
            "  --install ADRESAR    nainstaluje cestinu do adresare hry, bez oken; nejdriv\n"
            "                       ulozi zalohu puvodnich souboru, prelozenou hru aktualizuje\n"

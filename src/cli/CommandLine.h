@@ -37,8 +37,16 @@ Command ParseCommandLine(const std::vector<std::string>& arguments, bool install
 // As the program parses it: the installers' switches only in the Windows program.
 Command ParseCommandLine(const std::vector<std::string>& arguments);
 
+// Where the program reads the translation from, as --help tells it.
+enum class TranslationSource {
+    // The int folder beside the program.
+    IntFolder,
+    // The program's own file (a program made by vorna-int pack).
+    Carried,
+};
+
 // The text of --help (plain ASCII).
-std::string HelpText();
+std::string HelpText(TranslationSource source);
 
 // The text of --version: the program's name and version.
 std::string VersionText();

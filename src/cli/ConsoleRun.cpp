@@ -7,6 +7,8 @@
 #include "ConsoleObserver.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Os.h"
+#include "Payload.h"
 #include "RunTexts.h"
 
 namespace cli {
@@ -16,9 +18,21 @@ namespace {
 // The GNU habit for a program without windows: its name, then the message.
 constexpr const char* kPrefix = "instalator: ";
 
+// A program whose translation does not fit still carries one: the run would say it is damaged.
+TranslationSource SourceOfThisProgram() {
+    try {
+        return install::ReadProgramPayload(os::ExecutablePath()) ? TranslationSource::Carried
+                                                                 : TranslationSource::IntFolder;
+    } catch (const EInOutError&) {
+        return TranslationSource::Carried;
+    }
+}
+
 int Install(const std::string& gameFolder, std::ostream& out, ConsoleObserver& observer) {
+    // A damaged download stops before the note, as in the window.
+    const install::Folders folders = install::FoldersOfThisProgram(gameFolder);
     out << ConsoleLines(install::TranslatorNote()) << '\n' << std::flush;
-    install::Install(install::FoldersOfThisProgram(gameFolder), observer);
+    install::Install(folders, observer);
     return kSucceeded;
 }
 
@@ -43,7 +57,7 @@ int Status(const std::string& gameFolder, std::ostream& out) {
 int RunCommand(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     switch (command.action) {
         case Action::Help:
-            out << HelpText();
+            out << HelpText(SourceOfThisProgram());
             return kSucceeded;
         case Action::Version:
             out << VersionText();

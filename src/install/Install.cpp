@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "Installer.h"
 #include "OriginalFile.h"
 #include "Os.h"
+#include "Payload.h"
 #include "Plan.h"
 #include "RunLock.h"
 #include "StepFiles.h"
@@ -21,14 +24,21 @@
 namespace install {
 namespace {
 
-// Puts the uninstaller into the backup folder; true when there was none before.
+// Puts the uninstaller into the backup folder; true when there was none before. The translation
+// a program carries stays out of it: the uninstaller needs none, and an earlier run's copy is the
+// same program whatever translation it carried.
 bool CopyUninstaller(const Folders& folders) {
     const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
     const bool existed = os::FileExists(target);
+    if (target == folders.program) {
+        return !existed;
+    }
+    // The program's own bytes: up to its payload, when it carries one, else the whole file.
+    const std::int64_t size =
+        folders.payload ? folders.payload->programSize : std::numeric_limits<std::int64_t>::max();
     // A copy that is already there (a second run of the same program) is left as it is.
-    if (target != folders.program &&
-        (!existed || FingerprintOf(target) != FingerprintOf(folders.program))) {
-        os::CopyFileOver(folders.program, target);
+    if (!existed || FingerprintOf(target) != FingerprintOfStart(folders.program, size)) {
+        os::CopyFileOver(folders.program, target, size);
     }
     return !existed;
 }
@@ -67,8 +77,17 @@ void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& 
 Folders FoldersOfThisProgram(const std::string& gameFolder) {
     Folders folders;
     folders.game = gameFolder;
-    folders.scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int") + os::PathSeparator();
     folders.program = os::ExecutablePath();
+    if (std::optional<Payload> payload = ReadProgramPayload(folders.program)) {
+        // An int folder beside it (an older one left in the downloads) is not looked at.
+        folders.payload = std::make_shared<const Payload>(std::move(*payload));
+        return folders;
+    }
+    const std::string scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int");
+    if (!os::FolderExists(scripts)) {
+        throw EInOutError(EInOutError::kMissingScripts);
+    }
+    folders.scripts = scripts + os::PathSeparator();
     return folders;
 }
 
@@ -159,7 +178,11 @@ void Install(const Folders& given, Observer& observer) {
                 break;
             case Action::Copy:
                 // A failed copy is reported like any failed step, not taken for success.
-                os::CopyFileOver(paths.script, paths.game);
+                if (paths.carried != nullptr) {
+                    os::WriteFileOver(paths.carried->bytes, paths.game);
+                } else {
+                    os::CopyFileOver(paths.script, paths.game);
+                }
                 break;
         }
     }

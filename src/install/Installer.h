@@ -8,10 +8,12 @@
 // EInOutError, as everywhere else in the installer.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PatchReporter.h"
+#include "Payload.h"
 
 namespace install {
 
@@ -29,13 +31,20 @@ struct Folders {
     // The folder holding vorna.int, vornam.int, qorgen.int and sound.int.
     std::string scripts;
     // The running program's path. When set, Install copies it into the backup folder as the
-    // uninstaller (UninstallerName()) before any game file changes.
+    // uninstaller (UninstallerName()) before any game file changes: the program up to its
+    // payload when it carries one.
     std::string program;
+    // The translation the program carries; when set, the four files are read from it and the
+    // scripts folder is not looked at.
+    std::shared_ptr<const Payload> payload;
 };
 
-// The folders of the running program's own run on `gameFolder`: the scripts in the "int" folder
-// beside the program (its name matched without regard to case), and the program itself, which
-// the installation leaves in the backup folder as the uninstaller.
+// The files of the running program's own run on `gameFolder`: the translation the program
+// carries, or else the scripts in the "int" folder beside it (its name matched without regard to
+// case); and the program itself, which the installation leaves in the backup folder as the
+// uninstaller. Checks the translation first, reading nothing else and changing nothing: raises
+// kDamagedInstaller when the program's payload, or the int folder's checksums, do not fit their
+// bytes, and kMissingScripts when there is neither a payload nor an int folder.
 Folders FoldersOfThisProgram(const std::string& gameFolder);
 
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).

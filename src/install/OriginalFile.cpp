@@ -1,6 +1,7 @@
 #include "OriginalFile.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Checksum.h"
 #include "InOutError.h"
@@ -197,13 +198,19 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
 }
 
 Fingerprint FingerprintOf(const std::string& path) {
+    return FingerprintOfStart(path, std::numeric_limits<std::int64_t>::max());
+}
+
+Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count) {
     os::File file = os::File::Open(path, os::File::Access::ReadShared);
     Fingerprint fingerprint;
-    fingerprint.size = file.Size();
+    fingerprint.size = std::min(file.Size(), count);
     Hash64 hash;
     std::string buffer(kChunk, '\0');
     for (std::int64_t at = 0; at < fingerprint.size;) {
-        const std::size_t got = file.ReadAt(at, buffer.data(), buffer.size());
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
+            fingerprint.size - at, static_cast<std::int64_t>(buffer.size())));
+        const std::size_t got = file.ReadAt(at, buffer.data(), want);
         if (got == 0) {
             break;
         }

@@ -64,6 +64,8 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup);
 
 // The size and hash of the whole file at `path`, or of `bytes`.
 Fingerprint FingerprintOf(const std::string& path);
+// Of the first `count` bytes of the file at `path` only (all of it when it is shorter).
+Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count);
 Fingerprint FingerprintOfBytes(const std::string& bytes);
 
 // Puts the backup's original into the overlay of the file as it stands.

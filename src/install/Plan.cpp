@@ -73,10 +73,9 @@ FilePlan PlanCopy(const Step& step, const Paths& paths, const FileBackup* saved)
         }
     }
     // The copy is recognised as this program's later, after a newer int folder has come.
-    if (os::FileExists(paths.script)) {
-        const Fingerprint copied = FingerprintOf(paths.script);
-        if (!Holds(plan.backup.installed, copied)) {
-            plan.backup.installed.push_back(copied);
+    if (const std::optional<Fingerprint> copied = FingerprintOfScript(paths)) {
+        if (!Holds(plan.backup.installed, *copied)) {
+            plan.backup.installed.push_back(*copied);
         }
     }
     return plan;

@@ -74,7 +74,7 @@ FileState StateOfPatched(const Step& step, const Paths& paths, const FileBackup*
 
 FileState StateOfCopied(const Paths& paths, const FileBackup* saved) {
     const Fingerprint now = FingerprintOf(paths.game);
-    if (os::FileExists(paths.script) && FingerprintOf(paths.script) == now) {
+    if (FingerprintOfScript(paths) == now) {
         return FileState::Translated;
     }
     if (saved == nullptr || !saved->whole) {

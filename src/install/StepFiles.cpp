@@ -14,8 +14,23 @@ std::string WithSeparator(std::string folder) {
 }
 
 Paths PathsOf(const Folders& folders, const Step& step) {
-    return {os::ResolveIgnoringCase(folders.game, step.gameFile),
-            os::ResolveIgnoringCase(folders.scripts, step.script)};
+    Paths paths{os::ResolveIgnoringCase(folders.game, step.gameFile), {}, nullptr};
+    if (folders.payload) {
+        paths.carried = folders.payload->Find(step.script);
+    } else {
+        paths.script = os::ResolveIgnoringCase(folders.scripts, step.script);
+    }
+    return paths;
+}
+
+std::optional<Fingerprint> FingerprintOfScript(const Paths& paths) {
+    if (paths.carried != nullptr) {
+        return FingerprintOfBytes(paths.carried->bytes);
+    }
+    if (!os::FileExists(paths.script)) {
+        return std::nullopt;
+    }
+    return FingerprintOf(paths.script);
 }
 
 std::string ReadAt(const os::File& file, std::int64_t offset, std::size_t count) {
@@ -45,10 +60,13 @@ bool Holds(const std::vector<Fingerprint>& list, const Fingerprint& fingerprint)
 }
 
 StepScript ReadStepScript(const Step& step, const Paths& paths) {
+    const ScriptSource source = paths.carried != nullptr
+                                    ? ScriptSource::InMemory(paths.carried->bytes)
+                                    : ScriptSource(paths.script);
     if (step.action == Action::BlockPatch) {
-        return ReadBlockScript(paths.script);
+        return ReadBlockScript(source);
     }
-    return ReadGuardedScript(paths.script);
+    return ReadGuardedScript(source);
 }
 
 std::vector<ByteRange> SpansOf(const StepScript& script, std::int64_t originalSize) {

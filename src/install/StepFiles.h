@@ -4,6 +4,7 @@
 // run, the update, the state and the restore of a game folder share (inside src/install only).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,12 +23,18 @@ std::string WithSeparator(std::string folder);
 
 struct Paths {
     std::string game;
+    // In the scripts folder; unused when `carried` is set.
     std::string script;
+    // The program's own copy of the script, when it carries the translation.
+    const PayloadFile* carried = nullptr;
 };
 
 // The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
 // without regard to case.
 Paths PathsOf(const Folders& folders, const Step& step);
+
+// The script's size and hash; nothing when the scripts folder has no such file.
+std::optional<Fingerprint> FingerprintOfScript(const Paths& paths);
 
 // `count` bytes of `file` at `offset`; fewer at its end.
 std::string ReadAt(const os::File& file, std::int64_t offset, std::size_t count);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,12 @@ bool FileExists(const std::string& path);
 // old target stays whole until the new one is on disk. A read-only target is refused. The new
 // file takes the old target's permissions, or the source's when there was no target.
 void CopyFileOver(const std::string& source, const std::string& target);
+// The same with only the first `count` bytes of `source` (all of it when it is shorter).
+void CopyFileOver(const std::string& source, const std::string& target, std::int64_t count);
+// `bytes` over `target`, as CopyFileOver puts a file's. A new file takes the permissions of the
+// file at `permissionsOf`, or the usual ones when that is empty.
+void WriteFileOver(std::string_view bytes, const std::string& target,
+                   const std::string& permissionsOf = std::string());
 
 // Whether a folder exists at `path` (a trailing separator allowed).
 bool FolderExists(const std::string& path);

@@ -17,6 +17,7 @@
 
 #include "Mutation.h"
 #include "Os.h"
+#include "ReplaceTarget.h"
 
 namespace os {
 namespace {
@@ -399,22 +400,10 @@ std::string FolderOf(const std::string& path) {
     return folder;
 }
 
-// Writes all of `count` bytes, or raises.
-void WriteAll(File& file, const unsigned char* bytes, std::size_t count) {
-    std::size_t put = 0;
-    while (put < count) {
-        const std::size_t done = file.Write(bytes + put, count - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
 }  // namespace
 
-void CopyFileOver(const std::string& source, const std::string& target) {
-    File input = File::Open(source, File::Access::ReadShared);
+void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
+                   const std::function<void(File& output)>& fill) {
     const std::string resolved = ResolveLastName(target);
     struct stat info {};
     mode_t mode = 0644;
@@ -424,7 +413,8 @@ void CopyFileOver(const std::string& source, const std::string& target) {
             throw EInOutError(EInOutError::kAccessDenied);
         }
         mode = info.st_mode & 07777;
-    } else if (::stat(ResolveLastName(source).c_str(), &info) == 0) {
+    } else if (!permissionsOf.empty() &&
+               ::stat(ResolveLastName(permissionsOf).c_str(), &info) == 0) {
         mode = info.st_mode & 0777;
     }
     // A temporary file left by an interrupted copy is of no use.
@@ -432,14 +422,7 @@ void CopyFileOver(const std::string& source, const std::string& target) {
     ::unlink(temporary.c_str());
     try {
         File output = File::Open(temporary, File::Access::Replace);
-        std::vector<unsigned char> buffer(1 << 16);
-        for (;;) {
-            const std::size_t got = input.Read(buffer.data(), buffer.size());
-            if (got == 0) {
-                break;
-            }
-            WriteAll(output, buffer.data(), got);
-        }
+        fill(output);
         output.Flush();
         output.Close();
         if (::chmod(temporary.c_str(), mode) != 0) {
@@ -451,7 +434,6 @@ void CopyFileOver(const std::string& source, const std::string& target) {
         ::unlink(temporary.c_str());
         throw;
     }
-    input.Close();
 }
 
 bool FolderExists(const std::string& path) {

@@ -20,6 +20,7 @@
 
 #include "Mutation.h"
 #include "Os.h"
+#include "ReplaceTarget.h"
 #include "Win32Path.h"
 
 namespace os {
@@ -427,8 +428,8 @@ bool FileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void CopyFileOver(const std::string& source, const std::string& target) {
-    File input = File::Open(source, File::Access::ReadShared);
+void ReplaceTarget(const std::string& target, const std::string&,
+                   const std::function<void(File& output)>& fill) {
     const DWORD attributes = ::GetFileAttributesA(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // As for File::Open: Wine running as root would replace a read-only target.
@@ -443,21 +444,7 @@ void CopyFileOver(const std::string& source, const std::string& target) {
     ::DeleteFileA(temporary.c_str());  // left by an interrupted copy
     try {
         File output = File::Open(temporary, File::Access::Replace);
-        std::string buffer(1 << 16, '\0');
-        for (;;) {
-            const std::size_t got = input.Read(buffer.data(), buffer.size());
-            if (got == 0) {
-                break;
-            }
-            std::size_t put = 0;
-            while (put < got) {
-                const std::size_t done = output.Write(buffer.data() + put, got - put);
-                if (done == 0) {
-                    throw EInOutError(EInOutError::kDiskFull);
-                }
-                put += done;
-            }
-        }
+        fill(output);
         output.Flush();
         output.Close();
         RenameOver(temporary, target);
@@ -465,7 +452,6 @@ void CopyFileOver(const std::string& source, const std::string& target) {
         ::DeleteFileA(temporary.c_str());
         throw;
     }
-    input.Close();
 }
 
 bool FolderExists(const std::string& path) {

@@ -74,10 +74,12 @@ void TForm1::Button5Click(vcl::TObject*) {
         vcl::ShowMessage(install::kNotGameFolderNotice);
         return;
     }
+    // The translation checks itself before the note: a damaged download stops here.
+    const install::Folders folders = install::FoldersOfThisProgram(GamePath);
     vcl::ShowMessage(install::TranslatorNote());
 
     WindowObserver observer(*this, *Label1, *ProgressBar1);
-    install::Install(install::FoldersOfThisProgram(GamePath), observer);
+    install::Install(folders, observer);
 
     Label1->SetCaption("Hotovo");
     ProgressBar1->SetMax(100);

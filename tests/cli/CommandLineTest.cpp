@@ -132,14 +132,19 @@ TEST(CommandLine, WindowsInstallersSwitches) {
 
 TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
     EXPECT_EQ(cli::VersionText(), std::string("instalator ") + VORNA_EXPECTED_VERSION + "\n");
-    const std::string help = cli::HelpText();
-    for (const char* part : {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR",
-                             "--uninstall ADRESAR", "--help", "--version", "/SILENT /DIR=",
-                             "/S /D=", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
-        EXPECT_NE(help.find(part), std::string::npos) << part;
-    }
-    for (const char c : help) {
-        EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << "not plain ASCII: " << int(c);
+    for (const auto& [source, where] :
+         {std::pair{cli::TranslationSource::IntFolder, "z adresare int vedle programu"},
+          std::pair{cli::TranslationSource::Carried, "nese tento program v sobe"}}) {
+        const std::string help = cli::HelpText(source);
+        for (const char* part :
+             {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR", "--uninstall ADRESAR",
+              "--help", "--version", "/SILENT /DIR=", "/S /D=", "  0  ", "  1  ", "  2  ", "  3  ",
+              "  4  ", "  5  ", where}) {
+            EXPECT_NE(help.find(part), std::string::npos) << part;
+        }
+        for (const char c : help) {
+            EXPECT_TRUE(c == '\n' || (c >= 32 && c < 127)) << "not plain ASCII: " << int(c);
+        }
     }
 }
 

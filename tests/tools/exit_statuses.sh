@@ -39,7 +39,7 @@ printf 'q' >"$work/translated/qorgen.dat"
 printf 'sound' >"$work/translated/sound.ltx"
 
 expect 2
-says "Chybi prikaz: make, check nebo lint."
+says "Chybi prikaz: make, check, lint nebo pack."
 says "Napovedu vypise volba --help."
 expect 2 frobnicate
 expect 2 make "$work/original" "$work/translated"

@@ -23,6 +23,10 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
 // Each script's dry run against the game folder.
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err);
+// Writes to `output` a copy of the installer `program` that carries the int folder's four files,
+// so that it installs without an int folder beside it.
+int RunPack(const std::string& intDir, const std::string& program, const std::string& output,
+            std::ostream& out, std::ostream& err);
 // What the installer's reader makes of each script, as file:line: findings.
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out);

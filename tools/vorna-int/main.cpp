@@ -32,7 +32,7 @@ void SpeakCzech(CLI::App& app) {
             what.ends_with(kRequired)) {
             // "INT_DIR is required", "A subcommand is required"
             const std::string name = what.substr(0, what.size() - std::string(kRequired).size());
-            message = name == "A subcommand" ? "Chybi prikaz: make, check nebo lint."
+            message = name == "A subcommand" ? "Chybi prikaz: make, check, lint nebo pack."
                                              : "Chybi argument " + name + ".";
         } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr &&
                    what.find(": ") != std::string::npos) {
@@ -86,6 +86,16 @@ int main(int argc, char** argv) {
     lint->add_option("GAME_DIR", gameDir,
                      "adresar hry, s jehoz soubory se porovnaji velikosti v hlavickach");
 
+    std::string program;
+    std::string output;
+    CLI::App* pack = AddCommand(
+        app, "pack",
+        "Zapise jeden soubor pro hrace: instalator, ktery nese preklad z adresare int v sobe");
+    pack->add_option("INT_DIR", intDir, "adresar int")->required();
+    pack->add_option("--program", program, "instalator (instalator.exe nebo instalator)")
+        ->required();
+    pack->add_option("-o", output, "soubor, ktery se zapise")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -96,6 +106,9 @@ int main(int argc, char** argv) {
     if (make->parsed()) {
         return RunMake(originalDir, translatedDir, intDir,
                        hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout, std::cerr);
+    }
+    if (pack->parsed()) {
+        return RunPack(intDir, program, output, std::cout, std::cerr);
     }
     if (check->parsed()) {
         return RunCheck(intDir, gameDir, std::cout, std::cerr);

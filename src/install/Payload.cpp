@@ -1,0 +1,174 @@
+#include "Payload.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Checksum.h"
+#include "InstallSteps.h"
+#include "ProgramImage.h"
+#include "StepFiles.h"
+
+namespace install {
+namespace {
+
+constexpr std::string_view kStartMark = "VORNAINT";
+constexpr std::string_view kEndMark = "VORNAEND";
+constexpr std::size_t kTrailerSize = 8 + 8 + kEndMark.size();
+
+void PutNumber(std::string& out, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+[[noreturn]] void Damaged() {
+    throw EInOutError(EInOutError::kDamagedInstaller);
+}
+
+// Reads the payload's fields in order; a field past the end is a damaged payload.
+class Cursor {
+public:
+    explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+    std::uint64_t Number(int width) {
+        const std::string_view field = Take(static_cast<std::size_t>(width));
+        std::uint64_t value = 0;
+        for (int i = width; i-- > 0;) {
+            value = value << 8 | static_cast<unsigned char>(field[static_cast<std::size_t>(i)]);
+        }
+        return value;
+    }
+    std::string_view Take(std::size_t count) {
+        if (count > bytes_.size() - at_) {
+            Damaged();
+        }
+        const std::string_view field = bytes_.substr(at_, count);
+        at_ += count;
+        return field;
+    }
+    std::size_t Left() const { return bytes_.size() - at_; }
+    std::size_t At() const { return at_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+std::size_t StepIndexOfScript(std::string_view name) {
+    const auto steps = Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (name == steps[i].script) {
+            return i;
+        }
+    }
+    return steps.size();
+}
+
+}  // namespace
+
+const PayloadFile* Payload::Find(std::string_view script) const {
+    for (const PayloadFile& file : files) {
+        if (file.name == script) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+std::string EncodePayload(const std::vector<PayloadFile>& files, std::int64_t programSize) {
+    std::vector<const PayloadFile*> ordered;
+    for (const Step& step : Steps()) {
+        for (const PayloadFile& file : files) {
+            if (file.name == step.script) {
+                ordered.push_back(&file);
+            }
+        }
+    }
+    std::string out(kStartMark);
+    PutNumber(out, ordered.size(), 4);
+    for (const PayloadFile* file : ordered) {
+        PutNumber(out, file->name.size(), 1);
+        out += file->name;
+        PutNumber(out, file->bytes.size(), 8);
+    }
+    for (const PayloadFile* file : ordered) {
+        out += file->bytes;
+    }
+    PutNumber(out, Hash64Of(out), 8);
+    PutNumber(out, static_cast<std::uint64_t>(programSize), 8);
+    out += kEndMark;
+    return out;
+}
+
+Payload DecodePayload(std::string_view bytes, std::int64_t start) {
+    if (bytes.size() < kStartMark.size() + kTrailerSize ||
+        bytes.substr(0, kStartMark.size()) != kStartMark ||
+        bytes.substr(bytes.size() - kEndMark.size()) != kEndMark) {
+        Damaged();
+    }
+    const std::string_view body = bytes.substr(0, bytes.size() - kTrailerSize);
+    Cursor trailer(bytes.substr(body.size()));
+    if (trailer.Number(8) != Hash64Of(body) ||
+        trailer.Number(8) != static_cast<std::uint64_t>(start)) {
+        Damaged();
+    }
+    Cursor cursor(body);
+    cursor.Take(kStartMark.size());
+    const std::size_t count = static_cast<std::size_t>(cursor.Number(4));
+    const auto steps = Steps();
+    if (count != steps.size()) {
+        Damaged();
+    }
+    Payload payload;
+    payload.programSize = start;
+    std::vector<std::uint64_t> sizes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t length = static_cast<std::size_t>(cursor.Number(1));
+        std::string name(cursor.Take(length));
+        if (StepIndexOfScript(name) != i) {
+            Damaged();
+        }
+        const std::uint64_t size = cursor.Number(8);
+        if (size > cursor.Left()) {
+            Damaged();
+        }
+        payload.files.push_back({std::move(name), {}});
+        sizes.push_back(size);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        payload.files[i].bytes = std::string(cursor.Take(static_cast<std::size_t>(sizes[i])));
+    }
+    if (cursor.Left() != 0) {
+        Damaged();
+    }
+    return payload;
+}
+
+std::optional<ProgramLayout> LayoutOfProgram(const os::File& file) {
+    const std::int64_t size = file.Size();
+    const std::optional<std::int64_t> end =
+        ProgramImageEnd(size, [&file](std::int64_t offset, void* out, std::size_t count) {
+            return file.ReadAt(offset, out, count);
+        });
+    if (!end) {
+        return std::nullopt;
+    }
+    return ProgramLayout{*end, size};
+}
+
+std::optional<Payload> ReadProgramPayload(const std::string& path) {
+    os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    const std::optional<ProgramLayout> layout = LayoutOfProgram(file);
+    if (!layout || layout->fileSize < layout->imageEnd) {
+        Damaged();
+    }
+    if (!layout->HasPayload()) {
+        return std::nullopt;
+    }
+    const std::string bytes = ReadAt(file, layout->imageEnd,
+                                     static_cast<std::size_t>(layout->fileSize - layout->imageEnd));
+    file.Close();
+    return DecodePayload(bytes, layout->imageEnd);
+}
+
+}  // namespace install

@@ -1,0 +1,79 @@
+#pragma once
+
+// The translation a one-file installer carries: the four files of the int folder, appended to a
+// copy of the installer program by `vorna-int pack`. The program reads them from its own file
+// instead of an int folder beside it. All numbers little-endian:
+//   "VORNAINT"                      8 bytes, where the program's image ends (ProgramImage.h)
+//   u32 number of files (the four of the step table, each once, in its order)
+//   per file: u8 length of the name, the name ("vorna.int"), u64 size
+//   the files' bytes, in the same order
+//   u64 hash of every byte of the payload before it (Checksum.h)
+//   u64 where the payload starts in the file (the size of the program before it)
+//   "VORNAEND"                      8 bytes, the file's last
+// A file cut anywhere after its image, or changed in a byte of its payload, is told from a
+// program without one: bytes past the image that are not a whole payload mean a damaged file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Os.h"
+
+namespace install {
+
+struct PayloadFile {
+    // As the step table names the script ("vorna.int").
+    std::string name;
+    std::string bytes;
+};
+
+struct Payload {
+    // The program's own bytes before the payload: what its uninstaller keeps of it.
+    std::int64_t programSize = 0;
+    // In the step table's order.
+    std::vector<PayloadFile> files;
+
+    // The file named exactly `script`; null when there is none.
+    const PayloadFile* Find(std::string_view script) const;
+};
+
+// The bytes to append to a program of `programSize` bytes so that it carries `files` (the step
+// table's four scripts, in any order).
+std::string EncodePayload(const std::vector<PayloadFile>& files, std::int64_t programSize);
+
+// A payload read back from its bytes, found at `start` in its program's file. Raises
+// kDamagedInstaller for anything that is not a whole payload as EncodePayload writes it.
+Payload DecodePayload(std::string_view bytes, std::int64_t start);
+
+// The mark every installer program carries in its bytes, by which `vorna-int pack` tells one of
+// ours from any other program: kInstallerMarkHead followed by kInstallerMarkTail. Kept in two
+// halves so that a program that only packs (vorna-int) does not carry it whole.
+inline constexpr std::string_view kInstallerMarkHead = "VORNA-CESTINA:";
+inline constexpr std::string_view kInstallerMarkTail = "instalator-s-prekladem";
+
+constexpr bool IsInstallerMark(std::string_view mark) {
+    return mark.size() == kInstallerMarkHead.size() + kInstallerMarkTail.size() &&
+           mark.substr(0, kInstallerMarkHead.size()) == kInstallerMarkHead &&
+           mark.substr(kInstallerMarkHead.size()) == kInstallerMarkTail;
+}
+
+// How a program file is made: the end of its image, and its size.
+struct ProgramLayout {
+    std::int64_t imageEnd = 0;
+    std::int64_t fileSize = 0;
+
+    bool HasPayload() const { return fileSize != imageEnd; }
+};
+
+// The layout of the program open in `file`; nothing when it is neither a PE nor an ELF program.
+std::optional<ProgramLayout> LayoutOfProgram(const os::File& file);
+
+// What the program at `path` carries after its image: nothing for a program without a payload.
+// Raises kDamagedInstaller when the file ends before its image does or what follows the image is
+// not a whole payload, and when the file is no program at all (the running program's own file,
+// so only a damaged one can be that).
+std::optional<Payload> ReadProgramPayload(const std::string& path);
+
+}  // namespace install

@@ -1,0 +1,24 @@
+#pragma once
+
+// Where an executable's own bytes end, as its headers give it: a Windows program (PE, 32 or 64
+// bit) or a Linux one (ELF, little-endian, 32 or 64 bit). Whatever follows that end in the file is
+// no part of the program: the system neither loads nor needs it, and the translation appended
+// there (Payload.h) is found by it. Outside input: every header field is checked against the file.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace install {
+
+// Reads `count` bytes of the file at `offset` into `out`, returning how many there were.
+using ReadProgramBytes =
+    std::function<std::size_t(std::int64_t offset, void* out, std::size_t count)>;
+
+// The offset just past the last byte the headers of the program account for (its headers, its
+// sections or segments, its section table, a PE's symbol table and certificates), which may lie
+// beyond `fileSize` in a file cut short. Nothing when the file is neither a PE nor an ELF
+// program, or its headers do not hold together.
+std::optional<std::int64_t> ProgramImageEnd(std::int64_t fileSize, const ReadProgramBytes& read);
+
+}  // namespace install

@@ -1,0 +1,53 @@
+// Copying over a file, the same on every system; replacing the target is each system's own.
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "ReplaceTarget.h"
+
+namespace os {
+namespace {
+
+void WriteAllOf(File& output, const char* bytes, std::size_t count) {
+    std::size_t put = 0;
+    while (put < count) {
+        const std::size_t done = output.Write(bytes + put, count - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
+    }
+}
+
+}  // namespace
+
+void CopyFileOver(const std::string& source, const std::string& target) {
+    CopyFileOver(source, target, std::numeric_limits<std::int64_t>::max());
+}
+
+void CopyFileOver(const std::string& source, const std::string& target, std::int64_t count) {
+    File input = File::Open(source, File::Access::ReadShared);
+    ReplaceTarget(target, source, [&input, count](File& output) {
+        std::string buffer(1 << 16, '\0');
+        for (std::int64_t left = count; left > 0;) {
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size())));
+            const std::size_t got = input.Read(buffer.data(), want);
+            if (got == 0) {
+                break;
+            }
+            WriteAllOf(output, buffer.data(), got);
+            left -= static_cast<std::int64_t>(got);
+        }
+    });
+    input.Close();
+}
+
+void WriteFileOver(std::string_view bytes, const std::string& target,
+                   const std::string& permissionsOf) {
+    ReplaceTarget(target, permissionsOf,
+                  [bytes](File& output) { WriteAllOf(output, bytes.data(), bytes.size()); });
+}
+
+}  // namespace os
