@@ -171,6 +171,9 @@ std::optional<std::int64_t> ElfImageEnd(const Program& program) {
             return std::nullopt;
         }
         end = std::max(end, *table);
+    }
+    // A table the file no longer holds (cut short) still says how far the image went.
+    if (*programCount > 0 && end <= program.size) {
         const Fields segments = ReadFields(program, static_cast<std::int64_t>(*programHeaders),
                                            static_cast<std::size_t>(*programEntry * *programCount));
         for (std::uint64_t i = 0; i < *programCount; ++i) {
@@ -205,6 +208,8 @@ std::optional<std::int64_t> ElfImageEnd(const Program& program) {
             return std::nullopt;
         }
         end = std::max(end, *table);
+    }
+    if (*sectionHeaders != 0 && end <= program.size) {
         const Fields sections = ReadFields(program, static_cast<std::int64_t>(*sectionHeaders),
                                            static_cast<std::size_t>(*sectionEntry * *sectionCount));
         constexpr std::uint64_t kNoBits = 8;

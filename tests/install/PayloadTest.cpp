@@ -1,0 +1,222 @@
+// The translation a one-file installer carries after its program: found where the program's
+// image ends, read back whole or refused as a damaged download, and installed as the int folder
+// would install it. The programs here are this test's own executable, copied: a real ELF or PE
+// file of the system the test runs on.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameCase.h"
+#include "InOutError.h"
+#include "InstallSteps.h"
+#include "Installer.h"
+#include "Os.h"
+#include "Payload.h"
+#include "TempFolder.h"
+
+namespace {
+
+std::vector<install::PayloadFile> FilesOf(const std::string& scriptsFolder) {
+    std::vector<install::PayloadFile> files;
+    for (const install::Step& step : install::Steps()) {
+        files.push_back({step.script, ReadFileBytes(scriptsFolder + step.script)});
+    }
+    return files;
+}
+
+std::optional<install::ProgramLayout> LayoutOf(const std::string& path) {
+    const os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    return install::LayoutOfProgram(file);
+}
+
+void ExpectDamaged(const std::function<void()>& read, const std::string& what) {
+    try {
+        read();
+        ADD_FAILURE() << what << ": read as whole";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kDamagedInstaller) << what << ": " << error.what();
+    }
+}
+
+// A copy of this test's own program, with `tail` appended.
+std::string CopyOfThisProgram(const TempFolder& folder, const std::string& name,
+                              const std::string& tail = {}) {
+    return folder.Write(name, ReadFileBytes(os::ExecutablePath()) + tail);
+}
+
+TEST(ProgramImage, ARealProgramEndsWhereItsFileEndsAndACutOneDoesNot) {
+    const std::optional<install::ProgramLayout> self = LayoutOf(os::ExecutablePath());
+    ASSERT_TRUE(self.has_value());
+    EXPECT_EQ(self->imageEnd, self->fileSize);
+    EXPECT_FALSE(self->HasPayload());
+
+    TempFolder folder;
+    const std::string bytes = ReadFileBytes(os::ExecutablePath());
+    const std::string half = folder.Write("half", bytes.substr(0, bytes.size() / 2));
+    const std::optional<install::ProgramLayout> cut = LayoutOf(half);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->imageEnd, self->imageEnd);
+    EXPECT_LT(cut->fileSize, cut->imageEnd);
+}
+
+TEST(ProgramImage, WhatIsNoProgramIsToldSo) {
+    const std::string self = ReadFileBytes(os::ExecutablePath());
+    // A PE's signature, or an ELF's byte order, spoilt.
+    std::string spoilt = self.substr(0, 4096);
+    const bool pe = self.rfind("MZ", 0) == 0;
+    spoilt[pe ? static_cast<unsigned char>(self[0x3C]) | static_cast<unsigned char>(self[0x3D]) << 8
+              : 5] ^= 0x7F;
+    std::string farHeader = std::string("MZ") + std::string(62, '\0');
+    farHeader[0x3C] = '\x7F';  // the PE header beyond the file
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", std::string(4096, 'x')},
+        {"a bare MZ", std::string("MZ") + std::string(200, '\0')},
+        {"a PE header past the end", farHeader},
+        {"a header of 4 bytes",
+         "\x7F"
+         "ELF"},
+        {"spoilt", spoilt},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.Write("case", c.bytes);
+        EXPECT_FALSE(LayoutOf(path).has_value()) << c.what;
+        ExpectDamaged([&] { install::ReadProgramPayload(path); }, c.what);
+    }
+}
+
+TEST(Payload, ReadsBackWhatWasWritten) {
+    GameCase game;
+    const std::vector<install::PayloadFile> files = FilesOf(game.Scripts(1));
+    const install::Payload payload =
+        install::DecodePayload(install::EncodePayload(files, 12345), 12345);
+    EXPECT_EQ(payload.programSize, 12345);
+    ASSERT_EQ(payload.files.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(payload.files[i].name, files[i].name);
+        EXPECT_EQ(payload.files[i].bytes, files[i].bytes) << files[i].name;
+    }
+    ASSERT_NE(payload.Find("sound.int"), nullptr);
+    EXPECT_EQ(payload.Find("sound.int")->bytes, files.back().bytes);
+    EXPECT_EQ(payload.Find("SOUND.INT"), nullptr);
+}
+
+TEST(Payload, EveryCutAndEveryChangedByteIsADamagedPayload) {
+    const std::vector<install::PayloadFile> files = {{"vorna.int", "100\r\n0\r\n1\r\nA"},
+                                                     {"vornam.int", "10\r\n"},
+                                                     {"qorgen.int", ""},
+                                                     {"sound.int", "zvuk"}};
+    const std::string bytes = install::EncodePayload(files, 4096);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        ExpectDamaged([&] { install::DecodePayload(bytes.substr(0, length), 4096); },
+                      "cut to " + std::to_string(length));
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const unsigned char flip : {0x01, 0x80}) {
+            std::string changed = bytes;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            ExpectDamaged([&] { install::DecodePayload(changed, 4096); },
+                          "byte " + std::to_string(at) + " changed");
+        }
+    }
+    ExpectDamaged([&] { install::DecodePayload(bytes, 4097); }, "found elsewhere in the file");
+    ExpectDamaged([&] { install::DecodePayload(bytes + "x", 4096); }, "a byte after it");
+    // Three of the four files, or one named otherwise, is no translation of this installer.
+    ExpectDamaged(
+        [&] {
+            install::DecodePayload(install::EncodePayload({files.begin(), files.begin() + 3}, 4096),
+                                   4096);
+        },
+        "a file left out");
+}
+
+TEST(ProgramPayload, IsReadFromTheProgramFileAndADamagedOneIsRefused) {
+    GameCase game;
+    TempFolder folder;
+    const std::string plain = CopyOfThisProgram(folder, "plain");
+    EXPECT_FALSE(install::ReadProgramPayload(plain).has_value());
+
+    const std::int64_t programSize = LayoutOf(plain)->fileSize;
+    const std::vector<install::PayloadFile> files = FilesOf(game.Scripts(1));
+    const std::string payload = install::EncodePayload(files, programSize);
+    const std::string packed = CopyOfThisProgram(folder, "packed", payload);
+    const std::optional<install::Payload> read = install::ReadProgramPayload(packed);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->programSize, programSize);
+    ASSERT_EQ(read->files.size(), 4u);
+    EXPECT_EQ(read->files[0].bytes, files[0].bytes);
+
+    const std::string whole = ReadFileBytes(packed);
+    const auto end = static_cast<std::int64_t>(whole.size());
+    struct Damage {
+        const char* what;
+        std::int64_t size;  // the file cut to this size
+        std::int64_t changedAt;
+    } damages[] = {
+        {"cut by its last byte", end - 1, -1},
+        {"cut in the middle of the payload",
+         programSize + static_cast<std::int64_t>(payload.size()) / 2, -1},
+        {"cut after the payload's first byte", programSize + 1, -1},
+        {"cut into the program", end / 2, -1},
+        {"a byte of a script changed", end, end - 60},
+    };
+    for (const Damage& damage : damages) {
+        std::string bytes = whole.substr(0, static_cast<std::size_t>(damage.size));
+        if (damage.changedAt >= 0) {
+            bytes[static_cast<std::size_t>(damage.changedAt)] ^= 0x20;
+        }
+        const std::string path = folder.Write("damaged", bytes);
+        ExpectDamaged([&] { install::ReadProgramPayload(path); }, damage.what);
+    }
+    // Something else appended to the program is not taken for a program without a translation.
+    const std::string other = CopyOfThisProgram(folder, "other", "not a payload at all");
+    ExpectDamaged([&] { install::ReadProgramPayload(other); }, "other bytes appended");
+}
+
+// The run of a program that carries edition 1, with an int folder of edition 2 beside it.
+TEST(ProgramPayload, InstallsWhatTheIntFolderWouldAndTheUninstallerIsTheProgramAlone) {
+    GameCase game;
+    TempFolder folder;
+    const std::string plain = CopyOfThisProgram(folder, "plain");
+    const std::int64_t programSize = LayoutOf(plain)->fileSize;
+    const auto packedWith = [&](int edition) {
+        const std::string packed =
+            CopyOfThisProgram(folder, "packed" + std::to_string(edition),
+                              install::EncodePayload(FilesOf(game.Scripts(edition)), programSize));
+        return std::make_shared<const install::Payload>(*install::ReadProgramPayload(packed));
+    };
+    const std::string gameFolder = game.MakeGame("game");
+    install::Folders folders = game.FoldersFor(gameFolder, 2);
+    folders.payload = packedWith(1);
+    folders.program = folder.File("packed1");
+    RecordingObserver observer;
+    install::Install(folders, observer);
+    EXPECT_EQ(ReadGameFiles(gameFolder), game.Translated(1))
+        << DescribeDifference(ReadGameFiles(gameFolder), game.Translated(1));
+    const std::string uninstaller = gameFolder + "cestina-zaloha" + os::PathSeparator() +
+                                    install::UninstallerName(folders.program);
+    EXPECT_EQ(ReadFileBytes(uninstaller), ReadFileBytes(plain));
+
+    // An update by the same program carrying edition 2 finds its uninstaller in place: the
+    // copy is compared by the program's part, so a read-only one is never written again.
+    MakeReadOnly(uninstaller);
+    folders.payload = packedWith(2);
+    folders.program = folder.File("packed2");
+    install::Install(folders, observer);
+    EXPECT_EQ(ReadGameFiles(gameFolder), game.Translated(2))
+        << DescribeDifference(ReadGameFiles(gameFolder), game.Translated(2));
+    for (const install::FileStatus& status : install::InspectFolder(folders)) {
+        EXPECT_EQ(status.state, install::FileState::Translated) << status.name;
+    }
+
+    EXPECT_EQ(install::Restore(gameFolder, observer), install::RestoreOutcome::Restored);
+    EXPECT_EQ(ReadGameFiles(gameFolder), game.Original());
+}
+
+}  // namespace
