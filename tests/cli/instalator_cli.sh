@@ -42,65 +42,15 @@ cp "$program" "$work/program/"
 cp -r "$int_folder" "$work/program/INT"
 run_program="$work/program/$(basename "$program")"
 
-passed=0
-failed=0
-failures=()
-
-# The folder as the program is given it: a Windows path under Wine.
-native() {
-    if [ -n "$wine_run" ]; then
-        printf 'Z:%s' "${1//\//\\}"
-    else
-        printf '%s' "$1"
-    fi
-}
-separator() {
-    if [ -n "$wine_run" ]; then printf '\\'; else printf '/'; fi
-}
-
-# Runs the program with the arguments; sets status, out and err (carriage returns of the
-# Windows console dropped).
+source "$(dirname "$0")/lib.sh"
 run() {
-    status=0
-    if [ -n "$wine_run" ]; then
-        "$wine_run" "$run_program" "$@" >"$work/out" 2>"$work/err" || status=$?
-        sed -i 's/\r$//' "$work/out" "$work/err"
-    else
-        # No display: the program without windows must not need one.
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$run_program" "$@" \
-            >"$work/out" 2>"$work/err" || status=$?
-    fi
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
+    run_with "$run_program" "$@"
 }
 
 fresh_game() {
     rm -rf "$work/$1"
     cp -r "$sample_game" "$work/$1"
     printf '%s' "$work/$1"
-}
-
-same_files() {
-    local folder=$1 reference=$2 f
-    for f in "${kFiles[@]}"; do
-        cmp -s "$folder/$f" "$reference/$f" || return 1
-    done
-}
-
-check() {
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok   $name"
-    else
-        failed=$((failed + 1))
-        failures+=("$name")
-        echo "FAIL $name" >&2
-        echo "  status: $status" >&2
-        echo "  stdout: $(head -c 2000 "$work/out")" >&2
-        echo "  stderr: $(head -c 2000 "$work/err")" >&2
-    fi
 }
 
 # --- the cases ---------------------------------------------------------------------------------
@@ -270,8 +220,4 @@ else
     check "progress only on a terminal" case_progress_on_terminal
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] || {
-    printf 'failed: %s\n' "${failures[@]}" >&2
-    exit 1
-}
+finish_cases

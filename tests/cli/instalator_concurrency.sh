@@ -82,13 +82,7 @@ make_int "$int_v2" "$work/program2/int"
 program_name=$(basename "$program")
 sync
 
-native() {
-    if [ -n "$wine_run" ]; then
-        printf 'Z:%s' "${1//\//\\}"
-    else
-        printf '%s' "$1"
-    fi
-}
+source "$(dirname "$0")/lib.sh"
 
 # Runs program EDITION with the arguments into $work/NAME.out, .err and .status.
 start() {
@@ -122,13 +116,6 @@ fail() {
     for name in first second; do
         echo "  $name: status $(cat "$work/$name.status" 2>/dev/null)" \
             "stderr: $(head -c 600 "$work/$name.err" 2>/dev/null)" >&2
-    done
-}
-
-same_files() {
-    local folder=$1 reference=$2 f
-    for f in "${kFiles[@]}"; do
-        cmp -s "$folder/$f" "$reference/$f" || return 1
     done
 }
 
