@@ -4,12 +4,18 @@
 # must equal the expected ones byte for byte.
 #
 # usage: instalator_e2e.sh <instalator> <int folder> <sample game folder> <expected folder>
+#                          [<vorna-int>]
+#
+# With vorna-int, the program is the one file that `vorna-int pack` makes of the two, started alone
+# beside an int folder of something else, which it must not read; and first a copy of it cut by
+# its last byte must stop at Start with an error box, before the note, changing nothing.
 set -euo pipefail
 
 program=$(realpath "$1")
 int_folder=$(realpath "$2")
 sample_game=$(realpath "$3")
 expected=$(realpath "$4")
+vorna_int=${5:+$(realpath "$5")}
 
 here="$(cd "$(dirname "$0")" && pwd)"
 # Under the sanitizer build: leaks that system libraries leave in a real X session are not ours.
@@ -46,14 +52,24 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # The program beside its int folder; the game where the default path points for this HOME.
 mkdir -p "$work/program" "$work/home/.wine/drive_c/vorna"
-cp "$program" "$work/program/instalator"
-cp -r "$int_folder" "$work/program/int"
+if [ -n "$vorna_int" ]; then
+    "$vorna_int" pack "$int_folder" --program "$program" -o "$work/program/instalator" >/dev/null
+    mkdir "$work/program/int"
+    for f in "$int_folder"/*; do
+        printf 'not a script\r\n' >"$work/program/int/$(basename "$f")"
+    done
+else
+    cp "$program" "$work/program/instalator"
+    cp -r "$int_folder" "$work/program/int"
+fi
 cp "$sample_game"/* "$work/home/.wine/drive_c/vorna/"
 game="$work/home/.wine/drive_c/vorna"
 
 cd "$work"
-HOME="$work/home" QT_QPA_PLATFORM=xcb "$work/program/instalator" >"$work/program.log" 2>&1 &
-app_pid=$!
+start_program() {
+    HOME="$work/home" QT_QPA_PLATFORM=xcb "$1" >"$work/program.log" 2>&1 &
+    app_pid=$!
+}
 
 # The id of the visible window whose title matches, waiting up to 15 s for it.
 wait_window() {
@@ -80,6 +96,29 @@ wait_gone() {
 }
 
 notice_title='^Instalator cestiny do Tessmir:Vorna$'
+
+if [ -n "$vorna_int" ]; then
+    size=$(stat -c %s "$work/program/instalator")
+    head -c $((size - 1)) "$work/program/instalator" >"$work/program/damaged"
+    chmod +x "$work/program/damaged"
+    start_program "$work/program/damaged"
+    main=$(wait_window '^Instalace')
+    press "$main" space
+    box=$(wait_window "$notice_title")
+    press "$box" Return
+    wait_gone "$notice_title"
+    # Had the note been the box, the run would go on now: nothing may change, no box follow.
+    sleep 2
+    if timeout 5 xdotool search --onlyvisible --name "$notice_title" >/dev/null 2>&1; then
+        fail "a second box followed the damaged program's error"
+    fi
+    diff -r "$game" "$sample_game" >/dev/null || fail "the damaged program changed the game"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    echo "ok: a program cut by a byte stopped at Start with one box, nothing changed"
+fi
+
+start_program "$work/program/instalator"
 
 main=$(wait_window '^Instalace')
 [ "$(timeout 5 xdotool getwindowname "$main")" = "Instalace češtiny do Tessmir: Vorna" ] ||
@@ -129,4 +168,8 @@ app_pid=""
 for f in "${files[@]}"; do
     cmp "$game/$f" "$expected/$f" || fail "$f differs from the expected file"
 done
+if [ -n "$vorna_int" ]; then
+    cmp "$game/cestina-zaloha/odinstalovat" "$program" ||
+        fail "the uninstaller is not the program without its translation"
+fi
 echo "PASS: installed the sample game folder by key presses"
