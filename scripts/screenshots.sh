@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Photographs the windows for the README (docs/*.png) in a virtual X server of its own:
-# the main window, the folder chooser, the translator's note and the window after the run.
+# Photographs the windows for the documents (docs/*.png) in a virtual X server of its own:
+# the main window, the folder chooser, the translator's note, the window after the run, and the
+# error box of a one-file installer cut short (made by vorna-int pack).
 #
 # usage: scripts/screenshots.sh [build folder]   (default build/run, built by scripts/run.sh)
 set -euo pipefail
@@ -69,3 +70,18 @@ shoot "$note" translator-note.png
 press "$note" Return
 sleep 1
 shoot "$main" main-window-done.png
+
+# A one-file installer whose download stopped a byte short.
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+"$build/bin/vorna-int" pack "$build/bin/int" --program "$build/bin/instalator" \
+    -o "$work/cestina-vorna-linux" >/dev/null
+head -c $(($(stat -c %s "$work/cestina-vorna-linux") - 1)) "$work/cestina-vorna-linux" \
+    >"$work/damaged"
+chmod +x "$work/damaged"
+HOME="$work/player" QT_QPA_PLATFORM=xcb "$work/damaged" >/dev/null 2>&1 &
+app_pid=$!
+main=$(window '^Instalace')
+press "$main" space
+box=$(window '^Instalator cestiny do Tessmir:Vorna$')
+shoot "$box" damaged-installer.png
