@@ -200,7 +200,7 @@ std::string HelpText(TranslationSource source) {
            "\n"
            "Navratove hodnoty:\n"
            "  0  vse se povedlo\n"
-           "  1  chyba souboru nebo zalohy (jeji text je na chybovem vystupu)\n"
+           "  1  chyba souboru, zalohy nebo instalatoru (jeji text je na chybovem vystupu)\n"
            "  2  chybny prikaz\n"
            "  3  v adresari neni hra (chybi vorna.dat)\n"
            "  4  neni co obnovit: v adresari hry neni zaloha\n"
