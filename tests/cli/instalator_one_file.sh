@@ -86,7 +86,14 @@ case_install_and_uninstall() {
         [ "$out" = $'vorna.dat: translated\nvornam.exe: translated\nqorgen.dat: translated\nsound.ltx: translated' ] ||
         return 1
     run_with "$game/cestina-zaloha/odinstalovat$extension" --restore "$(native "$game")"
-    [ "$status" -eq 0 ] && diff -r "$game" "$sample_game" >/dev/null
+    [ "$status" -eq 0 ] || return 1
+    # A running Windows program cannot remove its own file: the uninstaller that restored from
+    # the backup folder stays there alone, with no backup beside it.
+    if [ -n "$extension" ] && [ -d "$game/cestina-zaloha" ]; then
+        [ "$(ls -A "$game/cestina-zaloha")" = odinstalovat.exe ] || return 1
+        rm -r "$game/cestina-zaloha"
+    fi
+    diff -r "$game" "$sample_game" >/dev/null
 }
 
 # A download cut short or changed: the error before the note, exit status 1, nothing changed.
