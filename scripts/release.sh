@@ -97,9 +97,6 @@ if [ -n "${VORNA_TRANSLATOR_EMAIL:-}" ] && [ "$VORNA_TRANSLATOR_EMAIL" != "$emai
     fail "the builds name $email, not VORNA_TRANSLATOR_EMAIL=$VORNA_TRANSLATOR_EMAIL" \
         "(configure them with -DVORNA_TRANSLATOR_EMAIL=$VORNA_TRANSLATOR_EMAIL)"
 fi
-for program in "$linux_build/bin/instalator" "$windows_build/bin/instalator.exe"; do
-    grep -qaF "na adresu $email" "$program" || fail "$program does not name $email: rebuild it"
-done
 
 int_folder=$(realpath "${1:-$linux_build/bin/int}")
 for name in "${kScripts[@]}"; do

@@ -63,14 +63,15 @@ fresh_game() {
     printf '%s' "$work/games/$1"
 }
 
-# Installs with PROGRAM into a fresh copy of the sample game: the run ends in Hotovo and leaves
-# the sample's expected files.
+# Installs with PROGRAM into a fresh copy of the sample game: the note it prints names the
+# contact of CTIMNE.txt, the run ends in Hotovo and leaves the sample's expected files.
 installs() {
     local game
     game=$(fresh_game "$1")
     shift
     run_with "$@" --install "$(native "$game")"
-    [ "$status" -eq 0 ] && [ "$(tail -n1 "$work/out")" = Hotovo ] && same_files "$game" "$expected"
+    [ "$status" -eq 0 ] && grep -qF "na adresu $email" "$work/out" &&
+        [ "$(tail -n1 "$work/out")" = Hotovo ] && same_files "$game" "$expected"
 }
 
 int_folder=
@@ -93,9 +94,9 @@ archive_names() {
 case_dist_files() {
     local listed
     listed=$(cd "$dist" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
-    [ "$listed" = "$(printf '%s\n' "$players-linux" "$players-linux-x86_64.tar.gz" \
-        "$players-windows.zip" "$players.exe" SHA256SUMS "$tools-linux.tar.gz" \
-        "$tools-windows.zip")" ] || {
+    [ "$listed" = "$(printf '%s\n' "$players.exe" "$players-linux" "$players-windows.zip" \
+        "$players-linux-x86_64.tar.gz" "$tools-windows.zip" "$tools-linux.tar.gz" SHA256SUMS |
+        LC_ALL=C sort)" ] || {
         echo "  dist holds: $listed" >&2
         return 1
     }
@@ -164,12 +165,14 @@ case_players_text() {
         fi
         # Every line feed follows a carriage return, every carriage return precedes a line feed,
         # and the last line ends too.
-        [ "$(tr -cd '\n' <"$text" | wc -c)" -eq "$(grep -c $'\r$' "$text")" ] &&
-            [ "$(tr -cd '\r' <"$text" | wc -c)" -eq "$(tr -cd '\n' <"$text" | wc -c)" ] &&
-            [ "$(tail -c2 "$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || {
+        local feeds
+        feeds=$(tr -cd '\n' <"$text" | wc -c)
+        if [ "$feeds" -ne "$(grep -c $'\r$' "$text")" ] ||
+            [ "$feeds" -ne "$(tr -cd '\r' <"$text" | wc -c)" ] ||
+            [ "$(tail -c2 "$text" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
             echo "  $archive: CTIMNE.txt has a line without CR LF" >&2
             return 1
-        }
+        fi
         ! grep -q '@[A-Z]*@' "$text" || return 1
         IFS='|' read -ra lines <<<"${needs[$archive]}|verze $version|na adresu $email"
         for line in "${lines[@]}"; do
