@@ -120,21 +120,24 @@ case_archives() {
         ["$tools-windows.zip"]="$tools/ $tools/vorna-int.exe"
         ["$tools-linux.tar.gz"]="$tools/ $tools/vorna-int"
     )
+    local fits=0
     for archive in "${!contents[@]}"; do
         names=$(archive_names "$dist/$archive")
         # shellcheck disable=SC2086  # the table's names are split on blanks
-        [ "$names" = "$(printf '%s\n' ${contents[$archive]} | LC_ALL=C sort)" ] || {
+        if [ "$names" != "$(printf '%s\n' ${contents[$archive]} | LC_ALL=C sort)" ]; then
             echo "  $archive holds: $names" >&2
-            return 1
-        }
+            fits=1
+        fi
+        # Unpacked all the same, for the cases that follow.
         mkdir -p "$unpacked/$archive"
         case $archive in
         *.zip) unzip -q "$dist/$archive" -d "$unpacked/$archive" ;;
         *.tar.gz) tar -C "$unpacked/$archive" -xzf "$dist/$archive" ;;
         esac
         top=$(ls -A "$unpacked/$archive")
-        [ "$top" = "${contents[$archive]%%/*}" ] || return 1
+        [ "$top" = "${contents[$archive]%%/*}" ] || fits=1
     done
+    return "$fits"
 }
 
 # Both players' archives carry the given int folder, with checksums that verify it.
