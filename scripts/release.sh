@@ -162,8 +162,10 @@ mkdir -p "$dist"
 chmod 755 "$dist/$players-linux"
 chmod 644 "$dist/$players.exe"
 
+# zip_folder/tar_folder STAGE FOLDER ARCHIVE: STAGE/FOLDER into ARCHIVE, named from FOLDER down,
+# in sorted order, with no owner of this machine.
 zip_folder() {
-    (cd "$1" && zip -q -X -r "$3" "$2")
+    (cd "$1" && find "$2" -print | LC_ALL=C sort | zip -q -X -@ "$3")
 }
 tar_folder() {
     tar -C "$1" --sort=name --owner=0 --group=0 --numeric-owner -cf - "$2" | gzip -9n >"$3"
