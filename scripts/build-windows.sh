@@ -7,9 +7,11 @@
 #   scripts/build-windows.sh --test [BUILD_DIR]   also builds the test suites and runs them, and
 #                                                 the end-to-end test, under Wine
 #
-# Installs the Debian packages it needs when they are missing. The tests run on the program that
-# ships, the 32-bit build, under 32-bit Wine, where the kernel starts 32-bit programs; see below
-# for the machines where it cannot.
+# VORNA_TRANSLATOR_EMAIL=ADDR sets the translator's contact that the note names (the CMake
+# setting of the same name; without it the build folder keeps its own). Installs the Debian
+# packages it needs when they are missing. The tests run on the program that ships, the 32-bit
+# build, under 32-bit Wine, where the kernel starts 32-bit programs; see below for the machines
+# where it cannot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -28,7 +30,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 configure_and_build() {
     local dir=$1 toolchain=$2 tests=$3
     cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS="$tests"
+        -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS="$tests" \
+        ${VORNA_TRANSLATOR_EMAIL:+"-DVORNA_TRANSLATOR_EMAIL=$VORNA_TRANSLATOR_EMAIL"}
     cmake --build "$dir" -j "$jobs"
 }
 
@@ -50,7 +53,7 @@ fi
 ensure_packages "${TEST_PACKAGES[@]}"
 # The build the tests run on: the 32-bit build that ships. Where the kernel cannot start 32-bit
 # programs itself (a virtual machine without the 32-bit mode), they are started through
-# qemu-i386, version 10 or later (from Debian 12's backports: README, "Windows"), which this
+# qemu-i386, version 10 or later (from Debian 12's backports: docs/windows.md), which this
 # sets up. VORNA_WINDOWS_TESTS=x64 runs the tests on a 64-bit build of the same sources instead,
 # in BUILD_DIR-x64 under 64-bit Wine; so does a machine where the emulator cannot be set up.
 runs_i386_natively() {

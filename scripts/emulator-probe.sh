@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shows what qemu-i386 does to 32-bit Wine's threads, where the kernel starts 32-bit programs only
-# through it (README, "Windows"). Two probes, each run RUNS times (default 5):
+# through it (docs/windows.md). Two probes, each run RUNS times (default 5):
 #
 #   tests/wine/TlsDescriptors.c    a 32-bit Linux program: two threads set one TLS descriptor
 #                                  (set_thread_area) to a base of their own, as Wine does for

@@ -47,3 +47,9 @@ ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/backup_fuzzer -max_total_time=30 -ti
 # real windows under Wine (Xvfb and a window manager are started by the test itself).
 echo "== windows"
 ./scripts/build-windows.sh --test build/windows
+
+# The release script on the two builds above (no build of its own): its files, archives unpacked,
+# the one-file installers run.
+echo "== release"
+ensure_packages "${RELEASE_PACKAGES[@]}"
+bash tests/release/check_release.sh build/release build/windows

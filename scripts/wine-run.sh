@@ -13,8 +13,8 @@
 # (ensure_i386_programs_run in scripts/lib/packages.sh).
 #
 # Where qemu-i386 runs 32-bit programs, each of Wine's processes there gets scripts/lib/wine-tls.c
-# preloaded, without which any process with two threads dies at its first exception (README,
-# "Windows"); the emulator is set up again first if someone removed it.
+# preloaded, without which any process with two threads dies at its first exception
+# (docs/windows.md); the emulator is set up again first if someone removed it.
 #
 # The prefixes live in VORNA_WINE_PREFIX_ROOT; by default in wine-prefixes/ of the build folder
 # that holds the program (the nearest folder above it with a CMakeCache.txt), else under /tmp.

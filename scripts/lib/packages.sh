@@ -37,7 +37,7 @@ as_root() {
 #
 # qemu-i386 before version 10 (Debian 12's own is 7.2) keeps the TLS descriptors of
 # set_thread_area once per process, where Linux keeps them per thread: 32-bit Wine's threads then
-# run on one another's state and its processes crash or hang (README, "Windows";
+# run on one another's state and its processes crash or hang (docs/windows.md;
 # scripts/emulator-probe.sh). Debian 12's backports carry version 10, which keeps them per
 # thread: it is installed from there, and registered anew (the kernel keeps the file it was
 # given open, so an emulator replaced on disk stays the old one until then).
@@ -143,3 +143,6 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
 EMULATOR_PACKAGES=(qemu-user)
 # What scripts/window-cost.sh needs to time a run through the real window.
 WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace libx11-dev libxtst-dev libxdamage-dev)
+# What scripts/release.sh and its test need: the archivers, both systems' strip (binutils and
+# MinGW's), and file, which tells a stripped program.
+RELEASE_PACKAGES=(zip unzip binutils binutils-mingw-w64-i686 file)

@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# The release script on finished builds, into a scratch dist folder: the files it writes, each
+# archive listed and unpacked, the players' text, the checksums, and the shipped programs run:
+# stripped, the one-file installers carrying the translation and installing it (the Windows one
+# under Wine), the archives' installer installing from its int folder.
+#
+#   check_release.sh LINUX_BUILD WINDOWS_BUILD
+#
+# LINUX_BUILD is a Linux build with the Qt program and the sample (bin/, sample/), WINDOWS_BUILD
+# the 32-bit Windows build (bin/instalator.exe, bin/vorna-int.exe).
+set -euo pipefail
+
+root=$(realpath "$(dirname "$0")/../..")
+linux_build=$(realpath "$1")
+windows_build=$(realpath "$2")
+readonly kWineRun=$root/scripts/wine-run.sh
+readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
+readonly kScripts=(vorna.int vornam.int qorgen.int sound.int)
+readonly kCarried="Preklad nese tento program v sobe"
+readonly kBeside="Skripty cte z adresare int vedle programu"
+wine_run=
+version=$("$linux_build/bin/instalator" --version | sed -n 's/^instalator //p')
+email=$(sed -n 's/^VORNA_TRANSLATOR_EMAIL:[A-Z]*=//p' "$linux_build/CMakeCache.txt")
+players=cestina-vorna-$version
+tools=vorna-int-$version
+sample_int=$linux_build/bin/int
+sample_game=$linux_build/sample/game
+expected=$linux_build/sample/expected
+
+work=$(mktemp -d /tmp/vorna-release.XXXXXX)
+export VORNA_WINE_PREFIX_ROOT=$windows_build/release-test-wine
+finish() {
+    if [ -f "$work/dist/$players.exe" ]; then
+        "$kWineRun" --kill "$work/dist/$players.exe" || true
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
+source "$root/tests/cli/lib.sh"
+
+
+# Runs the release script on the two builds into DIST; sets status and err.
+release() {
+    local dist=$1
+    shift
+    status=0
+    env DIST="$dist" VORNA_LINUX_BUILD="$linux_build" VORNA_WINDOWS_BUILD="$windows_build" "$@" \
+        bash "$root/scripts/release.sh" ${int_folder:+"$int_folder"} >"$work/out" 2>"$work/err" ||
+        status=$?
+    err=$(cat "$work/err")
+}
+
+# The program run as Windows runs it: run_with and native of lib.sh through Wine.
+under_wine() {
+    local wine_run=$kWineRun
+    "$@"
+}
+
+fresh_game() {
+    rm -rf "$work/games/$1"
+    mkdir -p "$work/games"
+    cp -r "$sample_game" "$work/games/$1"
+    printf '%s' "$work/games/$1"
+}
+
+# Installs with PROGRAM into a fresh copy of the sample game: the note it prints names the
+# contact of CTIMNE.txt, the run ends in Hotovo and leaves the sample's expected files.
+installs() {
+    local game
+    game=$(fresh_game "$1")
+    shift
+    run_with "$@" --install "$(native "$game")"
+    [ "$status" -eq 0 ] && grep -qF "na adresu $email" "$work/out" &&
+        [ "$(tail -n1 "$work/out")" = Hotovo ] && same_files "$game" "$expected"
+}
+
+int_folder=
+release "$work/dist"
+if [ "$status" -ne 0 ]; then
+    echo "release.sh failed ($status): $err" >&2
+    exit 1
+fi
+dist=$work/dist
+unpacked=$work/unpacked
+
+# Names in an archive, sorted (folders end in /).
+archive_names() {
+    case $1 in
+    *.zip) unzip -Z1 "$1" ;;
+    *.tar.gz) tar -tzf "$1" ;;
+    esac | LC_ALL=C sort
+}
+
+case_dist_files() {
+    local listed
+    listed=$(cd "$dist" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
+    [ "$listed" = "$(printf '%s\n' "$players.exe" "$players-linux" "$players-windows.zip" \
+        "$players-linux-x86_64.tar.gz" "$tools-windows.zip" "$tools-linux.tar.gz" SHA256SUMS |
+        LC_ALL=C sort)" ] || {
+        echo "  dist holds: $listed" >&2
+        return 1
+    }
+    (cd "$dist" && sha256sum --check --strict --quiet SHA256SUMS) || return 1
+    # Everything but itself, once each.
+    [ "$(cut -d' ' -f3- "$dist/SHA256SUMS" | LC_ALL=C sort)" = "$(grep -v SHA256SUMS <<<"$listed")" ]
+}
+
+# Each archive holds exactly these names, all under its one folder; unpacked, it makes that
+# folder only.
+case_archives() {
+    local archive names top
+    local players_int="$players/int/ $players/int/kontrola.sha256 $players/int/qorgen.int
+        $players/int/sound.int $players/int/vorna.int $players/int/vornam.int"
+    local -A contents=(
+        ["$players-windows.zip"]="$players/ $players/CTIMNE.txt $players/instalator.exe
+            $players_int"
+        ["$players-linux-x86_64.tar.gz"]="$players/ $players/CTIMNE.txt $players/instalator
+            $players/instalator.desktop $players/instalator.png $players/pridat-do-nabidky.sh
+            $players_int"
+        ["$tools-windows.zip"]="$tools/ $tools/vorna-int.exe"
+        ["$tools-linux.tar.gz"]="$tools/ $tools/vorna-int"
+    )
+    local fits=0
+    for archive in "${!contents[@]}"; do
+        names=$(archive_names "$dist/$archive")
+        # shellcheck disable=SC2086  # the table's names are split on blanks
+        if [ "$names" != "$(printf '%s\n' ${contents[$archive]} | LC_ALL=C sort)" ]; then
+            echo "  $archive holds: $names" >&2
+            fits=1
+        fi
+        # Unpacked all the same, for the cases that follow.
+        mkdir -p "$unpacked/$archive"
+        case $archive in
+        *.zip) unzip -q "$dist/$archive" -d "$unpacked/$archive" ;;
+        *.tar.gz) tar -C "$unpacked/$archive" -xzf "$dist/$archive" ;;
+        esac
+        top=$(ls -A "$unpacked/$archive")
+        [ "$top" = "${contents[$archive]%%/*}" ] || fits=1
+    done
+    return "$fits"
+}
+
+# Both players' archives carry the given int folder, with checksums that verify it.
+case_int_folders() {
+    local archive name
+    for archive in "$players-windows.zip" "$players-linux-x86_64.tar.gz"; do
+        for name in "${kScripts[@]}"; do
+            cmp -s "$unpacked/$archive/$players/int/$name" "$sample_int/$name" || return 1
+        done
+        (cd "$unpacked/$archive/$players/int" &&
+            sha256sum --check --strict --quiet kontrola.sha256) || return 1
+    done
+}
+
+# CTIMNE.txt: plain ASCII, CR LF on every line, no template field left, and what the player of
+# that system needs: the files to start, the uninstaller, the contact.
+case_players_text() {
+    local archive text line lines
+    local -A needs=(
+        ["$players-windows.zip"]="$players.exe|$players-windows.zip|instalator.exe|cestina-zaloha\\odinstalovat.exe"
+        ["$players-linux-x86_64.tar.gz"]="chmod +x $players-linux|$players-linux-x86_64.tar.gz|./instalator|cestina-zaloha/odinstalovat|pridat-do-nabidky.sh"
+    )
+    for archive in "${!needs[@]}"; do
+        text=$unpacked/$archive/$players/CTIMNE.txt
+        if LC_ALL=C grep -q $'[^\r -~]' "$text"; then
+            echo "  $archive: CTIMNE.txt is not plain ASCII" >&2
+            return 1
+        fi
+        # Every line feed follows a carriage return, every carriage return precedes a line feed,
+        # and the last line ends too.
+        local feeds
+        feeds=$(tr -cd '\n' <"$text" | wc -c)
+        if [ "$feeds" -ne "$(grep -c $'\r$' "$text")" ] ||
+            [ "$feeds" -ne "$(tr -cd '\r' <"$text" | wc -c)" ] ||
+            [ "$(tail -c2 "$text" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
+            echo "  $archive: CTIMNE.txt has a line without CR LF" >&2
+            return 1
+        fi
+        ! grep -q '@[A-Z]*@' "$text" || return 1
+        IFS='|' read -ra lines <<<"${needs[$archive]}|verze $version|na adresu $email"
+        for line in "${lines[@]}"; do
+            grep -qF -- "$line" "$text" || {
+                echo "  $archive: CTIMNE.txt does not name $line" >&2
+                return 1
+            }
+        done
+    done
+}
+
+# Every program shipped has no symbols left (the builds' own have them), and the one-file
+# installers are the stripped programs with the int folder packed on: the unpacked tool packs the
+# unpacked program and int folder into the same bytes.
+case_stripped_and_packed() {
+    local program
+    for program in "$unpacked/$players-linux-x86_64.tar.gz/$players/instalator" \
+        "$unpacked/$tools-linux.tar.gz/$tools/vorna-int" "$dist/$players-linux"; do
+        file "$program" | grep -q ', stripped' || {
+            echo "  not stripped: $(file "$program")" >&2
+            return 1
+        }
+    done
+    for program in "$unpacked/$players-windows.zip/$players/instalator.exe" \
+        "$unpacked/$tools-windows.zip/$tools/vorna-int.exe" "$dist/$players.exe"; do
+        i686-w64-mingw32-nm "$program" 2>&1 | grep -q 'no symbols' || {
+            echo "  not stripped: $program" >&2
+            return 1
+        }
+    done
+    local tool=$unpacked/$tools-linux.tar.gz/$tools/vorna-int
+    local archive system
+    for system in windows:"$players-windows.zip/$players/instalator.exe:$players.exe" \
+        linux:"$players-linux-x86_64.tar.gz/$players/instalator:$players-linux"; do
+        IFS=: read -r system archive program <<<"$system"
+        run_with "$tool" pack "$(dirname "$unpacked/$archive")/int" --program "$unpacked/$archive" \
+            -o "$work/repacked-$system"
+        [ "$status" -eq 0 ] && cmp "$work/repacked-$system" "$dist/$program" || return 1
+    done
+}
+
+case_linux_one_file() {
+    [ "$(stat -c %a "$dist/$players-linux")" = 755 ] || return 1
+    run_with "$dist/$players-linux" --help
+    [ "$status" -eq 0 ] && grep -q "$kCarried" "$work/out" || return 1
+    installs linux-one-file "$dist/$players-linux"
+}
+
+# The archive's installer reads the int folder beside it; the menu script is executable and the
+# entry and icon are the build's.
+case_linux_archive() {
+    local folder=$unpacked/$players-linux-x86_64.tar.gz/$players
+    [ -x "$folder/instalator" ] && [ -x "$folder/pridat-do-nabidky.sh" ] || return 1
+    cmp -s "$folder/instalator.desktop" "$root/src/app/resources/instalator.desktop" &&
+        cmp -s "$folder/pridat-do-nabidky.sh" "$root/src/app/resources/pridat-do-nabidky.sh" &&
+        cmp -s "$folder/instalator.png" "$linux_build/bin/instalator.png" || return 1
+    run_with "$folder/instalator" --help
+    [ "$status" -eq 0 ] && grep -q "$kBeside" "$work/out" || return 1
+    installs linux-archive "$folder/instalator"
+}
+
+case_windows_one_file() {
+    under_wine run_with "$dist/$players.exe" --help
+    [ "$status" -eq 0 ] && grep -q "$kCarried" "$work/out" || return 1
+    under_wine installs windows-one-file "$dist/$players.exe"
+}
+
+# The translator's own kontrola.sha256 goes out as it is; one that does not fit the files beside
+# it stops the release before anything is written.
+case_given_checksums() {
+    local int_folder=$work/int-given
+    mkdir -p "$int_folder"
+    cp "${kScripts[@]/#/$sample_int/}" "$int_folder/"
+    (cd "$int_folder" && sha256sum sound.int qorgen.int vornam.int vorna.int >kontrola.sha256)
+    release "$work/dist-given"
+    [ "$status" -eq 0 ] || return 1
+    unzip -p "$work/dist-given/$players-windows.zip" "$players/int/kontrola.sha256" |
+        cmp -s - "$int_folder/kontrola.sha256" || return 1
+    tar -xzOf "$work/dist-given/$players-linux-x86_64.tar.gz" "$players/int/kontrola.sha256" |
+        cmp -s - "$int_folder/kontrola.sha256" || return 1
+
+    printf 'changed\r\n' >>"$int_folder/vornam.int"
+    release "$work/dist-unfit"
+    [ "$status" -eq 1 ] && [[ $err == *"kontrola.sha256 does not fit"* ]] &&
+        [ ! -e "$work/dist-unfit" ]
+}
+
+# A contact other than the one the programs were built with would make CTIMNE.txt disagree with
+# the note: refused, nothing written.
+case_other_contact() {
+    release "$work/dist-other" VORNA_TRANSLATOR_EMAIL="not-$email"
+    [ "$status" -eq 1 ] && [[ $err == *"not VORNA_TRANSLATOR_EMAIL=not-$email"* ]] &&
+        [ ! -e "$work/dist-other" ]
+}
+
+check "dist holds the six files and SHA256SUMS, which verifies them" case_dist_files
+check "each archive holds its one folder and exactly its files" case_archives
+check "the players' archives carry the int folder with checksums that verify" case_int_folders
+check "CTIMNE.txt: plain ASCII, CR LF, what to start, how to uninstall, the contact" \
+    case_players_text
+check "the programs are stripped, the one-file installers are them with the int folder" \
+    case_stripped_and_packed
+check "the Linux one-file installer: executable, carries the translation, installs" \
+    case_linux_one_file
+check "the Linux archive's installer installs from its int folder" case_linux_archive
+check "the Windows one-file installer under Wine: carries the translation, installs" \
+    case_windows_one_file
+check "a translator's kontrola.sha256 ships as it is; one that does not fit stops the release" \
+    case_given_checksums
+check "a contact other than the builds' stops the release" case_other_contact
+finish_cases
