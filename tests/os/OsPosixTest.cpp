@@ -117,16 +117,21 @@ TEST(OsPosixTest, ReserveRefusesANegativeOffset) {
     EXPECT_THROW(file.Reserve(-1, 4), EInOutError);
 }
 
+// `bytes` at the start of a new file, at the file position or at an offset.
+void WriteWhole(os::File& file, bool positioned, const std::string& bytes) {
+    if (positioned) {
+        file.WriteAllAt(0, bytes.data(), bytes.size());
+    } else {
+        file.WriteAll(bytes.data(), bytes.size());
+    }
+}
+
 TEST(OsPosixTest, WholeWritesToAFullDeviceAreDiskFull) {
     os::File full = os::File::Open("/dev/full", os::File::Access::Update);
     const std::string bytes(100, 'x');
     for (const bool positioned : {false, true}) {
         try {
-            if (positioned) {
-                full.WriteAllAt(0, bytes.data(), bytes.size());
-            } else {
-                full.WriteAll(bytes.data(), bytes.size());
-            }
+            WriteWhole(full, positioned, bytes);
             ADD_FAILURE() << "wrote to a full disk";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
@@ -152,11 +157,7 @@ TEST(OsPosixTest, WholeWritesThatOutgrowTheDiskWriteWhatFitsAndAreDiskFull) {
         const std::string path = (disk / "out.dat").string();
         os::File file = os::File::Open(path, os::File::Access::Replace);
         try {
-            if (positioned) {
-                file.WriteAllAt(0, bytes.data(), bytes.size());
-            } else {
-                file.WriteAll(bytes.data(), bytes.size());
-            }
+            WriteWhole(file, positioned, bytes);
             ADD_FAILURE() << "wrote more than the disk holds";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
