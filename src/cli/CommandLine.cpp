@@ -26,16 +26,12 @@ Command UsageError(const std::string& error) {
     return {Action::UsageError, {}, error};
 }
 
-bool EndsInSeparator(const std::string& folder) {
-    return !folder.empty() && (folder.back() == '/' || folder.back() == os::PathSeparator());
-}
-
 // A folder with the separator that the rest of the program expects at its end.
 Command WithFolder(Action action, const std::string& folder) {
     if (folder.empty()) {
         return UsageError("Adresar hry nesmi byt prazdny.");
     }
-    return {action, EndsInSeparator(folder) ? folder : folder + os::PathSeparator(), {}};
+    return {action, os::WithSeparator(folder), {}};
 }
 
 std::string Upper(std::string text) {

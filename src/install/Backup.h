@@ -119,11 +119,4 @@ std::string EncodeBackup(const Backup& backup);
 // Raises EInOutError::kDamagedBackup naming `where` when `bytes` are no backup.
 Backup DecodeBackup(const std::string& bytes, const std::string& where);
 
-// Writes `bytes` as the file `name` in `folder` durably: a temporary file, flushed, renamed over
-// the target, the folder flushed.
-void WriteFileDurably(const std::string& folder, const std::string& name, const std::string& bytes);
-// The same with the bytes written to the temporary file by `write`.
-void WriteFileDurably(const std::string& folder, const std::string& name,
-                      const std::function<void(os::File&)>& write);
-
 }  // namespace install

@@ -14,29 +14,6 @@ namespace {
 
 constexpr const char* kBackupFile = "zaloha.dat";
 
-void WriteAllAt(os::File& file, std::int64_t at, const char* bytes, std::size_t count) {
-    std::size_t put = 0;
-    while (put < count) {
-        const std::size_t done =
-            file.WriteAt(at + static_cast<std::int64_t>(put), bytes + put, count - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
-void WriteAll(os::File& file, const char* bytes, std::size_t count) {
-    std::size_t put = 0;
-    while (put < count) {
-        const std::size_t done = file.Write(bytes + put, count - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
 }  // namespace
 
 const char* BackupFolderName() {
@@ -59,45 +36,8 @@ std::optional<Backup> ReadBackup(const std::string& gameFolder) {
     if (!os::FileExists(path)) {
         return std::nullopt;
     }
-    os::File file = os::File::Open(path, os::File::Access::ReadShared);
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t got = file.Read(bytes.data() + done, bytes.size() - done);
-        if (got == 0) {
-            bytes.resize(done);
-            break;
-        }
-        done += got;
-    }
-    file.Close();
+    const std::string bytes = os::ReadWholeFile(path);
     return DecodeBackup(bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
-}
-
-void WriteFileDurably(const std::string& folder, const std::string& name,
-                      const std::string& bytes) {
-    WriteFileDurably(folder, name,
-                     [&bytes](os::File& file) { WriteAll(file, bytes.data(), bytes.size()); });
-}
-
-void WriteFileDurably(const std::string& folder, const std::string& name,
-                      const std::function<void(os::File&)>& write) {
-    const std::string temporary = folder + name + ".tmp";
-    try {
-        os::File file = os::File::Open(temporary, os::File::Access::Replace);
-        write(file);
-        file.Flush();
-        file.Close();
-        os::RenameOver(temporary, folder + name);
-        os::FlushFolder(folder);
-    } catch (...) {
-        try {
-            os::RemoveFile(temporary);
-        } catch (const EInOutError&) {
-            // The failure that matters is the one already on its way.
-        }
-        throw;
-    }
 }
 
 bool CreateBackupFolder(const std::string& gameFolder) {
@@ -112,9 +52,9 @@ bool CreateBackupFolder(const std::string& gameFolder) {
 void WriteBackup(const std::string& gameFolder, Backup& backup,
                  const std::vector<UnreadRanges>& unread) {
     CreateBackupFolder(gameFolder);
-    WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
+    os::WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
         const Writer::Sink sink = [&file](std::int64_t at, const char* data, std::size_t count) {
-            WriteAllAt(file, at, data, count);
+            file.WriteAllAt(at, data, count);
         };
         const Encoded encoded = EncodeEntries(backup, unread, sink);
         for (std::size_t i = 0; i < backup.files.size(); ++i) {
@@ -137,7 +77,7 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
         }
         char little[8];
         Writer::Little(hash.Value(), 8, little);
-        WriteAllAt(file, end, little, sizeof little);
+        file.WriteAllAt(end, little, sizeof little);
     });
     // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
     // carried it to disk already, so that on a journalling file system this one costs little.

@@ -92,7 +92,7 @@ Folders FoldersOfThisProgram(const std::string& gameFolder) {
 }
 
 bool IsGameFolder(const std::string& gameFolder) {
-    return os::FileExists(os::ResolveIgnoringCase(WithSeparator(gameFolder), "vorna.dat"));
+    return os::FileExists(os::ResolveIgnoringCase(os::WithSeparator(gameFolder), "vorna.dat"));
 }
 
 std::string UninstallerName(const std::string& programPath) {
@@ -108,8 +108,8 @@ std::string UninstallerName(const std::string& programPath) {
 
 void Install(const Folders& given, Observer& observer) {
     Folders folders = given;
-    folders.game = WithSeparator(folders.game);
-    folders.scripts = WithSeparator(folders.scripts);
+    folders.game = os::WithSeparator(folders.game);
+    folders.scripts = os::WithSeparator(folders.scripts);
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Exclusive);
 
     // Everything the backup needs is worked out first, from the scripts and one pass over each

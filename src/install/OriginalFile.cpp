@@ -178,16 +178,7 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
         }
         if (done < length || wanted != current) {
             // One write for the group; the bytes between its ranges keep the values they hold.
-            std::size_t put = 0;
-            while (put < length) {
-                const std::size_t wrote =
-                    file.WriteAt(group.range.offset + static_cast<std::int64_t>(put),
-                                 wanted.data() + put, length - put);
-                if (wrote == 0) {
-                    throw EInOutError(EInOutError::kDiskFull);
-                }
-                put += wrote;
-            }
+            file.WriteAllAt(group.range.offset, wanted.data(), length);
         }
     }
     if (file.Size() != backup.original.size) {

@@ -53,7 +53,7 @@ FilePlan PlanPatch(const Step& step, const Paths& paths, const FileBackup* saved
 
 FilePlan PlanCopy(const Step& step, const Paths& paths, const FileBackup* saved) {
     const bool exists = os::FileExists(paths.game);
-    const std::string current = exists ? ReadWhole(paths.game) : std::string();
+    const std::string current = exists ? os::ReadWholeFile(paths.game) : std::string();
     const Fingerprint now = FingerprintOfBytes(current);
     // The backup still holds the original when the file is missing, is the original, or is a
     // sound file this program put there.

@@ -67,7 +67,7 @@ void GiveBack(const std::string& game, const FileBackup& file) {
         for (const SavedRange& range : file.ranges) {
             bytes += range.bytes;
         }
-        WriteFileDurably(game, path.substr(game.size()), bytes);
+        os::WriteFileDurably(game, path.substr(game.size()), bytes);
     }
     if (FingerprintOf(path) != file.original) {
         throw EInOutError(EInOutError::kDamagedBackup,
@@ -78,7 +78,7 @@ void GiveBack(const std::string& game, const FileBackup& file) {
 }  // namespace
 
 RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
-    const std::string game = WithSeparator(gameFolder);
+    const std::string game = os::WithSeparator(gameFolder);
     const os::FolderLock lock = LockGameFolder(game, os::FolderLock::Mode::Exclusive);
     const std::optional<Backup> saved = ReadBackup(game);
     if (!saved) {

@@ -108,8 +108,8 @@ const char* FileStateName(FileState state) {
 
 std::vector<FileStatus> InspectFolder(const Folders& given) {
     Folders folders = given;
-    folders.game = WithSeparator(folders.game);
-    folders.scripts = WithSeparator(folders.scripts);
+    folders.game = os::WithSeparator(folders.game);
+    folders.scripts = os::WithSeparator(folders.scripts);
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
     std::vector<FileStatus> statuses;

@@ -6,13 +6,6 @@
 
 namespace install {
 
-std::string WithSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != os::PathSeparator()) {
-        folder += os::PathSeparator();
-    }
-    return folder;
-}
-
 Paths PathsOf(const Folders& folders, const Step& step) {
     Paths paths{os::ResolveIgnoringCase(folders.game, step.gameFile), {}, nullptr};
     if (folders.payload) {
@@ -45,13 +38,6 @@ std::string ReadAt(const os::File& file, std::int64_t offset, std::size_t count)
         done += got;
     }
     bytes.resize(done);
-    return bytes;
-}
-
-std::string ReadWhole(const std::string& path) {
-    os::File file = os::File::Open(path, os::File::Access::ReadShared);
-    std::string bytes = ReadAt(file, 0, static_cast<std::size_t>(file.Size()));
-    file.Close();
     return bytes;
 }
 

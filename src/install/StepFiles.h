@@ -18,9 +18,6 @@
 
 namespace install {
 
-// `folder` with a trailing separator.
-std::string WithSeparator(std::string folder);
-
 struct Paths {
     std::string game;
     // In the scripts folder; unused when `carried` is set.
@@ -38,7 +35,6 @@ std::optional<Fingerprint> FingerprintOfScript(const Paths& paths);
 
 // `count` bytes of `file` at `offset`; fewer at its end.
 std::string ReadAt(const os::File& file, std::int64_t offset, std::size_t count);
-std::string ReadWhole(const std::string& path);
 
 bool Holds(const std::vector<Fingerprint>& list, const Fingerprint& fingerprint);
 

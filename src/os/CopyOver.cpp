@@ -7,20 +7,6 @@
 #include "ReplaceTarget.h"
 
 namespace os {
-namespace {
-
-void WriteAllOf(File& output, const char* bytes, std::size_t count) {
-    std::size_t put = 0;
-    while (put < count) {
-        const std::size_t done = output.Write(bytes + put, count - put);
-        if (done == 0) {
-            throw EInOutError(EInOutError::kDiskFull);
-        }
-        put += done;
-    }
-}
-
-}  // namespace
 
 void CopyFileOver(const std::string& source, const std::string& target) {
     CopyFileOver(source, target, std::numeric_limits<std::int64_t>::max());
@@ -37,7 +23,7 @@ void CopyFileOver(const std::string& source, const std::string& target, std::int
             if (got == 0) {
                 break;
             }
-            WriteAllOf(output, buffer.data(), got);
+            output.WriteAll(buffer.data(), got);
             left -= static_cast<std::int64_t>(got);
         }
     });
@@ -47,7 +33,7 @@ void CopyFileOver(const std::string& source, const std::string& target, std::int
 void WriteFileOver(std::string_view bytes, const std::string& target,
                    const std::string& permissionsOf) {
     ReplaceTarget(target, permissionsOf,
-                  [bytes](File& output) { WriteAllOf(output, bytes.data(), bytes.size()); });
+                  [bytes](File& output) { output.WriteAll(bytes.data(), bytes.size()); });
 }
 
 }  // namespace os

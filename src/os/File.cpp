@@ -1,5 +1,5 @@
-// Ownership of an open file, the same on every system; closing is each system's own (Release).
-// Also the mutation hook, shared by both implementations.
+// Ownership of an open file and its whole writes, the same on every system; closing is each
+// system's own (Release). Also the mutation hook, shared by both implementations.
 
 #include <mutex>
 
@@ -43,6 +43,29 @@ File& File::operator=(File&& other) noexcept {
 File::~File() {
     if (IsOpen()) {
         Release(handle_);
+    }
+}
+
+void File::WriteAll(const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    for (std::size_t put = 0; put < count;) {
+        const std::size_t done = Write(bytes + put, count - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
+    }
+}
+
+void File::WriteAllAt(std::int64_t offset, const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    for (std::size_t put = 0; put < count;) {
+        const std::size_t done =
+            WriteAt(offset + static_cast<std::int64_t>(put), bytes + put, count - put);
+        if (done == 0) {
+            throw EInOutError(EInOutError::kDiskFull);
+        }
+        put += done;
     }
 }
 

@@ -12,13 +12,7 @@
 //
 // Only functions that Windows XP has.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include "FolderLock.h"
 #include "Os.h"

@@ -2,12 +2,14 @@
 
 // The installer's only window onto the operating system: files, paths, copying and volumes.
 //
-// Implemented once per OS family (OsPosix.cpp, OsWin32.cpp); the CMake source list picks one.
+// Implemented once per OS family (File*, Paths*, Volumes*, Program*, Memory*: Posix and Win32);
+// the CMake source list picks one. What is the same on every system is written once beside them.
 // Nothing here exposes an OS header or type. Every failure is raised as EInOutError, with the
 // system's error translated to the installer's numbering (see InOutError.h).
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +60,11 @@ public:
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
     std::size_t WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
 
+    // All `count` bytes, at the file position or at `offset`, in as many calls as the system
+    // needs; raises "Disk full" when it writes none of what is left.
+    void WriteAll(const void* buffer, std::size_t count);
+    void WriteAllAt(std::int64_t offset, const void* buffer, std::size_t count);
+
     // Pushes what was written to stable storage.
     void Flush();
 
@@ -81,6 +88,21 @@ private:
 
 // The path separator of this system ('\\' or '/').
 char PathSeparator();
+
+// `folder` ending in a separator: kept when it ends in '/' or the system's own, else the system's
+// added. An empty folder (the current one) stays empty.
+std::string WithSeparator(std::string folder);
+
+// The whole file, as large as it was when opened (less when it shrinks meanwhile).
+std::string ReadWholeFile(const std::string& path);
+
+// Writes `bytes` as the file `name` in `folder` (ending in a separator) durably: a temporary file
+// beside it, flushed, renamed over the target, the folder flushed. On failure the temporary file
+// is removed and the target is as it was.
+void WriteFileDurably(const std::string& folder, const std::string& name, std::string_view bytes);
+// The same with the bytes written to the temporary file by `write`.
+void WriteFileDurably(const std::string& folder, const std::string& name,
+                      const std::function<void(File&)>& write);
 
 // `folder` (ending in a separator) followed by `relative`, each of whose names is matched without
 // regard to case where the exact name is missing and exactly one entry differs only in case.
@@ -112,6 +134,8 @@ bool IsLink(const std::string& path);
 
 // Creates the folder `path` in an existing folder; an existing folder is left as it is.
 void CreateFolder(const std::string& path);
+// The same, creating the folders that lead to it first where they are missing.
+void CreateFolders(const std::string& path);
 
 // Removes the empty folder `path`.
 void RemoveFolder(const std::string& path);

@@ -2,27 +2,17 @@
 // GUI subsystem, so it starts without a console; and Windows keeps the file of a running
 // program from being removed.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 // After windows.h.
 #include <io.h>
 
 #include <cstdio>
 
 #include "Os.h"
+#include "Win32Error.h"
 
 namespace os {
 namespace {
-
-// The error of the failed `call`; with `code`, the table's code for it, when it left no number.
-EInOutError LastError(const char* call, int code) {
-    return ErrorOfFailedCall(call, static_cast<int>(::GetLastError()), code);
-}
 
 bool IsUsable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&

@@ -1,6 +1,6 @@
 #pragma once
 
-// Inside the Windows part of the OS layer only (OsWin32.cpp defines it).
+// Inside the Windows part of the OS layer only (PathsWin32.cpp defines it).
 
 #include <string>
 

@@ -117,6 +117,61 @@ TEST(OsPosixTest, ReserveRefusesANegativeOffset) {
     EXPECT_THROW(file.Reserve(-1, 4), EInOutError);
 }
 
+// `bytes` at the start of a new file, at the file position or at an offset.
+void WriteWhole(os::File& file, bool positioned, const std::string& bytes) {
+    if (positioned) {
+        file.WriteAllAt(0, bytes.data(), bytes.size());
+    } else {
+        file.WriteAll(bytes.data(), bytes.size());
+    }
+}
+
+TEST(OsPosixTest, WholeWritesToAFullDeviceAreDiskFull) {
+    os::File full = os::File::Open("/dev/full", os::File::Access::Update);
+    const std::string bytes(100, 'x');
+    for (const bool positioned : {false, true}) {
+        try {
+            WriteWhole(full, positioned, bytes);
+            ADD_FAILURE() << "wrote to a full disk";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
+            EXPECT_EQ(error.Message(), "Disk full");
+        }
+    }
+}
+
+// A disk that fills up during a whole write: what fits is written, the rest is refused as
+// "Disk full" rather than dropped without a word.
+TEST(OsPosixTest, WholeWritesThatOutgrowTheDiskWriteWhatFitsAndAreDiskFull) {
+    TempFolder folder;
+    const std::filesystem::path disk = folder.Path() / "disk";
+    std::filesystem::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=65536") != 0) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    std::string bytes(256 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i % 253);
+    }
+    for (const bool positioned : {false, true}) {
+        const std::string path = (disk / "out.dat").string();
+        os::File file = os::File::Open(path, os::File::Access::Replace);
+        try {
+            WriteWhole(file, positioned, bytes);
+            ADD_FAILURE() << "wrote more than the disk holds";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kDiskFull);
+        }
+        const std::int64_t written = file.Size();
+        file.Close();
+        EXPECT_GT(written, 0);
+        EXPECT_LT(written, static_cast<std::int64_t>(bytes.size()));
+        EXPECT_TRUE(os::ReadWholeFile(path) == bytes.substr(0, static_cast<std::size_t>(written)));
+        os::RemoveFile(path);
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
 // A reservation the disk cannot hold raises "Disk full" and gives back what it got, so that
 // the writes that follow find the disk as full as it was.
 TEST(OsPosixTest, ReserveOnAFullDiskIsDiskFullAndTakesNothing) {

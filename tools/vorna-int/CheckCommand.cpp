@@ -6,6 +6,7 @@
 #include "DryRun.h"
 #include "FileOverlay.h"
 #include "IntFiles.h"
+#include "Os.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         }
         try {
             if (file.action == install::Action::Copy) {
-                const bool same = ReadWholeFile(scriptPath) == ReadWholeFile(gamePath);
+                const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
                 out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
                 continue;
             }

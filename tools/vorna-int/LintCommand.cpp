@@ -6,6 +6,7 @@
 #include "CzechCount.h"
 #include "FileOverlay.h"
 #include "IntFiles.h"
+#include "Os.h"
 #include "PatchScript.h"
 
 namespace {
@@ -158,7 +159,7 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
         }
         try {
             if (file.action != install::Action::Copy) {
-                const std::string bytes = ReadWholeFile(path);
+                const std::string bytes = os::ReadWholeFile(path);
                 LintRawBytes(bytes, findings);
                 const ScriptSource source = ScriptSource::InMemory(bytes);
                 std::optional<std::int32_t> expectedSize;

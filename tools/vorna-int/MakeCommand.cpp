@@ -1,12 +1,11 @@
 #include <algorithm>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 #include <vector>
 
 #include "Commands.h"
 #include "CzechCount.h"
 #include "IntFiles.h"
+#include "Os.h"
 #include "PatchScript.h"
 #include "ScriptMaker.h"
 
@@ -27,7 +26,7 @@ struct MadeFile {
 std::string WhyNotRoundTrip(const MadeFile& made) {
     std::string file = made.original;
     if (made.file->action == install::Action::Copy) {
-        const std::string copy = ReadWholeFile(made.temporaryPath);
+        const std::string copy = os::ReadWholeFile(made.temporaryPath);
         return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
     std::optional<std::int32_t> expectedSize;
@@ -89,19 +88,12 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
 void RemoveTemporaries(const std::vector<MadeFile>& made) {
     for (const MadeFile& file : made) {
         if (!file.temporaryPath.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(std::filesystem::path(file.temporaryPath), ignored);
+            try {
+                os::RemoveFile(file.temporaryPath);
+            } catch (const EInOutError&) {
+                // The failure that matters has been reported.
+            }
         }
-    }
-}
-
-// Puts `from` in the place of `to`. Windows refuses to rename over an existing file.
-void ReplaceWith(const std::string& from, const std::string& to) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to), error);
-    if (error) {
-        std::filesystem::remove(std::filesystem::path(to));
-        std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to));
     }
 }
 
@@ -117,14 +109,14 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         std::string reading;
         try {
             reading = PathIn(translatedDir, file.gameFile);
-            one.translated = ReadWholeFile(reading);
+            one.translated = os::ReadWholeFile(reading);
             if (file.action == install::Action::Copy) {
                 one.script = one.translated;
                 made.push_back(std::move(one));
                 continue;
             }
             reading = PathIn(originalDir, file.gameFile);
-            one.original = ReadWholeFile(reading);
+            one.original = os::ReadWholeFile(reading);
         } catch (const EInOutError& error) {
             err << "vorna-int make: " << reading << ": " << error.Message()
                 << "; nic nebylo zapsano\n";
@@ -157,7 +149,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     // Written under temporary names and read back by the installer's reader before any of them
     // takes the place of a script.
     try {
-        std::filesystem::create_directories(std::filesystem::path(intDir));
+        os::CreateFolders(intDir);
         for (MadeFile& one : made) {
             one.finalPath = PathIn(intDir, one.file->script);
             one.temporaryPath = one.finalPath + ".new";
@@ -173,14 +165,10 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             }
         }
         for (const MadeFile& one : made) {
-            ReplaceWith(one.temporaryPath, one.finalPath);
+            os::RenameOver(one.temporaryPath, one.finalPath);
         }
     } catch (const EInOutError& error) {
         err << "vorna-int make: " << intDir << ": " << error.Message() << "; nic nebylo zapsano\n";
-        RemoveTemporaries(made);
-        return kExitFindings;
-    } catch (const std::filesystem::filesystem_error& error) {
-        err << "vorna-int make: " << intDir << ": " << error.code().message() << '\n';
         RemoveTemporaries(made);
         return kExitFindings;
     }

@@ -44,12 +44,12 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
                 err << "V adresari int chybi " << step.script << ": " << path << '\n';
                 return kExitFindings;
             }
-            files.push_back({step.script, ReadWholeFile(path)});
+            files.push_back({step.script, os::ReadWholeFile(path)});
         }
         os::File file = os::File::Open(program, os::File::Access::ReadShared);
         const std::optional<install::ProgramLayout> layout = install::LayoutOfProgram(file);
         file.Close();
-        std::string bytes = ReadWholeFile(program);
+        std::string bytes = os::ReadWholeFile(program);
         if (const std::string refusal = RefusalOfProgram(program, bytes, layout);
             !refusal.empty()) {
             err << refusal << '\n';

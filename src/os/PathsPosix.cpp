@@ -1,0 +1,331 @@
+// Paths, folders and their entries on POSIX systems.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+
+#include "Mutation.h"
+#include "Os.h"
+#include "PosixError.h"
+#include "PosixPath.h"
+#include "ReplaceTarget.h"
+
+namespace os {
+namespace {
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name of the single entry of `folder` that equals `name` but for letter case; empty when
+// there is none, or more than one and so no way to tell which the user meant.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return {};
+    }
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != ".." && EqualIgnoringCase(entryName, name)) {
+            found = entryName;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    return matches == 1 ? found : std::string();
+}
+
+// The names of the entries of `folder` whose paths `wanted` takes, sorted by byte value.
+std::vector<std::string> EntriesOf(const std::string& folder,
+                                   const std::function<bool(const std::string& path)>& wanted) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        throw ErrnoError("opendir", EInOutError::kFileNotFound);
+    }
+    const std::string prefix = WithSeparator(folder);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && wanted(prefix + name)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder.clear();
+        name = path;
+    } else {
+        folder = path.substr(0, slash + 1);
+        name = path.substr(slash + 1);
+    }
+}
+
+std::string ResolveLastName(const std::string& path) {
+    if (Exists(path)) {
+        return path;
+    }
+    std::string folder;
+    std::string name;
+    SplitPath(path, folder, name);
+    if (name.empty()) {
+        return path;
+    }
+    const std::string entry = FindEntryIgnoringCase(folder, name);
+    return entry.empty() ? path : folder + entry;
+}
+
+bool IsMarkedReadOnly(const struct stat& info) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+char PathSeparator() {
+    return '/';
+}
+
+std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative) {
+    std::string path = folder;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        const std::string name = relative.substr(start, end - start);
+        const bool last = end == relative.size();
+        if (!name.empty() && !Exists(path + name)) {
+            const std::string entry = FindEntryIgnoringCase(path, name);
+            if (entry.empty()) {
+                return path + relative.substr(start);  // missing: let the caller's open say so
+            }
+            path += entry;
+        } else {
+            path += name;
+        }
+        if (last) {
+            break;
+        }
+        path += '/';
+        start = end + 1;
+    }
+    return path;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(ResolveLastName(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+// The folder part of `path` ("dir/" or "" for a bare name).
+std::string FolderOf(const std::string& path) {
+    std::string folder;
+    std::string name;
+    SplitPath(path, folder, name);
+    return folder;
+}
+
+}  // namespace
+
+void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
+                   const std::function<void(File& output)>& fill) {
+    const std::string resolved = ResolveLastName(target);
+    struct stat info {};
+    mode_t mode = 0644;
+    if (::stat(resolved.c_str(), &info) == 0) {
+        // Root may replace anything: the read-only mark is ours to honour, as File::Open does.
+        if (S_ISDIR(info.st_mode) || IsMarkedReadOnly(info)) {
+            throw EInOutError(EInOutError::kAccessDenied);
+        }
+        mode = info.st_mode & 07777;
+    } else if (!permissionsOf.empty() &&
+               ::stat(ResolveLastName(permissionsOf).c_str(), &info) == 0) {
+        mode = info.st_mode & 0777;
+    }
+    // A temporary file left by an interrupted copy is of no use.
+    const std::string temporary = resolved + ".tmp";
+    ::unlink(temporary.c_str());
+    try {
+        File output = File::Open(temporary, File::Access::Replace);
+        fill(output);
+        output.Flush();
+        output.Close();
+        if (::chmod(temporary.c_str(), mode) != 0) {
+            throw ErrnoError("chmod", EInOutError::kAccessDenied);
+        }
+        RenameOver(temporary, resolved);
+        FlushFolder(FolderOf(resolved));
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+bool FolderExists(const std::string& path) {
+    return IsFolder(path);
+}
+
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+void CreateFolder(const std::string& path) {
+    NoteMutation();
+    if (::mkdir(path.c_str(), 0755) != 0) {
+        const int error = errno;
+        if (error == EEXIST && IsFolder(path)) {
+            return;
+        }
+        throw ErrorOfFailedCall("mkdir", error, EInOutError::kAccessDenied);
+    }
+}
+
+void RemoveFolder(const std::string& path) {
+    NoteMutation();
+    if (::rmdir(path.c_str()) != 0) {
+        throw ErrnoError("rmdir", EInOutError::kAccessDenied);
+    }
+}
+
+bool RemoveFile(const std::string& path) {
+    NoteMutation();
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        throw ErrnoError("unlink", EInOutError::kAccessDenied);
+    }
+    return true;
+}
+
+void RenameOver(const std::string& source, const std::string& target) {
+    NoteMutation();
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        throw ErrnoError("rename", EInOutError::kAccessDenied);
+    }
+}
+
+void FlushFolder(const std::string& folder) {
+    NoteMutation();
+    int fd;
+    do {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throw ErrnoError("open", EInOutError::kFileNotFound);
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder and say so; their renames are as durable as they get.
+    if (result != 0 && error != EINVAL && error != EROFS) {
+        throw ErrorOfFailedCall("fsync", error, EInOutError::kDiskFull);
+    }
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    return EntriesOf(folder, [](const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    });
+}
+
+std::string ExecutablePath() {
+    std::string path(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) {
+            throw ErrnoError("readlink", EInOutError::kFileNotFound);
+        }
+        if (length == 0) {  // no error, and no name either
+            throw EInOutError::WithoutSystemError(EInOutError::kFileNotFound, "readlink");
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        path.resize(path.size() * 2);  // perhaps cut short: try again with more room
+    }
+    return path;
+}
+
+std::string ExecutableFolder() {
+    const std::string path = ExecutablePath();
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
+        return user->pw_dir;
+    }
+    return "/";
+}
+
+std::string CurrentFolder() {
+    std::string path(PATH_MAX, '\0');
+    if (::getcwd(path.data(), path.size()) == nullptr) {
+        throw ErrnoError("getcwd", EInOutError::kFileNotFound);
+    }
+    path.resize(path.find('\0'));
+    return path;
+}
+
+void SetCurrentFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) {
+        throw ErrnoError("chdir", EInOutError::kFileNotFound);
+    }
+}
+
+std::vector<std::string> Subfolders(const std::string& folder) {
+    return EntriesOf(folder, IsFolder);
+}
+
+}  // namespace os

@@ -1,0 +1,26 @@
+#pragma once
+
+// Inside the POSIX part of the OS layer only: what its files and paths share (PathsPosix.cpp
+// defines it).
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace os {
+
+// Whether anything, a dangling link too, is at `path`.
+bool Exists(const std::string& path);
+
+bool IsFolder(const std::string& path);
+
+// Splits "dir/name" into "dir/" and "name"; a bare name has the folder "".
+void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+// `path` itself when it exists, otherwise with its last name matched without regard to case.
+std::string ResolveLastName(const std::string& path);
+
+// Whether nobody may write the file by its mode bits.
+bool IsMarkedReadOnly(const struct stat& info);
+
+}  // namespace os
