@@ -4,11 +4,13 @@
 #include <system_error>
 #include <vector>
 
+#include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
 #include "IntFiles.h"
 #include "PatchScript.h"
 #include "ScriptMaker.h"
+#include "Sha256.h"
 
 namespace {
 
@@ -86,13 +88,26 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
     return file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
-void RemoveTemporaries(const std::vector<MadeFile>& made) {
+void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& listTemporary) {
+    std::vector<std::string> paths{listTemporary};
     for (const MadeFile& file : made) {
-        if (!file.temporaryPath.empty()) {
+        paths.push_back(file.temporaryPath);
+    }
+    for (const std::string& path : paths) {
+        if (!path.empty()) {
             std::error_code ignored;
-            std::filesystem::remove(std::filesystem::path(file.temporaryPath), ignored);
+            std::filesystem::remove(std::filesystem::path(path), ignored);
         }
     }
+}
+
+// kontrola.sha256 of the four files as they are written.
+std::string ChecksumListOf(const std::vector<MadeFile>& made) {
+    std::vector<install::ChecksumLine> lines;
+    for (const MadeFile& one : made) {
+        lines.push_back({install::Sha256HexOf(one.script), one.file->script});
+    }
+    return install::FormatChecksumList(lines);
 }
 
 // Puts `from` in the place of `to`. Windows refuses to rename over an existing file.
@@ -155,7 +170,10 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     }
 
     // Written under temporary names and read back by the installer's reader before any of them
-    // takes the place of a script.
+    // takes the place of a script. The list of checksums goes last: until then an old list
+    // stays, and the installer refuses the folder rather than read a mix of two makes.
+    const std::string list = ChecksumListOf(made);
+    std::string listTemporary;
     try {
         std::filesystem::create_directories(std::filesystem::path(intDir));
         for (MadeFile& one : made) {
@@ -163,25 +181,29 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             one.temporaryPath = one.finalPath + ".new";
             WriteWholeFile(one.temporaryPath, one.script);
         }
+        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        listTemporary = listPath + ".new";
+        WriteWholeFile(listTemporary, list);
         for (const MadeFile& one : made) {
             const std::string why = WhyNotRoundTrip(one);
             if (!why.empty()) {
                 err << "vorna-int make: " << one.file->script
                     << " se necte zpet tak, jak byl vytvoren: " << why << "; nic nebylo zapsano\n";
-                RemoveTemporaries(made);
+                RemoveTemporaries(made, listTemporary);
                 return kExitFindings;
             }
         }
         for (const MadeFile& one : made) {
             ReplaceWith(one.temporaryPath, one.finalPath);
         }
+        ReplaceWith(listTemporary, listPath);
     } catch (const EInOutError& error) {
         err << "vorna-int make: " << intDir << ": " << error.Message() << "; nic nebylo zapsano\n";
-        RemoveTemporaries(made);
+        RemoveTemporaries(made, listTemporary);
         return kExitFindings;
     } catch (const std::filesystem::filesystem_error& error) {
         err << "vorna-int make: " << intDir << ": " << error.code().message() << '\n';
-        RemoveTemporaries(made);
+        RemoveTemporaries(made, listTemporary);
         return kExitFindings;
     }
     for (const MadeFile& one : made) {
@@ -193,5 +215,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         }
         out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
     }
+    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << made.size()
+        << " souboru\n";
     return kExitOk;
 }
