@@ -46,6 +46,11 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$dist" "$stage/windows/int" "$stage/linux/int"
 cp "$int_folder"/{vorna.int,vornam.int,qorgen.int,sound.int} "$stage/windows/int/"
 cp "$int_folder"/{vorna.int,vornam.int,qorgen.int,sound.int} "$stage/linux/int/"
+# The list of checksums vorna-int make writes goes with its files: the installer checks them.
+if [ -f "$int_folder/kontrola.sha256" ]; then
+    cp "$int_folder/kontrola.sha256" "$stage/windows/int/"
+    cp "$int_folder/kontrola.sha256" "$stage/linux/int/"
+fi
 cp "$windows_build/bin/instalator.exe" "$windows_build/bin/vorna-int.exe" "$stage/windows/"
 cp "$linux_build/bin/instalator" "$linux_build/bin/vorna-int" "$linux_build/bin/instalator.png" "$stage/linux/"
 cp src/app/resources/instalator.desktop src/app/resources/pridat-do-nabidky.sh "$stage/linux/"
