@@ -48,6 +48,17 @@ TEST(ChecksumListCommands, MakeListsTheFourFilesItWrote) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "int" / "kontrola.sha256.new"));
 }
 
+TEST(ChecksumListCommands, MakeListsAnOlderScriptByTheNameItKeeps) {
+    TempFolder folder;
+    folder.Write("int/VORNA.INT", "starsi preklad");
+    Make(folder);
+    const std::string list = folder.Read("int/kontrola.sha256");
+    EXPECT_EQ(list.substr(0, list.find('\n')),
+              install::Sha256HexOf(folder.Read("int/VORNA.INT")) + "  VORNA.INT")
+        << list;
+    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+}
+
 struct Outputs {
     int status;
     std::string out;

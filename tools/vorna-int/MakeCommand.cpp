@@ -101,11 +101,13 @@ void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& lis
     }
 }
 
-// kontrola.sha256 of the four files as they are written.
+// kontrola.sha256 of the four files as they are written, by the names they have in the folder
+// (an older "VORNA.INT" keeps its name), so that sha256sum -c finds them on any system.
 std::string ChecksumListOf(const std::vector<MadeFile>& made) {
     std::vector<install::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        lines.push_back({install::Sha256HexOf(one.script), one.file->script});
+        lines.push_back({install::Sha256HexOf(one.script),
+                         std::filesystem::path(one.finalPath).filename().string()});
     }
     return install::FormatChecksumList(lines);
 }
@@ -172,7 +174,6 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     // Written under temporary names and read back by the installer's reader before any of them
     // takes the place of a script. The list of checksums goes last: until then an old list
     // stays, and the installer refuses the folder rather than read a mix of two makes.
-    const std::string list = ChecksumListOf(made);
     std::string listTemporary;
     try {
         std::filesystem::create_directories(std::filesystem::path(intDir));
@@ -183,7 +184,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         }
         const std::string listPath = PathIn(intDir, install::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, list);
+        WriteWholeFile(listTemporary, ChecksumListOf(made));
         for (const MadeFile& one : made) {
             const std::string why = WhyNotRoundTrip(one);
             if (!why.empty()) {
