@@ -53,7 +53,7 @@ TEST(ChecksumList, ReadsWhatSha256sumWritesAndRefusesAnythingElse) {
         {"a tab", kHashB + "\tvorna.int\n", 1, nullptr},
         {"63 digits", kHashB.substr(1) + "  vorna.int\n", 1, nullptr},
         {"65 digits", kHashB + "0  vorna.int\n", 1, nullptr},
-        {"a digit that is no hex digit", "g" + kHashB.substr(1) + "  vorna.int\n", 1, nullptr},
+        {"a digit that is no hex digit", std::string(63, 'a') + "g  vorna.int\n", 1, nullptr},
         {"no name", kHashB + "  \n", 1, nullptr},
         {"an empty line between", kHashB + "  vorna.int\n\n" + kHashA + "  sound.int\n", 2,
          nullptr},
