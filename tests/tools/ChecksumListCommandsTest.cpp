@@ -48,13 +48,23 @@ TEST(ChecksumListCommands, MakeListsTheFourFilesItWrote) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "int" / "kontrola.sha256.new"));
 }
 
-TEST(ChecksumListCommands, MakeListsAnOlderScriptByTheNameItKeeps) {
+// The name the folder holds after make: "VORNA.INT" where names keep their case on a rename
+// over them (Linux), the new "vorna.int" where the old file goes first (Windows).
+TEST(ChecksumListCommands, MakeListsEachScriptByTheNameItHasInTheFolder) {
     TempFolder folder;
     folder.Write("int/VORNA.INT", "starsi preklad");
     Make(folder);
+    std::string held;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "int")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "VORNA.INT" || name == "vorna.int") {
+            EXPECT_TRUE(held.empty()) << "two of them: " << held << ", " << name;
+            held = name;
+        }
+    }
     const std::string list = folder.Read("int/kontrola.sha256");
     EXPECT_EQ(list.substr(0, list.find('\n')),
-              install::Sha256HexOf(folder.Read("int/VORNA.INT")) + "  VORNA.INT")
+              install::Sha256HexOf(folder.Read("int/" + held)) + "  " + held)
         << list;
     EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
 }
