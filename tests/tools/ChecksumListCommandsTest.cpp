@@ -48,8 +48,8 @@ TEST(ChecksumListCommands, MakeListsTheFourFilesItWrote) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "int" / "kontrola.sha256.new"));
 }
 
-// The name the folder holds after make: "VORNA.INT" where names keep their case on a rename
-// over them (Linux), the new "vorna.int" where the old file goes first (Windows).
+// An older "VORNA.INT": the list names the file as the folder holds it after make, in whatever
+// case the system's rename over it leaves.
 TEST(ChecksumListCommands, MakeListsEachScriptByTheNameItHasInTheFolder) {
     TempFolder folder;
     folder.Write("int/VORNA.INT", "starsi preklad");

@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "CzechCount.h"
 #include "IntFiles.h"
+#include "Os.h"
 #include "PatchScript.h"
 #include "ScriptMaker.h"
 #include "Sha256.h"
@@ -101,13 +102,31 @@ void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& lis
     }
 }
 
-// kontrola.sha256 of the four files as they are written, by the names they have in the folder
-// (an older "VORNA.INT" keeps its name), so that sha256sum -c finds them on any system.
-std::string ChecksumListOf(const std::vector<MadeFile>& made) {
+// The name `script` has in a folder holding `names`: an older "VORNA.INT" keeps its name when
+// make writes over it, on either system.
+std::string NameIn(const std::vector<std::string>& names, const std::string& script) {
+    if (std::find(names.begin(), names.end(), script) != names.end()) {
+        return script;
+    }
+    const auto lower = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        return name;
+    };
+    const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+        return lower(name) == lower(script);
+    });
+    return found != names.end() ? *found : script;
+}
+
+// kontrola.sha256 of the four files as they are written, by the names they will have in the
+// folder holding `names`, so that sha256sum -c finds them on any system.
+std::string ChecksumListOf(const std::vector<MadeFile>& made,
+                           const std::vector<std::string>& names) {
     std::vector<install::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        lines.push_back({install::Sha256HexOf(one.script),
-                         std::filesystem::path(one.finalPath).filename().string()});
+        lines.push_back({install::Sha256HexOf(one.script), NameIn(names, one.file->script)});
     }
     return install::FormatChecksumList(lines);
 }
@@ -177,6 +196,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     std::string listTemporary;
     try {
         std::filesystem::create_directories(std::filesystem::path(intDir));
+        const std::vector<std::string> names = os::FilesIn(intDir.empty() ? "." : intDir);
         for (MadeFile& one : made) {
             one.finalPath = PathIn(intDir, one.file->script);
             one.temporaryPath = one.finalPath + ".new";
@@ -184,7 +204,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         }
         const std::string listPath = PathIn(intDir, install::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, ChecksumListOf(made));
+        WriteWholeFile(listTemporary, ChecksumListOf(made, names));
         for (const MadeFile& one : made) {
             const std::string why = WhyNotRoundTrip(one);
             if (!why.empty()) {
