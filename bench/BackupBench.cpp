@@ -6,6 +6,7 @@
 //
 //   backup_bench [--work DIR] [--reps N] [--only realistic|large]
 //   backup_bench --hash-speed            (the backup's hash over 256 MiB in memory)
+//   backup_bench --sha256-speed          (the int folder's SHA-256 over 256 MiB in memory)
 //
 // The game folder of a workload: vorna.dat of the workload's size with its block script,
 // vornam.exe of the same size with its guarded script (a fifth of the records not matching),
@@ -29,6 +30,7 @@
 #include "GuardedPatch.h"
 #include "Installer.h"
 #include "Os.h"
+#include "Sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -326,9 +328,30 @@ int HashSpeed() {
     return 0;
 }
 
+int Sha256Speed() {
+    std::string bytes(std::size_t{256} << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = OriginalByte(static_cast<std::int64_t>(i));
+    }
+    std::vector<double> times;
+    std::string digest;
+    for (int r = 0; r < 5; ++r) {
+        const auto start = Clock::now();
+        digest = install::Sha256HexOf(bytes);
+        times.push_back(Seconds(Clock::now() - start));
+    }
+    std::printf("SHA-256 of 256 MiB in memory: %.4f s (median of 5) = %.3f GB/s [%s]\n",
+                Median(times), static_cast<double>(bytes.size()) / Median(times) / 1e9,
+                digest.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--hash-speed") {
         return HashSpeed();
+    }
+    if (argc == 2 && std::string(argv[1]) == "--sha256-speed") {
+        return Sha256Speed();
     }
     std::string work = "build-bench/work-backup";
     std::string only;

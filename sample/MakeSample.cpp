@@ -1,8 +1,8 @@
-// Writes a made-up sample for trying the installer: an "int" folder with the three patch scripts
-// and the replacement sound file, a game folder holding the four files they change, and the same
-// four files as the installation must leave them. Optionally also a newer "int" folder, as a
-// translator's next version would be (other texts, records added and dropped, a block made
-// shorter), and the four files as it leaves the original game.
+// Writes a made-up sample for trying the installer: an "int" folder with the three patch scripts,
+// the replacement sound file and their kontrola.sha256, a game folder holding the four files they
+// change, and the same four files as the installation must leave them. Optionally also a newer
+// "int" folder, as a translator's next version would be (other texts, records added and dropped, a
+// block made shorter), and the four files as it leaves the original game.
 //
 // usage: vorna_make_sample <int folder> <game folder> <expected folder>
 //                          [<newer int folder> <newer expected folder>]
@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "ChecksumList.h"
 #include "PatchScript.h"
+#include "Sha256.h"
 
 namespace {
 
@@ -120,6 +122,19 @@ void Write(const std::filesystem::path& path, const Bytes& bytes) {
     }
 }
 
+// The four files of an int folder and its kontrola.sha256, as vorna-int make writes them.
+void WriteIntFolder(const std::filesystem::path& folder, const Bytes& vornaInt,
+                    const Bytes& vornamInt, const Bytes& qorgenInt, const Bytes& soundInt) {
+    std::vector<install::ChecksumLine> lines;
+    for (const auto& [name, bytes] :
+         {std::pair{"vorna.int", &vornaInt}, std::pair{"vornam.int", &vornamInt},
+          std::pair{"qorgen.int", &qorgenInt}, std::pair{"sound.int", &soundInt}}) {
+        Write(folder / name, *bytes);
+        lines.push_back({install::Sha256HexOf(*bytes), name});
+    }
+    Write(folder / install::kChecksumListName, install::FormatChecksumList(lines));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,10 +180,9 @@ int main(int argc, char** argv) {
         const Bytes soundInt = Filler(4).Make(1500);
         const Bytes soundLtx = Filler(5).Make(4000);
 
-        Write(intFolder / "vorna.int", BlockScriptText(vornaDat.size(), blocks));
-        Write(intFolder / "vornam.int", GuardedScriptText(vornamExe.size(), vornamRecords));
-        Write(intFolder / "qorgen.int", GuardedScriptText(qorgenDat.size(), qorgenRecords));
-        Write(intFolder / "sound.int", soundInt);
+        WriteIntFolder(intFolder, BlockScriptText(vornaDat.size(), blocks),
+                       GuardedScriptText(vornamExe.size(), vornamRecords),
+                       GuardedScriptText(qorgenDat.size(), qorgenRecords), soundInt);
 
         Write(gameFolder / "vorna.dat", vornaDat);
         Write(gameFolder / "vornam.exe", vornamExe);
@@ -202,12 +216,9 @@ int main(int argc, char** argv) {
             newerQorgenRecords.push_back(Expecting(qorgenDat, 2500, "Sbohem, poutniku."));
             const Bytes newerSoundInt = Filler(6).Make(1700);
 
-            Write(newerIntFolder / "vorna.int", BlockScriptText(vornaDat.size(), newerBlocks));
-            Write(newerIntFolder / "vornam.int",
-                  GuardedScriptText(vornamExe.size(), newerVornamRecords));
-            Write(newerIntFolder / "qorgen.int",
-                  GuardedScriptText(qorgenDat.size(), newerQorgenRecords));
-            Write(newerIntFolder / "sound.int", newerSoundInt);
+            WriteIntFolder(newerIntFolder, BlockScriptText(vornaDat.size(), newerBlocks),
+                           GuardedScriptText(vornamExe.size(), newerVornamRecords),
+                           GuardedScriptText(qorgenDat.size(), newerQorgenRecords), newerSoundInt);
 
             Write(newerExpectedFolder / "vorna.dat", AppliedBlocks(vornaDat, newerBlocks));
             Write(newerExpectedFolder / "vornam.exe",

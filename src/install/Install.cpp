@@ -9,6 +9,7 @@
 
 #include "Backup.h"
 #include "BlockPatch.h"
+#include "ChecksumList.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
@@ -75,19 +76,30 @@ void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& 
 }  // namespace
 
 Folders FoldersOfThisProgram(const std::string& gameFolder) {
+    return FoldersOfProgram(gameFolder, os::ExecutablePath());
+}
+
+Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath) {
     Folders folders;
     folders.game = gameFolder;
-    folders.program = os::ExecutablePath();
+    folders.program = programPath;
     if (std::optional<Payload> payload = ReadProgramPayload(folders.program)) {
         // An int folder beside it (an older one left in the downloads) is not looked at.
         folders.payload = std::make_shared<const Payload>(std::move(*payload));
         return folders;
     }
-    const std::string scripts = os::ResolveIgnoringCase(os::ExecutableFolder(), "int");
+    const std::size_t separator = programPath.find_last_of(std::string("/") + os::PathSeparator());
+    const std::string programFolder =
+        separator == std::string::npos ? std::string() : programPath.substr(0, separator + 1);
+    const std::string scripts = os::ResolveIgnoringCase(programFolder, "int");
     if (!os::FolderExists(scripts)) {
         throw EInOutError(EInOutError::kMissingScripts);
     }
     folders.scripts = scripts + os::PathSeparator();
+    const ListVerdict verdict = CheckScriptsFolder(folders.scripts).verdict;
+    if (verdict == ListVerdict::DoesNotFit || verdict == ListVerdict::Unreadable) {
+        throw EInOutError(EInOutError::kDamagedInstaller);
+    }
     return folders;
 }
 

@@ -44,8 +44,11 @@ struct Folders {
 // case); and the program itself, which the installation leaves in the backup folder as the
 // uninstaller. Checks the translation first, reading nothing else and changing nothing: raises
 // kDamagedInstaller when the program's payload, or the int folder's checksums, do not fit their
-// bytes, and kMissingScripts when there is neither a payload nor an int folder.
+// bytes, and kMissingScripts when there is neither a payload nor an int folder. An int folder
+// without kontrola.sha256 is taken as it is (ChecksumList.h).
 Folders FoldersOfThisProgram(const std::string& gameFolder);
+// The same for the program at `programPath`, with its int folder beside it.
+Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath);
 
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
 bool IsGameFolder(const std::string& gameFolder);

@@ -55,6 +55,8 @@ make_int() {
     local from=$1 to=$2 f script size
     mkdir -p "$to"
     cp "$from"/* "$to/"
+    # The scripts' sizes are edited below: the sample's list of checksums no longer fits them.
+    rm -f "$to/kontrola.sha256"
     for f in "${kPatched[@]}"; do
         script=${f%.*}.int
         size=$(($(stat -c %s "$sample_game/$f") + $(tail_of "$f")))

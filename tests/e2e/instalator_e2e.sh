@@ -8,7 +8,8 @@
 #
 # With vorna-int, the program is the one file that `vorna-int pack` makes of the two, started alone
 # beside an int folder of something else, which it must not read; and first a copy of it cut by
-# its last byte must stop at Start with an error box, before the note, changing nothing.
+# its last byte must stop at Start with an error box, before the note, changing nothing. Without
+# it, first the program beside an int folder whose script does not fit its kontrola.sha256 must.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -97,11 +98,10 @@ wait_gone() {
 
 notice_title='^Instalator cestiny do Tessmir:Vorna$'
 
-if [ -n "$vorna_int" ]; then
-    size=$(stat -c %s "$work/program/instalator")
-    head -c $((size - 1)) "$work/program/instalator" >"$work/program/damaged"
-    chmod +x "$work/program/damaged"
-    start_program "$work/program/damaged"
+# PROGRAM, a damaged installer, stops at Start with one box (its error), before the note, and
+# changes nothing.
+expect_one_error_box() {
+    start_program "$1"
     main=$(wait_window '^Instalace')
     press "$main" space
     box=$(wait_window "$notice_title")
@@ -110,12 +110,26 @@ if [ -n "$vorna_int" ]; then
     # Had the note been the box, the run would go on now: nothing may change, no box follow.
     sleep 2
     if timeout 5 xdotool search --onlyvisible --name "$notice_title" >/dev/null 2>&1; then
-        fail "a second box followed the damaged program's error"
+        fail "a second box followed the damaged program's error ($2)"
     fi
-    diff -r "$game" "$sample_game" >/dev/null || fail "the damaged program changed the game"
+    diff -r "$game" "$sample_game" >/dev/null || fail "the damaged program changed the game ($2)"
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
-    echo "ok: a program cut by a byte stopped at Start with one box, nothing changed"
+    echo "ok: $2 stopped at Start with one box, nothing changed"
+}
+
+if [ -n "$vorna_int" ]; then
+    size=$(stat -c %s "$work/program/instalator")
+    head -c $((size - 1)) "$work/program/instalator" >"$work/program/damaged"
+    chmod +x "$work/program/damaged"
+    expect_one_error_box "$work/program/damaged" "a program cut by a byte"
+else
+    # Beside an int folder whose script no longer fits its kontrola.sha256.
+    mkdir "$work/changed-int"
+    cp "$program" "$work/changed-int/instalator"
+    cp -r "$int_folder" "$work/changed-int/int"
+    printf 'X' | dd of="$work/changed-int/int/vornam.int" bs=1 seek=20 conv=notrunc status=none
+    expect_one_error_box "$work/changed-int/instalator" "an int folder that does not fit its list"
 fi
 
 start_program "$work/program/instalator"

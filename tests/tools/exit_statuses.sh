@@ -78,6 +78,32 @@ fi
 expect 1 make "$work/original" "$work/missing" "$work/int2"
 [ -e "$work/int2" ] && { echo "FAIL: a refused make created its folder"; failures=$((failures + 1)); }
 
+# make writes the list of checksums that sha256sum itself accepts, in the int folder.
+if ! (cd "$work/int" && sha256sum --check --strict --quiet kontrola.sha256) >"$work/out" 2>&1; then
+    echo "FAIL: sha256sum -c refuses the list make wrote"
+    cat "$work/out"
+    failures=$((failures + 1))
+fi
+# A script edited by hand after make: check and lint name it, pack refuses the folder.
+cp "$work/int/vornam.int" "$work/vornam.int.made"
+printf '
+' >>"$work/int/vornam.int"
+expect 1 check "$work/int" "$work/original"
+says "kontrola.sha256 nesedi k souborum: vornam.int (jiny obsah); instalator by se ohlasil jako poskozeny. Spustte znovu vorna-int make, nebo seznam smazte."
+expect 1 lint "$work/int"
+says "kontrola.sha256: chyba: kontrola.sha256 nesedi k souborum: vornam.int (jiny obsah)"
+# A list that is no list: unreadable, with its line.
+cp "$work/vornam.int.made" "$work/int/vornam.int"
+expect 0 lint "$work/int"
+printf 'Kontrolni soucty\n' >>"$work/int/kontrola.sha256"
+expect 1 lint "$work/int"
+says "kontrola.sha256 nelze precist (radek 5: radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru)"
+# Without the list the folder is fine; the hand edits below go without it.
+rm "$work/int/kontrola.sha256"
+printf '\r\n' >>"$work/int/vornam.int"
+expect 0 lint "$work/int"
+expect 0 check "$work/int" "$work/original"
+
 # Lint: an error fails, a warning does not.
 printf '10\r\n12x\r\n' >"$work/int/qorgen.int"
 expect 1 lint "$work/int"

@@ -474,6 +474,28 @@ TEST_F(UiTest, AnotherRunInTheFolderStopsStartInTheErrorBoxAndChangesNothing) {
     EXPECT_FALSE(fs::exists(game_ / install::BackupFolderName()));
 }
 
+TEST_F(UiTest, AnIntFolderThatDoesNotFitItsListStopsStartBeforeTheNoteAndChangesNothing) {
+    {
+        std::fstream script(programFolder_ / "int" / "qorgen.int",
+                            std::ios::in | std::ios::out | std::ios::binary);
+        script.seekp(5);
+        script.put('X');
+    }
+
+    const auto seen = ClickStart({{Qt::Key_Return}});
+
+    ASSERT_EQ(seen.size(), 1u) << "the error box and no note";
+    EXPECT_EQ(seen[0].kind, ShownModal::Kind::ErrorBox);
+    EXPECT_EQ(seen[0].title, kTitle);
+    EXPECT_EQ(seen[0].text,
+              "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.");
+    EXPECT_TRUE(Form1->Button5->Enabled());
+    for (const char* name : kGameFiles) {
+        ExpectGameFile(name, VORNA_SAMPLE_GAME);
+    }
+    EXPECT_FALSE(fs::exists(game_ / install::BackupFolderName()));
+}
+
 struct CopyFailure {
     const char* what;
     void (*prepare)(const fs::path& scripts, const fs::path& game);
@@ -483,7 +505,11 @@ struct CopyFailure {
 TEST_F(UiTest, AFailedCopyOfTheSoundFileIsReportedAndTheRunIsNotDone) {
     const CopyFailure kCases[] = {
         {"missing int/sound.int",
-         [](const fs::path& scripts, const fs::path&) { fs::remove(scripts / "sound.int"); },
+         [](const fs::path& scripts, const fs::path&) {
+             // Without its list: a list would stop the run before the note.
+             fs::remove(scripts / "kontrola.sha256");
+             fs::remove(scripts / "sound.int");
+         },
          "File not found."},
         {"read-only sound.ltx",
          [](const fs::path&, const fs::path& game) {

@@ -1,6 +1,8 @@
 #include <array>
 #include <ostream>
 
+#include "ChecksumList.h"
+#include "ChecksumListReport.h"
 #include "Commands.h"
 #include "CzechCount.h"
 #include "DryRun.h"
@@ -143,6 +145,11 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             out << "  " << error.Message() << '\n';
             allCarried = false;
         }
+    }
+    if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
+        out << install::kChecksumListName << "\n  " << problem << '\n';
+        err << "vorna-int check: " << problem << '\n';
+        allCarried = false;
     }
     return allCarried ? kExitOk : kExitFindings;
 }

@@ -2,6 +2,8 @@
 #include <ostream>
 #include <vector>
 
+#include "ChecksumList.h"
+#include "ChecksumListReport.h"
 #include "Commands.h"
 #include "CzechCount.h"
 #include "FileOverlay.h"
@@ -189,5 +191,14 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
         }
         errors += findings.Errors();
     }
+    Findings findings(install::kChecksumListName, out);
+    const ChecksumListReport list = ReportChecksumList(intDir);
+    if (!list.problem.empty()) {
+        findings.Error(0, list.problem);
+    }
+    for (const std::string& name : list.unchecked) {
+        findings.Warning(0, name + " neni soubor instalatoru: instalator ho nekontroluje");
+    }
+    errors += findings.Errors();
     return errors == 0 ? kExitOk : kExitFindings;
 }

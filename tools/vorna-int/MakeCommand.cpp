@@ -2,12 +2,14 @@
 #include <ostream>
 #include <vector>
 
+#include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
 #include "IntFiles.h"
 #include "Os.h"
 #include "PatchScript.h"
 #include "ScriptMaker.h"
+#include "Sha256.h"
 
 namespace {
 
@@ -85,16 +87,49 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
     return file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
-void RemoveTemporaries(const std::vector<MadeFile>& made) {
+void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& listTemporary) {
+    std::vector<std::string> paths{listTemporary};
     for (const MadeFile& file : made) {
-        if (!file.temporaryPath.empty()) {
+        paths.push_back(file.temporaryPath);
+    }
+    for (const std::string& path : paths) {
+        if (!path.empty()) {
             try {
-                os::RemoveFile(file.temporaryPath);
+                os::RemoveFile(path);
             } catch (const EInOutError&) {
                 // The failure that matters has been reported.
             }
         }
     }
+}
+
+// The name `script` has in a folder holding `names`: an older "VORNA.INT" keeps its name when
+// make writes over it, on either system.
+std::string NameIn(const std::vector<std::string>& names, const std::string& script) {
+    if (std::find(names.begin(), names.end(), script) != names.end()) {
+        return script;
+    }
+    const auto lower = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        return name;
+    };
+    const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+        return lower(name) == lower(script);
+    });
+    return found != names.end() ? *found : script;
+}
+
+// kontrola.sha256 of the four files as they are written, by the names they will have in the
+// folder holding `names`, so that sha256sum -c finds them on any system.
+std::string ChecksumListOf(const std::vector<MadeFile>& made,
+                           const std::vector<std::string>& names) {
+    std::vector<install::ChecksumLine> lines;
+    for (const MadeFile& one : made) {
+        lines.push_back({install::Sha256HexOf(one.script), NameIn(names, one.file->script)});
+    }
+    return install::FormatChecksumList(lines);
 }
 
 }  // namespace
@@ -147,29 +182,36 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     }
 
     // Written under temporary names and read back by the installer's reader before any of them
-    // takes the place of a script.
+    // takes the place of a script. The list of checksums goes last: until then an old list
+    // stays, and the installer refuses the folder rather than read a mix of two makes.
+    std::string listTemporary;
     try {
         os::CreateFolders(intDir);
+        const std::vector<std::string> names = os::FilesIn(intDir.empty() ? "." : intDir);
         for (MadeFile& one : made) {
             one.finalPath = PathIn(intDir, one.file->script);
             one.temporaryPath = one.finalPath + ".new";
             WriteWholeFile(one.temporaryPath, one.script);
         }
+        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        listTemporary = listPath + ".new";
+        WriteWholeFile(listTemporary, ChecksumListOf(made, names));
         for (const MadeFile& one : made) {
             const std::string why = WhyNotRoundTrip(one);
             if (!why.empty()) {
                 err << "vorna-int make: " << one.file->script
                     << " se necte zpet tak, jak byl vytvoren: " << why << "; nic nebylo zapsano\n";
-                RemoveTemporaries(made);
+                RemoveTemporaries(made, listTemporary);
                 return kExitFindings;
             }
         }
         for (const MadeFile& one : made) {
             os::RenameOver(one.temporaryPath, one.finalPath);
         }
+        os::RenameOver(listTemporary, listPath);
     } catch (const EInOutError& error) {
         err << "vorna-int make: " << intDir << ": " << error.Message() << "; nic nebylo zapsano\n";
-        RemoveTemporaries(made);
+        RemoveTemporaries(made, listTemporary);
         return kExitFindings;
     }
     for (const MadeFile& one : made) {
@@ -181,5 +223,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         }
         out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
     }
+    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << made.size()
+        << " souboru\n";
     return kExitOk;
 }

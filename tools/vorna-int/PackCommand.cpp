@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ChecksumListReport.h"
 #include "Commands.h"
 #include "InOutError.h"
 #include "IntFiles.h"
@@ -45,6 +46,11 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
                 return kExitFindings;
             }
             files.push_back({step.script, os::ReadWholeFile(path)});
+        }
+        // The one file would carry scripts that the translator's own list calls damaged.
+        if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
+            err << "V adresari int: " << problem << '\n';
+            return kExitFindings;
         }
         os::File file = os::File::Open(program, os::File::Access::ReadShared);
         const std::optional<install::ProgramLayout> layout = install::LayoutOfProgram(file);

@@ -1,0 +1,200 @@
+#include "ChecksumList.h"
+
+#include <algorithm>
+
+#include "InOutError.h"
+#include "InstallSteps.h"
+#include "Os.h"
+#include "Sha256.h"
+#include "StepFiles.h"
+
+namespace install {
+namespace {
+
+constexpr std::size_t kHashDigits = 64;
+// Read in pieces: sound.int may be large.
+constexpr std::size_t kReadPiece = 256 * 1024;
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+const Step* StepOfScript(std::string_view name) {
+    for (const Step& step : Steps()) {
+        if (SameIgnoringCase(name, step.script)) {
+            return &step;
+        }
+    }
+    return nullptr;
+}
+
+// Why `line` is no checksum line; empty when it is one, then read into `read`.
+std::string ReadLine(std::string_view line, ChecksumLine& read) {
+    if (line.empty()) {
+        return "prazdny radek";
+    }
+    if (line.size() < kHashDigits + 3 ||
+        !std::all_of(line.begin(), line.begin() + kHashDigits, IsHexDigit)) {
+        return "radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru";
+    }
+    if (line[kHashDigits] != ' ' ||
+        (line[kHashDigits + 1] != ' ' && line[kHashDigits + 1] != '*')) {
+        return "za cislicemi nejsou dve mezery ani mezera a hvezdicka";
+    }
+    const std::string_view name = line.substr(kHashDigits + 2);
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control || name.find_first_of("/\\:") != std::string_view::npos || name == "." ||
+        name == "..") {
+        return "jmeno souboru neni jmeno v teto slozce";
+    }
+    read.hash.clear();
+    for (const char c : line.substr(0, kHashDigits)) {
+        read.hash += Lower(c);
+    }
+    read.name = std::string(name);
+    return {};
+}
+
+std::string HashOfFile(const std::string& path) {
+    os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    Sha256 hash;
+    for (std::int64_t offset = 0;;) {
+        const std::string piece = ReadAt(file, offset, kReadPiece);
+        hash.Update(piece);
+        offset += static_cast<std::int64_t>(piece.size());
+        if (piece.size() < kReadPiece) {
+            break;
+        }
+    }
+    file.Close();
+    return hash.HexDigest();
+}
+
+}  // namespace
+
+std::string FormatChecksumList(const std::vector<ChecksumLine>& lines) {
+    std::string text;
+    for (const ChecksumLine& line : lines) {
+        text += line.hash + "  " + line.name + "\n";
+    }
+    return text;
+}
+
+ParsedChecksumList ParseChecksumList(std::string_view bytes) {
+    ParsedChecksumList parsed;
+    if (static_cast<std::int64_t>(bytes.size()) > kLongestChecksumList) {
+        parsed.badLine = 1;
+        parsed.fault = "seznam je delsi nez " + std::to_string(kLongestChecksumList) + " B";
+        return parsed;
+    }
+    int number = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        ++number;
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        ChecksumLine read;
+        std::string fault = ReadLine(line, read);
+        if (fault.empty() && StepOfScript(read.name) != nullptr &&
+            std::any_of(parsed.lines.begin(), parsed.lines.end(), [&](const ChecksumLine& earlier) {
+                return SameIgnoringCase(earlier.name, read.name);
+            })) {
+            fault = read.name + " je v seznamu podruhe";
+        }
+        if (!fault.empty()) {
+            parsed.lines.clear();
+            parsed.badLine = number;
+            parsed.fault = std::move(fault);
+            return parsed;
+        }
+        parsed.lines.push_back(std::move(read));
+    }
+    return parsed;
+}
+
+ListCheck CheckScriptsFolder(const std::string& scripts) {
+    ListCheck check;
+    const std::string listPath = os::ResolveIgnoringCase(WithSeparator(scripts), kChecksumListName);
+    if (!os::FileExists(listPath)) {
+        return check;
+    }
+    std::string bytes;
+    try {
+        os::File file = os::File::Open(listPath, os::File::Access::ReadShared);
+        if (file.Size() > kLongestChecksumList) {
+            check.verdict = ListVerdict::Unreadable;
+            check.fault = "seznam je delsi nez " + std::to_string(kLongestChecksumList) + " B";
+            return check;
+        }
+        bytes = ReadAt(file, 0, static_cast<std::size_t>(file.Size()));
+        file.Close();
+    } catch (const EInOutError& error) {
+        check.verdict = ListVerdict::Unreadable;
+        check.fault = error.Message();
+        return check;
+    }
+    const ParsedChecksumList parsed = ParseChecksumList(bytes);
+    if (parsed.badLine != 0) {
+        check.verdict = ListVerdict::Unreadable;
+        check.fault = "radek " + std::to_string(parsed.badLine) + ": " + parsed.fault;
+        return check;
+    }
+    for (const ChecksumLine& line : parsed.lines) {
+        if (StepOfScript(line.name) == nullptr) {
+            check.unchecked.push_back(line.name);
+        }
+    }
+    for (const Step& step : Steps()) {
+        const auto listed = std::find_if(
+            parsed.lines.begin(), parsed.lines.end(),
+            [&](const ChecksumLine& line) { return SameIgnoringCase(line.name, step.script); });
+        const std::string path = os::ResolveIgnoringCase(WithSeparator(scripts), step.script);
+        if (listed == parsed.lines.end()) {
+            check.misfits.push_back({step.script, Misfit::Why::NotListed});
+        } else if (!os::FileExists(path)) {
+            check.misfits.push_back({step.script, Misfit::Why::Missing});
+        } else if (HashOfFile(path) != listed->hash) {
+            check.misfits.push_back({step.script, Misfit::Why::OtherHash});
+        }
+    }
+    check.verdict = check.misfits.empty() ? ListVerdict::Fits : ListVerdict::DoesNotFit;
+    return check;
+}
+
+std::string DescribeMisfits(const std::vector<Misfit>& misfits) {
+    std::string text;
+    for (const Misfit& misfit : misfits) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += misfit.script;
+        switch (misfit.why) {
+            case Misfit::Why::NotListed:
+                text += " (chybi v seznamu)";
+                break;
+            case Misfit::Why::Missing:
+                text += " (chybi soubor)";
+                break;
+            case Misfit::Why::OtherHash:
+                text += " (jiny obsah)";
+                break;
+        }
+    }
+    return text;
+}
+
+}  // namespace install

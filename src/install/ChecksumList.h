@@ -1,0 +1,80 @@
+#pragma once
+
+// The int folder's list of checksums, kontrola.sha256: one line per file in the format sha256sum
+// writes and checks ("<64 hex digits>  vorna.int", or " *" before the name for its binary mark),
+// so that a download cut short or changed shows before the installer reads a script. vorna-int
+// make writes it beside the four files; a player may check them with `sha256sum -c`.
+//
+// The list is outside input: it is read up to kLongestChecksumList bytes, a line that is not a
+// checksum line makes the whole list unreadable, and its names are only ever matched to the step
+// table's four scripts (ignoring case), never opened as paths. Names that are none of the four are
+// passed over: the installer reads nothing else from the folder.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace install {
+
+inline constexpr const char* kChecksumListName = "kontrola.sha256";
+// Four lines take about 300 bytes; the rest is room for names a translator lists beside them.
+inline constexpr std::int64_t kLongestChecksumList = 16 * 1024;
+
+struct ChecksumLine {
+    // 64 lower-case hexadecimal digits.
+    std::string hash;
+    std::string name;
+};
+
+// The lines as sha256sum writes them: the hash, two spaces, the name, a line feed.
+std::string FormatChecksumList(const std::vector<ChecksumLine>& lines);
+
+struct ParsedChecksumList {
+    std::vector<ChecksumLine> lines;
+    // The first line that is no checksum line (counted from 1), with why; 0 when there is none.
+    int badLine = 0;
+    std::string fault;
+};
+
+// Takes line feeds or CR LF, upper- or lower-case digits, the text or the binary mark. Refuses
+// (badLine, fault) an empty line, a name that is empty, holds a control character, a path
+// separator or a drive, or is "." or "..", one of the four scripts listed twice, and a list longer
+// than kLongestChecksumList.
+ParsedChecksumList ParseChecksumList(std::string_view bytes);
+
+enum class ListVerdict {
+    // No kontrola.sha256 in the folder: it is read as it is.
+    NoList,
+    Fits,
+    // A script missing from the list or from the folder, or whose bytes have another hash.
+    DoesNotFit,
+    // The list cannot be read, is too long or holds a line that is no checksum line.
+    Unreadable,
+};
+
+struct Misfit {
+    enum class Why { NotListed, Missing, OtherHash };
+    // The script as the step table names it ("vorna.int").
+    std::string script;
+    Why why;
+};
+
+struct ListCheck {
+    ListVerdict verdict = ListVerdict::NoList;
+    // When it does not fit: each script that does not, in the step table's order.
+    std::vector<Misfit> misfits;
+    // When it is unreadable: why (plain ASCII Czech).
+    std::string fault;
+    // Names in the list that are none of the four scripts, as written there.
+    std::vector<std::string> unchecked;
+};
+
+// The scripts folder `scripts` (ending in a separator) against its kontrola.sha256, found there
+// without regard to case. A script that exists but cannot be read raises its EInOutError.
+ListCheck CheckScriptsFolder(const std::string& scripts);
+
+// "vorna.int (jiny obsah), sound.int (chybi v seznamu)": the misfits for a message.
+std::string DescribeMisfits(const std::vector<Misfit>& misfits);
+
+}  // namespace install

@@ -1,0 +1,34 @@
+#pragma once
+
+// SHA-256, for the int folder's list of checksums (ChecksumList.h): the hash that `sha256sum`
+// writes and checks, so that a translator and a player can check the same files with it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace install {
+
+class Sha256 {
+public:
+    void Update(const void* data, std::size_t count);
+    void Update(std::string_view bytes) { Update(bytes.data(), bytes.size()); }
+    // The digest of everything given so far; more may be given after.
+    std::array<unsigned char, 32> Digest() const;
+    // The digest as 64 lower-case hexadecimal digits, as sha256sum writes it.
+    std::string HexDigest() const;
+
+private:
+    std::uint32_t state_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    unsigned char pending_[64] = {};
+    std::size_t pendingCount_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// The hex digest of `bytes`.
+std::string Sha256HexOf(std::string_view bytes);
+
+}  // namespace install
