@@ -128,7 +128,7 @@ ParsedChecksumList ParseChecksumList(std::string_view bytes) {
 
 ListCheck CheckScriptsFolder(const std::string& scripts) {
     ListCheck check;
-    const std::string listPath = os::ResolveIgnoringCase(WithSeparator(scripts), kChecksumListName);
+    const std::string listPath = os::ResolveIgnoringCase(os::WithSeparator(scripts), kChecksumListName);
     if (!os::FileExists(listPath)) {
         return check;
     }
@@ -162,7 +162,7 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
         const auto listed = std::find_if(
             parsed.lines.begin(), parsed.lines.end(),
             [&](const ChecksumLine& line) { return SameIgnoringCase(line.name, step.script); });
-        const std::string path = os::ResolveIgnoringCase(WithSeparator(scripts), step.script);
+        const std::string path = os::ResolveIgnoringCase(os::WithSeparator(scripts), step.script);
         if (listed == parsed.lines.end()) {
             check.misfits.push_back({step.script, Misfit::Why::NotListed});
         } else if (!os::FileExists(path)) {
