@@ -128,7 +128,8 @@ ParsedChecksumList ParseChecksumList(std::string_view bytes) {
 
 ListCheck CheckScriptsFolder(const std::string& scripts) {
     ListCheck check;
-    const std::string listPath = os::ResolveIgnoringCase(os::WithSeparator(scripts), kChecksumListName);
+    const std::string listPath =
+        os::ResolveIgnoringCase(os::WithSeparator(scripts), kChecksumListName);
     if (!os::FileExists(listPath)) {
         return check;
     }
