@@ -18,9 +18,11 @@ namespace {
 // The GNU habit for a program without windows: its name, then the message.
 constexpr const char* kPrefix = "instalator: ";
 
-// One line on standard error, after the program's name.
+// One line on standard error, after the program's name; passed on at once, as standard error
+// is unbuffered.
 void ReportLine(TextSink& err, const std::string& line) {
     err.Write(kPrefix + line + '\n');
+    err.Flush();
 }
 
 // A program whose translation does not fit still carries one: the run would say it is damaged.

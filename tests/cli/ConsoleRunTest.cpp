@@ -25,7 +25,8 @@ Outcome RunWithoutWindows(const std::vector<std::string>& arguments) {
     StringSink out;
     StringSink err;
     const int status = cli::RunCommand(cli::ParseCommandLine(arguments, false), out, err, false);
-    return {status, out.Text(), err.Text()};
+    // Standard error as far as it was passed on: a line there must not wait for the exit.
+    return {status, out.Text(), err.Flushed()};
 }
 
 TEST(ConsoleRun, AnswersAndRefusalsGoWhereScriptsLookForThem) {

@@ -25,7 +25,7 @@ TEST(TextSink, AFileSinkWritesEveryByteToItsStream) {
         EXPECT_EQ(ReadFileBytes(path), std::string("Upravuji soubor\r\n\0\xff", 19));
     }
     // The sink does not own the stream.
-    EXPECT_EQ(std::fputs("!", file), 1);
+    EXPECT_NE(std::fputs("!", file), EOF);
     EXPECT_EQ(std::fclose(file), 0);
     EXPECT_EQ(ReadFileBytes(path), std::string("Upravuji soubor\r\n\0\xff!", 20));
 }
