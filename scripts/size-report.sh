@@ -106,4 +106,5 @@ echo
 echo "The $top largest input files (bytes):"
 awk -F'\t' '{ s[$3] += $1 } END { for (f in s) printf "%9d  %s\n", s[f], f }' <<<"$sections" |
     sed -E 's#/usr/lib/gcc/[^ ]*/(lib[^/]*\.a)#\1#; s#/usr/[^ ]*/lib/(lib[^/]*\.a)#\1#; s#/usr/[^ ]*/(crt[^/]*\.o)#\1#' |
+    sed 's#  dll stuff$#  (the linker'"'"'s base relocations)#' |
     sort -rn | head -n "$top"
