@@ -113,7 +113,7 @@ ensure_architecture() {
     $sudo apt-get update -q
 }
 
-# What every build needs (CLI11, header only, parses the command line of both programs).
+# What every build needs (CLI11, header only, parses the command line of vorna-int).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev)
 # What the desktop program needs to build and to show its windows: Qt, a font, the free
 # "MS Sans Serif" the windows were designed with (fonts-wine), and rsvg-convert for the icon.

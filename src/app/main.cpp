@@ -1,4 +1,4 @@
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "Os.h"
 #include "Payload.h"
 #include "Project1.h"
+#include "TextSink.h"
 #include "Uninstaller.h"
 
 namespace {
@@ -47,9 +48,12 @@ int main(int argc, char** argv) {
         case cli::Action::Status:
         case cli::Action::Help:
         case cli::Action::Version:
-        case cli::Action::UsageError:
+        case cli::Action::UsageError: {
             // No window and no windowing system: a packager's script may run without a display.
-            return cli::RunCommand(command, std::cout, std::cerr, os::StandardErrorIsTerminal());
+            cli::FileSink out(stdout);
+            cli::FileSink err(stderr);
+            return cli::RunCommand(command, out, err, os::StandardErrorIsTerminal());
+        }
     }
     vcl::ReleaseApplication();
     return status;

@@ -1,10 +1,10 @@
 #include "CommandLine.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
+#include <string_view>
 
 #include "Os.h"
 
@@ -91,6 +91,149 @@ std::optional<Command> ParseInstallerSwitches(const std::vector<std::string>& ar
     return WithFolder(Action::Install, *folder);
 }
 
+// The options that take the game folder, as --install DIR or --install=DIR.
+struct FolderOption {
+    const char* name;
+    Action action;
+};
+constexpr FolderOption kFolderOptions[] = {{"--install", Action::Install},
+                                           {"--restore", Action::Restore},
+                                           {"--status", Action::Status},
+                                           {"--uninstall", Action::Uninstall}};
+constexpr std::size_t kFolderOptionCount = std::size(kFolderOptions);
+
+// What may follow "--" or "-" for the argument to be read as an option's name.
+bool StartsName(char c) {
+    return c != '-' && c != '!' && c != ' ' && c != '\n';
+}
+
+// A long option's name (the text after "--", up to any "="), or nothing for an argument that
+// is no long option.
+std::optional<std::string_view> LongName(std::string_view argument) {
+    if (argument.size() <= 2 || argument.substr(0, 2) != "--" || !StartsName(argument[2])) {
+        return std::nullopt;
+    }
+    return argument.substr(2, argument.find('=') - 2);
+}
+
+bool IsShortOption(std::string_view argument) {
+    return argument.size() > 1 && argument[0] == '-' && StartsName(argument[1]);
+}
+
+// What the options of one command line asked for: how often each was given, and the folders.
+struct Options {
+    std::size_t helps = 0;
+    std::size_t versions = 0;
+    std::size_t folderCounts[kFolderOptionCount] = {};
+    std::string folders[kFolderOptionCount];
+
+    std::size_t Given() const {
+        std::size_t given = helps + versions;
+        for (const std::size_t count : folderCounts) {
+            given += count;
+        }
+        return given;
+    }
+};
+
+enum class Reading { kUnderstood, kUnknown, kFolderMissing };
+
+// Reads one long option, named `name`, into `options`, taking its folder from `pending` (the
+// next argument last) unless it follows "=".
+Reading ReadLongOption(std::string_view argument, std::string_view name,
+                       std::vector<std::string>& pending, Options& options) {
+    if (name == "help") {
+        ++options.helps;
+        return Reading::kUnderstood;
+    }
+    if (name == "version") {
+        ++options.versions;
+        return Reading::kUnderstood;
+    }
+    for (std::size_t k = 0; k < kFolderOptionCount; ++k) {
+        if (name != std::string_view(kFolderOptions[k].name).substr(2)) {
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        if (equals != std::string_view::npos && equals + 1 < argument.size()) {
+            options.folders[k] = argument.substr(equals + 1);
+        } else if (!pending.empty()) {
+            // Whatever it is ("-h" too): the folder.
+            options.folders[k] = std::move(pending.back());
+            pending.pop_back();
+        } else {
+            return Reading::kFolderMissing;
+        }
+        ++options.folderCounts[k];
+        return Reading::kUnderstood;
+    }
+    return Reading::kUnknown;
+}
+
+// The long options and -h, each at most once, in any order. -h takes what is joined to it as
+// further short options (-hh is -h -h); after "--" nothing is an option.
+Command ParseOptions(const std::vector<std::string>& arguments) {
+    // A folder never starts with "--": such an argument after an option means its folder is
+    // missing.
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        for (const FolderOption& option : kFolderOptions) {
+            if (arguments[i] == option.name &&
+                (i + 1 == arguments.size() || arguments[i + 1].rfind("--", 0) == 0)) {
+                return UsageError(std::string("Za volbou ") + option.name + " chybi adresar hry.");
+            }
+        }
+    }
+
+    Options options;
+    // The first argument not understood; the rest is still read, for a missing folder.
+    std::optional<std::string> unknown;
+    std::vector<std::string> pending(arguments.rbegin(), arguments.rend());
+    bool afterEndOfOptions = false;
+    while (!pending.empty()) {
+        const std::string argument = std::move(pending.back());
+        pending.pop_back();
+        Reading reading = Reading::kUnknown;
+        if (afterEndOfOptions) {
+            // Nothing more is an option.
+        } else if (argument == "--") {
+            afterEndOfOptions = true;
+        } else if (const std::optional<std::string_view> name = LongName(argument)) {
+            reading = ReadLongOption(argument, *name, pending, options);
+            if (reading == Reading::kFolderMissing) {
+                return UsageError("Za volbou --" + std::string(*name) + " chybi adresar hry.");
+            }
+        } else if (IsShortOption(argument) && argument[1] == 'h') {
+            ++options.helps;
+            if (argument.size() > 2) {
+                // What is joined to it is read next, as an option of its own: -hX as -X.
+                pending.push_back(std::string(argument).erase(1, 1));
+            }
+            reading = Reading::kUnderstood;
+        }
+        if (reading == Reading::kUnknown && !unknown) {
+            unknown = argument;
+        }
+    }
+    if (unknown) {
+        return UsageError("Neznamy argument: " + *unknown);
+    }
+
+    if (options.Given() != 1) {
+        return UsageError(kOneCommand);
+    }
+    if (options.helps > 0) {
+        return {Action::Help, {}, {}};
+    }
+    if (options.versions > 0) {
+        return {Action::Version, {}, {}};
+    }
+    std::size_t chosen = 0;
+    while (options.folderCounts[chosen] == 0) {
+        ++chosen;
+    }
+    return WithFolder(kFolderOptions[chosen].action, options.folders[chosen]);
+}
+
 }  // namespace
 
 Command ParseCommandLine(const std::vector<std::string>& arguments, bool installerSwitches) {
@@ -102,71 +245,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments, bool install
             return *command;
         }
     }
-
-    CLI::App app(kProgramName);
-    app.set_help_flag();  // the program's own --help, in its own words
-    app.allow_extras();   // reported below, in the same words
-    struct Folder {
-        const char* name;
-        Action action;
-        std::string value;
-    };
-    Folder folders[] = {{"--install", Action::Install, {}},
-                        {"--restore", Action::Restore, {}},
-                        {"--status", Action::Status, {}},
-                        {"--uninstall", Action::Uninstall, {}}};
-    for (Folder& folder : folders) {
-        app.add_option(folder.name, folder.value)
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    }
-    app.add_flag("-h,--help");
-    app.add_flag("--version");
-
-    // CLI11 lets an option that lacks its value pass among the extras; a folder never starts
-    // with "--".
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        for (const Folder& folder : folders) {
-            if (arguments[i] == folder.name &&
-                (i + 1 == arguments.size() || arguments[i + 1].rfind("--", 0) == 0)) {
-                return UsageError(std::string("Za volbou ") + folder.name + " chybi adresar hry.");
-            }
-        }
-    }
-
-    std::vector<const char*> argv = {kProgramName};
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ArgumentMismatch& error) {
-        // "--install: 1 required TEXT missing": CLI11 names the option first.
-        const std::string what = error.what();
-        return UsageError("Za volbou " + what.substr(0, what.find(':')) + " chybi adresar hry.");
-    } catch (const CLI::ParseError& error) {
-        return UsageError(std::string("Chybny prikaz: ") + error.what());
-    }
-    if (!app.remaining().empty()) {
-        return UsageError("Neznamy argument: " + app.remaining().front());
-    }
-
-    std::size_t given = app.count("--help") + app.count("--version");
-    for (const Folder& folder : folders) {
-        given += app.count(folder.name);
-    }
-    if (given != 1) {
-        return UsageError(kOneCommand);
-    }
-    if (app.count("--help") > 0) {
-        return {Action::Help, {}, {}};
-    }
-    if (app.count("--version") > 0) {
-        return {Action::Version, {}, {}};
-    }
-    const auto chosen =
-        std::find_if(std::begin(folders), std::end(folders),
-                     [&app](const Folder& folder) { return app.count(folder.name) > 0; });
-    return WithFolder(chosen->action, chosen->value);
+    return ParseOptions(arguments);
 }
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {

@@ -4,12 +4,13 @@
 
 namespace cli {
 
-ConsoleObserver::ConsoleObserver(std::ostream& out, std::ostream& err, bool errIsTerminal)
+ConsoleObserver::ConsoleObserver(TextSink& out, TextSink& err, bool errIsTerminal)
     : out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
 
 void ConsoleObserver::StepStarted(const std::string& status) {
     EndProgressLine();
-    out_ << ConsoleLines(status) << '\n' << std::flush;
+    out_.Write(ConsoleLines(status) + '\n');
+    out_.Flush();
     maximum_ = 0;
     position_ = 0;
 }
@@ -27,12 +28,14 @@ void ConsoleObserver::SetProgressPosition(std::int32_t position) {
 void ConsoleObserver::ShowNotice(const std::string& text) {
     EndProgressLine();
     // Not waited for: the run goes on, as after the window's notice.
-    err_ << "instalator: upozorneni: " << ConsoleLines(text) << '\n' << std::flush;
+    err_.Write("instalator: upozorneni: " + ConsoleLines(text) + '\n');
+    err_.Flush();
 }
 
 void ConsoleObserver::EndProgressLine() {
     if (shownPercent_ >= 0) {
-        err_ << "\r      \r" << std::flush;
+        err_.Write("\r      \r");
+        err_.Flush();
         shownPercent_ = -1;
     }
 }
@@ -47,11 +50,10 @@ void ConsoleObserver::DrawProgress() {
         return;
     }
     shownPercent_ = percent;
-    err_ << '\r'
-         << (percent < 10    ? "  "
-             : percent < 100 ? " "
-                             : "")
-         << percent << " %" << std::flush;
+    // Right-aligned in three columns: "  7 %", "100 %".
+    const std::string number = std::to_string(percent);
+    err_.Write('\r' + std::string(3 - number.size(), ' ') + number + " %");
+    err_.Flush();
 }
 
 std::string ConsoleLines(const std::string& text) {

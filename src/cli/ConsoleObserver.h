@@ -5,16 +5,16 @@
 // file as a percentage redrawn on one line there.
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 #include "Installer.h"
+#include "TextSink.h"
 
 namespace cli {
 
 class ConsoleObserver final : public install::Observer {
 public:
-    ConsoleObserver(std::ostream& out, std::ostream& err, bool errIsTerminal);
+    ConsoleObserver(TextSink& out, TextSink& err, bool errIsTerminal);
 
     void StepStarted(const std::string& status) override;
     void SetProgressMax(std::int32_t maximum) override;
@@ -29,8 +29,8 @@ public:
 private:
     void DrawProgress();
 
-    std::ostream& out_;
-    std::ostream& err_;
+    TextSink& out_;
+    TextSink& err_;
     bool errIsTerminal_;
     std::int64_t maximum_ = 0;
     std::int64_t position_ = 0;

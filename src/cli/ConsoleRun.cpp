@@ -18,6 +18,13 @@ namespace {
 // The GNU habit for a program without windows: its name, then the message.
 constexpr const char* kPrefix = "instalator: ";
 
+// One line on standard error, after the program's name; passed on at once, as standard error
+// is unbuffered.
+void ReportLine(TextSink& err, const std::string& line) {
+    err.Write(kPrefix + line + '\n');
+    err.Flush();
+}
+
 // A program whose translation does not fit still carries one: the run would say it is damaged.
 TranslationSource SourceOfThisProgram() {
     try {
@@ -28,46 +35,48 @@ TranslationSource SourceOfThisProgram() {
     }
 }
 
-int Install(const std::string& gameFolder, std::ostream& out, ConsoleObserver& observer) {
+int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& observer) {
     // A damaged download stops before the note, as in the window.
     const install::Folders folders = install::FoldersOfThisProgram(gameFolder);
-    out << ConsoleLines(install::TranslatorNote()) << '\n' << std::flush;
+    out.Write(ConsoleLines(install::TranslatorNote()) + '\n');
+    out.Flush();
     install::Install(folders, observer);
     return kSucceeded;
 }
 
-int Restore(const std::string& gameFolder, std::ostream& err, ConsoleObserver& observer) {
+int Restore(const std::string& gameFolder, TextSink& err, ConsoleObserver& observer) {
     if (install::Restore(gameFolder, observer) == install::RestoreOutcome::NoBackup) {
-        err << kPrefix << ConsoleLines(install::kNoBackupNotice) << '\n';
+        ReportLine(err, ConsoleLines(install::kNoBackupNotice));
         return kNoBackup;
     }
     return kSucceeded;
 }
 
-int Status(const std::string& gameFolder, std::ostream& out) {
+int Status(const std::string& gameFolder, TextSink& out) {
     for (const install::FileStatus& file :
          install::InspectFolder(install::FoldersOfThisProgram(gameFolder))) {
-        out << file.name << ": " << install::FileStateName(file.state) << '\n';
+        out.Write(file.name + ": " + install::FileStateName(file.state) + '\n');
     }
     return kSucceeded;
 }
 
 }  // namespace
 
-int RunCommand(const Command& command, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsTerminal) {
     switch (command.action) {
         case Action::Help:
-            out << HelpText(SourceOfThisProgram());
+            out.Write(HelpText(SourceOfThisProgram()));
             return kSucceeded;
         case Action::Version:
-            out << VersionText();
+            out.Write(VersionText());
             return kSucceeded;
         case Action::UsageError:
-            err << kPrefix << command.error << '\n' << kPrefix << "napoveda: instalator --help\n";
+            ReportLine(err, command.error);
+            ReportLine(err, "napoveda: instalator --help");
             return kUsageError;
         case Action::Window:
         case Action::Uninstall:
-            err << kPrefix << "tento prikaz otevira okno\n";
+            ReportLine(err, "tento prikaz otevira okno");
             return kUsageError;
         case Action::Install:
         case Action::Restore:
@@ -78,7 +87,7 @@ int RunCommand(const Command& command, std::ostream& out, std::ostream& err, boo
     ConsoleObserver observer(out, err, errIsTerminal);
     try {
         if (!install::IsGameFolder(command.folder)) {
-            err << kPrefix << install::kNotGameFolderNotice << '\n';
+            ReportLine(err, install::kNotGameFolderNotice);
             return kNotAGameFolder;
         }
         int status = kSucceeded;
@@ -94,13 +103,13 @@ int RunCommand(const Command& command, std::ostream& out, std::ostream& err, boo
         }
         observer.EndProgressLine();
         if (status == kSucceeded) {
-            out << "Hotovo\n";
+            out.Write("Hotovo\n");
         }
         return status;
     } catch (const std::exception& error) {
         observer.EndProgressLine();
-        out << std::flush;
-        err << kPrefix << ConsoleLines(vcl::ErrorBoxText(error.what())) << '\n';
+        out.Flush();
+        ReportLine(err, ConsoleLines(vcl::ErrorBoxText(error.what())));
         const auto* refusal = dynamic_cast<const EInOutError*>(&error);
         return refusal != nullptr && refusal->Code() == EInOutError::kFolderBusy ? kFolderBusy
                                                                                  : kFailed;

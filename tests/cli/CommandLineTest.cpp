@@ -92,6 +92,45 @@ TEST(CommandLine, UsageErrors) {
     }
 }
 
+// The finer points of the syntax, as packagers' scripts may meet them.
+TEST(CommandLine, FormsOfTheOptions) {
+    const Case cases[] = {
+        // A folder after "=" or as the next argument, whatever it starts with but "--".
+        {{"--uninstall=/hry/vorna"}, false, Action::Uninstall, "/hry/vorna" + kSeparator, ""},
+        {{"--install=a=b"}, false, Action::Install, "a=b" + kSeparator, ""},
+        {{"--install=--x"}, false, Action::Install, "--x" + kSeparator, ""},
+        {{"--install", "-h"}, false, Action::Install, "-h" + kSeparator, ""},
+        {{"--install", "-"}, false, Action::Install, "-" + kSeparator, ""},
+        // Nothing after "=": the next argument is the folder.
+        {{"--status=", "game"}, false, Action::Status, "game" + kSeparator, ""},
+        {{"--status=", "--x"}, false, Action::Status, "--x" + kSeparator, ""},
+        {{"--status="}, false, Action::UsageError, "", "Za volbou --status chybi adresar hry."},
+        {{"--help", "--uninstall"}, false, Action::UsageError, "", "--uninstall chybi"},
+        // A missing folder is named even after an unknown argument.
+        {{"--bogus", "--restore="}, false, Action::UsageError, "", "--restore chybi"},
+        {{"--install", "a", "--bogus"}, false, Action::UsageError, "", "Neznamy argument: --bogus"},
+        // The flags take any value after "=", and -h takes joined letters as further options.
+        {{"--help=x"}, false, Action::Help, "", ""},
+        {{"--version=false"}, false, Action::Version, "", ""},
+        {{"-hh"}, false, Action::UsageError, "", "jen jednu"},
+        {{"-hx"}, false, Action::UsageError, "", "Neznamy argument: -x"},
+        {{"-h-"}, false, Action::UsageError, "", "Neznamy argument: --"},
+        {{"-h", "--install", "a"}, false, Action::UsageError, "", "jen jednu"},
+        // Names are whole and in small letters; after "--" nothing is an option.
+        {{"--inst", "a"}, false, Action::UsageError, "", "Neznamy argument: --inst"},
+        {{"--INSTALL", "a"}, false, Action::UsageError, "", "Neznamy argument: --INSTALL"},
+        {{"---install", "a"}, false, Action::UsageError, "", "Neznamy argument: ---install"},
+        {{"--h"}, false, Action::UsageError, "", "Neznamy argument: --h"},
+        {{"-H"}, false, Action::UsageError, "", "Neznamy argument: -H"},
+        {{"--", "--help"}, false, Action::UsageError, "", "Neznamy argument: --"},
+        {{"-"}, false, Action::UsageError, "", "Neznamy argument: -"},
+    };
+    for (const Case& c : cases) {
+        ExpectParsed(c);
+    }
+    EXPECT_EQ(cli::ParseCommandLine({"", "--help"}, false).error, "Neznamy argument: ");
+}
+
 TEST(CommandLine, WindowsInstallersSwitches) {
     const std::string vorna = "C:\\Hry\\Vorna";
     const std::string vornaFolder = vorna + kSeparator;

@@ -1,0 +1,22 @@
+#pragma once
+
+// A sink that keeps what a run without windows writes, and what of it was passed on so far.
+
+#include <string>
+#include <string_view>
+
+#include "TextSink.h"
+
+class StringSink final : public cli::TextSink {
+public:
+    void Write(std::string_view text) override { text_ += text; }
+    void Flush() override { flushed_ = text_.size(); }
+
+    const std::string& Text() const { return text_; }
+    // The part of Text() passed on by Flush.
+    std::string Flushed() const { return text_.substr(0, flushed_); }
+
+private:
+    std::string text_;
+    std::size_t flushed_ = 0;
+};
