@@ -47,18 +47,6 @@ fresh_program() {
     printf '%s' "$work/$1/$(basename "$program")"
 }
 
-fresh_game() {
-    rm -rf "$work/$1"
-    cp -r "$sample_game" "$work/$1"
-    printf '%s' "$work/$1"
-}
-
-# Everything in the scratch folder but the program's own output, with its bytes.
-tree_sum() {
-    (cd "$work" && find . -path ./out -prune -o -path ./err -prune -o -type f -print0 |
-        sort -z | xargs -0 sha256sum)
-}
-
 # The sample's list is what sha256sum itself accepts.
 case_sha256sum_accepts_the_list() {
     (cd "$int_folder" && sha256sum --check --strict --quiet kontrola.sha256) >"$work/out" 2>"$work/err"

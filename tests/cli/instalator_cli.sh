@@ -47,12 +47,6 @@ run() {
     run_with "$run_program" "$@"
 }
 
-fresh_game() {
-    rm -rf "$work/$1"
-    cp -r "$sample_game" "$work/$1"
-    printf '%s' "$work/$1"
-}
-
 # --- the cases ---------------------------------------------------------------------------------
 
 case_help() {

@@ -53,18 +53,6 @@ run_with "$vorna_int" pack "$(native "$int_folder")" --program "$(native "$progr
 program_size=$(stat -c %s "$program")
 payload_size=$(($(stat -c %s "$one_file") - program_size))
 
-fresh_game() {
-    rm -rf "$work/$1"
-    cp -r "$sample_game" "$work/$1"
-    printf '%s' "$work/$1"
-}
-
-# Everything in the scratch folder but the program's own output, with its bytes.
-tree_sum() {
-    (cd "$work" && find . -path ./out -prune -o -path ./err -prune -o -type f -print0 |
-        sort -z | xargs -0 sha256sum)
-}
-
 case_packed_program_says_so() {
     run_with "$one_file" --help
     [ "$status" -eq 0 ] && grep -q 'Preklad nese tento program v sobe' "$work/out" || return 1

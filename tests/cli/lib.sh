@@ -1,6 +1,6 @@
 # What the tests of the program without windows share. The sourcing script sets `work` (its
-# scratch folder), `wine_run` (scripts/wine-run.sh, or empty on Linux) and `kFiles` (the game's
-# four files).
+# scratch folder), `wine_run` (scripts/wine-run.sh, or empty on Linux), `kFiles` (the game's
+# four files) and `sample_game` (the original game).
 
 # The folder as the program is given it: a Windows path under Wine.
 native() {
@@ -30,6 +30,19 @@ run_with() {
     fi
     out=$(cat "$work/out")
     err=$(cat "$work/err")
+}
+
+# A copy of the original game in the scratch folder, named $1; prints its path.
+fresh_game() {
+    rm -rf "$work/$1"
+    cp -r "$sample_game" "$work/$1"
+    printf '%s' "$work/$1"
+}
+
+# Everything in the scratch folder but the program's own output, with its bytes.
+tree_sum() {
+    (cd "$work" && find . -path ./out -prune -o -path ./err -prune -o -type f -print0 |
+        sort -z | xargs -0 sha256sum)
 }
 
 same_files() {
