@@ -1,10 +1,9 @@
 #pragma once
 
-// The checksum the backup keeps of each whole original file, and of itself: a 64-bit hash by the
-// XXH64 algorithm (seed 0), which reads 32 bytes per step in four independent lanes. It replaced
-// a CRC-32 (slicing-by-8) for speed, since the backup hashes every game file whole before the
-// first change: on this project's machine, at a load average of 9, the CRC-32 ran at 0.88 GB/s
-// and this hash at 6.3 GB/s over 256 MiB in memory (`backup_bench --hash-speed` for the hash).
+// The checksum the backup keeps of each whole original file, and of itself, and the one a
+// one-file installer keeps of its payload: a 64-bit hash by the XXH64 algorithm (seed 0), which
+// reads 32 bytes per step in four independent lanes. The backup hashes every game file whole
+// before the first change, so its speed counts (`backup_bench --hash-speed`).
 
 #include <cstddef>
 #include <cstdint>
