@@ -1,20 +1,11 @@
 #include "Uninstaller.h"
 
-#include <cctype>
-
 #include "Application.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Unit3.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
 
 bool IsSeparator(char c) {
     return c == '/' || c == os::PathSeparator();
@@ -34,7 +25,7 @@ std::size_t NameStart(const std::string& path, std::size_t end) {
 bool IsUninstallerPath(const std::string& programPath) {
     // The name the installation gives the copy it leaves in the backup folder.
     const std::string name = programPath.substr(NameStart(programPath, programPath.size()));
-    return Lower(name) == Lower(install::UninstallerName(programPath));
+    return os::SameNameIgnoringCase(name, install::UninstallerName(programPath));
 }
 
 std::string GameFolderOfUninstaller(const std::string& programPath) {

@@ -23,14 +23,9 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 const Step* StepOfScript(std::string_view name) {
     for (const Step& step : Steps()) {
-        if (SameIgnoringCase(name, step.script)) {
+        if (os::SameNameIgnoringCase(name, step.script)) {
             return &step;
         }
     }
@@ -111,7 +106,7 @@ ParsedChecksumList ParseChecksumList(std::string_view bytes) {
         std::string fault = ReadLine(line, read);
         if (fault.empty() && StepOfScript(read.name) != nullptr &&
             std::any_of(parsed.lines.begin(), parsed.lines.end(), [&](const ChecksumLine& earlier) {
-                return SameIgnoringCase(earlier.name, read.name);
+                return os::SameNameIgnoringCase(earlier.name, read.name);
             })) {
             fault = read.name + " je v seznamu podruhe";
         }
@@ -160,9 +155,10 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
         }
     }
     for (const Step& step : Steps()) {
-        const auto listed = std::find_if(
-            parsed.lines.begin(), parsed.lines.end(),
-            [&](const ChecksumLine& line) { return SameIgnoringCase(line.name, step.script); });
+        const auto listed =
+            std::find_if(parsed.lines.begin(), parsed.lines.end(), [&](const ChecksumLine& line) {
+                return os::SameNameIgnoringCase(line.name, step.script);
+            });
         const std::string path = os::ResolveIgnoringCase(os::WithSeparator(scripts), step.script);
         if (listed == parsed.lines.end()) {
             check.misfits.push_back({step.script, Misfit::Why::NotListed});

@@ -109,13 +109,11 @@ bool IsGameFolder(const std::string& gameFolder) {
 
 std::string UninstallerName(const std::string& programPath) {
     const std::string suffix = ".exe";
-    std::string tail = programPath.size() >= suffix.size()
-                           ? programPath.substr(programPath.size() - suffix.size())
-                           : std::string();
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return kUninstallerNames[tail == suffix ? 1 : 0];
+    const bool exe =
+        programPath.size() >= suffix.size() &&
+        os::SameNameIgnoringCase(
+            std::string_view(programPath).substr(programPath.size() - suffix.size()), suffix);
+    return kUninstallerNames[exe ? 1 : 0];
 }
 
 void Install(const Folders& given, Observer& observer) {

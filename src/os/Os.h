@@ -93,6 +93,10 @@ char PathSeparator();
 // added. An empty folder (the current one) stays empty.
 std::string WithSeparator(std::string folder);
 
+// Whether two file names are the same but for the letter case of A to Z, as the game's files are
+// matched on every system (other bytes, those of a code page's letters too, must be equal).
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 // The whole file, as large as it was when opened (less when it shrinks meanwhile).
 std::string ReadWholeFile(const std::string& path);
 

@@ -1,5 +1,7 @@
 // Path work the same on every system, over each system's own calls.
 
+#include <algorithm>
+
 #include "Os.h"
 
 namespace os {
@@ -17,6 +19,14 @@ std::string WithSeparator(std::string folder) {
         folder += PathSeparator();
     }
     return folder;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 void CreateFolders(const std::string& path) {

@@ -21,26 +21,6 @@
 namespace os {
 namespace {
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The name of the single entry of `folder` that equals `name` but for letter case; empty when
 // there is none, or more than one and so no way to tell which the user meant.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
@@ -52,7 +32,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     int matches = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
-        if (entryName != "." && entryName != ".." && EqualIgnoringCase(entryName, name)) {
+        if (entryName != "." && entryName != ".." && SameNameIgnoringCase(entryName, name)) {
             found = entryName;
             ++matches;
         }

@@ -32,6 +32,34 @@ TEST(OsFolderPathTest, WithSeparatorAddsTheSystemsSeparatorUnlessOneEndsTheFolde
     }
 }
 
+// The game's files are matched by name whatever the letter case of A to Z, and by nothing else:
+// the bytes of a code page's letters must be equal, as must the length.
+TEST(OsFolderPathTest, NamesAreTheSameButForTheCaseOfAToZ) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"vorna.int", "vorna.int", true},
+        {"vorna.int", "VORNA.INT", true},
+        {"Vornam.Exe", "vORNAM.eXE", true},
+        {"", "", true},
+        {"vorna.int", "vorna.in", false},
+        {"vorna.int", "vornb.int", false},
+        {"vorna@int", "vorna`int", false},  // '@' and '`' are 'A' - 1 and 'a' - 1
+        {"vorna[int", "vorna{int", false},  // '[' and '{' are 'Z' + 1 and 'z' + 1
+        {"\xc8"
+         "esky",
+         "\xe8"
+         "esky",
+         false},  // the case of a letter of a code page is not folded
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(os::SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(os::SameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
 TEST(OsFolderPathTest, CreateFoldersMakesEveryMissingFolderOnTheWay) {
     TempFolder folder;
     const std::string own(1, os::PathSeparator());

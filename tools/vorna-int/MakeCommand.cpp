@@ -109,14 +109,8 @@ std::string NameIn(const std::vector<std::string>& names, const std::string& scr
     if (std::find(names.begin(), names.end(), script) != names.end()) {
         return script;
     }
-    const auto lower = [](std::string name) {
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
-        return name;
-    };
     const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-        return lower(name) == lower(script);
+        return os::SameNameIgnoringCase(name, script);
     });
     return found != names.end() ? *found : script;
 }
