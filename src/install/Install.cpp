@@ -88,10 +88,7 @@ Folders FoldersOfProgram(const std::string& gameFolder, const std::string& progr
         folders.payload = std::make_shared<const Payload>(std::move(*payload));
         return folders;
     }
-    const std::size_t separator = programPath.find_last_of(std::string("/") + os::PathSeparator());
-    const std::string programFolder =
-        separator == std::string::npos ? std::string() : programPath.substr(0, separator + 1);
-    const std::string scripts = os::ResolveIgnoringCase(programFolder, "int");
+    const std::string scripts = os::ResolveIgnoringCase(os::FolderOf(programPath), "int");
     if (!os::FolderExists(scripts)) {
         throw EInOutError(EInOutError::kMissingScripts);
     }

@@ -168,6 +168,10 @@ void SetMutationHook(MutationHook hook);
 // The folder that holds the running executable, ending in a separator.
 std::string ExecutableFolder();
 
+// The folder part of `path`, up to and with its last separator ('/' or the system's); empty when
+// it has none.
+std::string FolderOf(const std::string& path);
+
 // The running executable's full path.
 std::string ExecutablePath();
 

@@ -21,6 +21,18 @@ std::string WithSeparator(std::string folder) {
     return folder;
 }
 
+std::string FolderOf(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 0 && !IsSeparator(path[end - 1])) {
+        --end;
+    }
+    return path.substr(0, end);
+}
+
+std::string ExecutableFolder() {
+    return FolderOf(ExecutablePath());
+}
+
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -139,18 +139,6 @@ bool FileExists(const std::string& path) {
     return ::stat(ResolveLastName(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-namespace {
-
-// The folder part of `path` ("dir/" or "" for a bare name).
-std::string FolderOf(const std::string& path) {
-    std::string folder;
-    std::string name;
-    SplitPath(path, folder, name);
-    return folder;
-}
-
-}  // namespace
-
 void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
                    const std::function<void(File& output)>& fill) {
     const std::string resolved = ResolveLastName(target);
@@ -272,11 +260,6 @@ std::string ExecutablePath() {
         path.resize(path.size() * 2);  // perhaps cut short: try again with more room
     }
     return path;
-}
-
-std::string ExecutableFolder() {
-    const std::string path = ExecutablePath();
-    return path.substr(0, path.rfind('/') + 1);
 }
 
 std::string HomeFolder() {

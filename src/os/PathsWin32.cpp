@@ -209,11 +209,6 @@ std::string ExecutablePath() {
     return path;
 }
 
-std::string ExecutableFolder() {
-    const std::string path = ExecutablePath();
-    return path.substr(0, path.find_last_of("\\/") + 1);
-}
-
 std::string HomeFolder() {
     if (const char* profile = std::getenv("USERPROFILE"); profile != nullptr && *profile != '\0') {
         return profile;

@@ -32,6 +32,24 @@ TEST(OsFolderPathTest, WithSeparatorAddsTheSystemsSeparatorUnlessOneEndsTheFolde
     }
 }
 
+TEST(OsFolderPathTest, FolderOfIsThePathUpToItsLastSeparator) {
+    const bool windows = os::PathSeparator() == '\\';
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"instalator", ""},
+        {"", ""},
+        {"/opt/cestina/instalator", "/opt/cestina/"},
+        {"downloads/", "downloads/"},
+        {"c:\\hry\\instalator.exe", windows ? "c:\\hry\\" : ""},
+        {"z:\\tmp/instalator.exe", "z:\\tmp/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(os::FolderOf(c.path), c.expected) << "'" << c.path << "'";
+    }
+}
+
 // The game's files are matched by name whatever the letter case of A to Z, and by nothing else:
 // the bytes of a code page's letters must be equal, as must the length.
 TEST(OsFolderPathTest, NamesAreTheSameButForTheCaseOfAToZ) {
