@@ -3,24 +3,17 @@
 # and pressing keys in them. Sourced; the caller defines `pids` (processes ended on exit), `work`
 # (a temporary folder), `wine_run` and `texts` (WindowTexts.exe).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-# Xvfb on the first free display from 100 + $1 % 400, and openbox; exports DISPLAY.
+# Xvfb on a display of its own, and openbox; exports DISPLAY.
 start_display() {
-    local display_number=$((100 + $1 % 400))
-    while [ -e "/tmp/.X11-unix/X$display_number" ]; do
-        display_number=$((display_number + 1))
-    done
-    export DISPLAY=":$display_number"
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display_number" ] && break
-        sleep 0.1
-    done
+    start_xvfb "$work" || fail "no X server"
+    pids+=("$xvfb_pid")
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
     sleep 1

@@ -48,7 +48,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own, and the window manager.
-start_display $$
+start_display
 
 # A fresh server for this display (the prefix is made on the first run).
 "$wine_run" --kill "$program"

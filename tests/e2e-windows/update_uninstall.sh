@@ -52,7 +52,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_display $(($$ + 200))
+start_display
 
 "$wine_run" --kill "$program"
 "$wine_run" "$texts" >/dev/null

@@ -19,6 +19,7 @@ expected=$(realpath "$4")
 vorna_int=${5:+$(realpath "$5")}
 
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/lib/xvfb.sh"
 # Under the sanitizer build: leaks that system libraries leave in a real X session are not ours.
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -42,14 +43,7 @@ fail() {
 }
 
 # An X server of our own, on a display it picks itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "no X server"
 
 # The program beside its int folder; the game where the default path points for this HOME.
 mkdir -p "$work/program" "$work/home/.wine/drive_c/vorna"

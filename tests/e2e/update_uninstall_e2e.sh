@@ -17,6 +17,7 @@ newer_int_folder=$(realpath "$5")
 newer_expected=$(realpath "$6")
 
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/lib/xvfb.sh"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)
@@ -38,14 +39,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "no X server"
 
 mkdir -p "$work/program" "$work/home/.wine/drive_c/vorna"
 cp "$program" "$work/program/instalator"
