@@ -1,7 +1,8 @@
-# What both end-to-end scripts of the Windows program share: failing, a display of their own with
-# a window manager (Wine's windows take key presses only through one), finding windows by title
-# and pressing keys in them. Sourced; the caller defines `pids` (processes ended on exit), `work`
-# (a temporary folder), `wine_run` and `texts` (WindowTexts.exe).
+# What both end-to-end scripts of the Windows program share: failing, a session with a display of
+# its own and a window manager (Wine's windows take key presses only through one), finding windows
+# by title and pressing keys in them. Sourced; the caller defines `program`, `work` (a temporary
+# folder), `wine_run` and `texts` (WindowTexts.exe), and adds to `pids` the processes it starts,
+# which are ended on exit.
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
@@ -10,13 +11,29 @@ fail() {
     exit 1
 }
 
-# Xvfb on a display of its own, and openbox; exports DISPLAY.
-start_display() {
+# The session a script runs in: a display of its own with openbox (DISPLAY exported) and a fresh
+# Wine server for it (the prefix is made on the first run); on exit the server and `pids` are
+# ended and `work` removed, the script's status kept.
+start_session() {
+    pids=()
+    trap end_session EXIT
     start_xvfb "$work" || fail "no X server"
     pids+=("$xvfb_pid")
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
     sleep 1
+    "$wine_run" --kill "$program"
+    "$wine_run" "$texts" >/dev/null
+}
+
+end_session() {
+    local status=$?
+    "$wine_run" --kill "$program"
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
 }
 
 window_texts() {

@@ -17,29 +17,7 @@ newer_int_folder=$(realpath "$5")
 newer_expected=$(realpath "$6")
 
 here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../../scripts/lib/xvfb.sh"
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "--- program output" >&2
-        cat "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-start_xvfb "$work" || fail "no X server"
+source "$here/lib.sh"
 
 mkdir -p "$work/program" "$work/home/.wine/drive_c/vorna"
 cp "$program" "$work/program/instalator"
