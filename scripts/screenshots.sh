@@ -17,11 +17,10 @@ mkdir -p "$docs"
 work=/tmp/vorna-screens
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT

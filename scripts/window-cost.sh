@@ -53,9 +53,8 @@ bench=$PWD/build-window/bench/patch_bench
 clock=$PWD/build-window/bench/window_run_clock
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
