@@ -92,12 +92,12 @@ expect 1 check "$work/int" "$work/original"
 says "kontrola.sha256 nesedi k souborum: vornam.int (jiny obsah); instalator by se ohlasil jako poskozeny. Spustte znovu vorna-int make, nebo seznam smazte."
 expect 1 lint "$work/int"
 says "kontrola.sha256: chyba: kontrola.sha256 nesedi k souborum: vornam.int (jiny obsah)"
-# A list that is no list: unreadable, with its line.
+# A list that is no list: unreadable, with its line (after the four scripts and puvodni.sha256).
 cp "$work/vornam.int.made" "$work/int/vornam.int"
 expect 0 lint "$work/int"
 printf 'Kontrolni soucty\n' >>"$work/int/kontrola.sha256"
 expect 1 lint "$work/int"
-says "kontrola.sha256 nelze precist (radek 5: radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru)"
+says "kontrola.sha256 nelze precist (radek 6: radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru)"
 # Without the list the folder is fine; the hand edits below go without it.
 rm "$work/int/kontrola.sha256"
 printf '\r\n' >>"$work/int/vornam.int"
