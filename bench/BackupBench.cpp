@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -346,16 +347,25 @@ int Sha256Speed() {
             continue;
         }
         install::UseSha256Code(code);
+        // Wall-clock and processor time: `openssl speed` divides by the user time the process
+        // had, which on a busy machine is well under the wall clock.
         std::vector<double> times;
+        std::vector<double> processorTimes;
         std::string digest;
         for (int r = 0; r < 5; ++r) {
             const auto start = Clock::now();
+            const std::clock_t processorStart = std::clock();
             digest = install::Sha256HexOf(bytes);
+            processorTimes.push_back(static_cast<double>(std::clock() - processorStart) /
+                                     CLOCKS_PER_SEC);
             times.push_back(Seconds(Clock::now() - start));
         }
-        std::printf("SHA-256 (%s) of 256 MiB in memory: %.4f s (median of 5) = %.3f GB/s [%s]\n",
-                    name, Median(times), static_cast<double>(bytes.size()) / Median(times) / 1e9,
-                    digest.c_str());
+        const double size = static_cast<double>(bytes.size());
+        std::printf(
+            "SHA-256 (%s) of 256 MiB in memory, medians of 5: %.4f s = %.3f GB/s wall-clock, "
+            "%.4f s = %.3f GB/s processor time [%s]\n",
+            name, Median(times), size / Median(times) / 1e9, Median(processorTimes),
+            size / Median(processorTimes) / 1e9, digest.c_str());
     }
     install::UseSha256Code(chosen);
     return 0;
