@@ -84,7 +84,15 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
     return files;
 }
 
-// sha256sum -c `list` run inside `folder`, as a player runs it.
+// sha256sum -c `list` run inside `folder`, as a player runs it. The Windows build's tests run
+// under Wine, which has no sha256sum: there the lists are checked by tests/cli/sample_releases.sh
+// on the Linux side.
+#ifdef _WIN32
+constexpr bool kSha256sumRuns = false;
+#else
+constexpr bool kSha256sumRuns = true;
+#endif
+
 bool Sha256sumChecks(const std::string& folder, const std::string& list) {
     const std::string command =
         "cd '" + folder + "' && sha256sum --quiet --strict -c '" + list + "' > /dev/null 2>&1";
@@ -114,11 +122,14 @@ TEST_F(Releases, MakeListsTheOriginalsItReadAndTheListBeside) {
                   .find(install::Sha256HexOf(expected) + "  puvodni.sha256\n"),
               std::string::npos);
     EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
-    fs::copy_file(folder.Path() / "int" / "puvodni.sha256", folder.Path() / "cd" / "p.sha256");
-    EXPECT_TRUE(Sha256sumChecks(folder.File("cd"), "p.sha256"));
-    fs::copy_file(folder.Path() / "int" / "puvodni.sha256", folder.Path() / "store" / "p.sha256");
-    EXPECT_FALSE(Sha256sumChecks(folder.File("store"), "p.sha256"));
-    EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
+    if (kSha256sumRuns) {
+        fs::copy_file(folder.Path() / "int" / "puvodni.sha256", folder.Path() / "cd" / "p.sha256");
+        EXPECT_TRUE(Sha256sumChecks(folder.File("cd"), "p.sha256"));
+        fs::copy_file(folder.Path() / "int" / "puvodni.sha256",
+                      folder.Path() / "store" / "p.sha256");
+        EXPECT_FALSE(Sha256sumChecks(folder.File("store"), "p.sha256"));
+        EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
+    }
 }
 
 TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
@@ -155,10 +166,12 @@ TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
               (std::vector<std::string>{"vorna.int", "vornam.int", "qorgen.int", "sound.int",
                                         "puvodni.sha256", "gog/puvodni.sha256", "gog/vornam.int"}));
     EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
-    EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
-    fs::copy_file(folder.Path() / "int" / "gog" / "puvodni.sha256",
-                  folder.Path() / "store" / "p.sha256");
-    EXPECT_TRUE(Sha256sumChecks(folder.File("store"), "p.sha256"));
+    if (kSha256sumRuns) {
+        EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
+        fs::copy_file(folder.Path() / "int" / "gog" / "puvodni.sha256",
+                      folder.Path() / "store" / "p.sha256");
+        EXPECT_TRUE(Sha256sumChecks(folder.File("store"), "p.sha256"));
+    }
     const Outcome lint = Lint(folder);
     EXPECT_EQ(lint.status, kExitOk) << lint.out;
 }
