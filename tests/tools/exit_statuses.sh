@@ -113,5 +113,28 @@ rm "$work/int/sound.int"
 expect 1 lint "$work/int"
 expect 1 check "$work/int" "$work/original"
 
+# make --release from the command line: a release of another vornam.exe build into a fresh int
+# folder, a name that is no release folder's refused with nothing written.
+mkdir -p "$work/store" "$work/store-translated"
+cp "$work/original"/* "$work/store/" && cp "$work/translated"/* "$work/store-translated/"
+printf '01x3456789' >"$work/translated/vornam.exe"
+printf 'XX0123456789' >"$work/store/VORNAM.EXE"
+printf 'XX01x3456789' >"$work/store-translated/vornam.exe"
+printf 'abCDefgh' >"$work/store-translated/vorna.dat"
+expect 0 make "$work/original" "$work/translated" "$work/rel"
+says "puvodni.sha256: puvodni soubory hry, 3"
+expect 1 make --release Gog "$work/store" "$work/store-translated" "$work/rel"
+says "vorna-int make --release Gog: jmeno vydani smi mit jen mala pismena a-z, cislice a '-'; nic nebylo zapsano"
+[ -e "$work/rel/Gog" ] && { echo "FAIL: a refused release made its folder"; failures=$((failures + 1)); }
+expect 0 make --release gog "$work/store" "$work/store-translated" "$work/rel"
+says "gog/vornam.int: 1 zaznam"
+if ! (cd "$work/rel" && sha256sum --check --strict --quiet kontrola.sha256) >"$work/out" 2>&1 ||
+    ! grep -q '  gog/vornam.int$' "$work/rel/kontrola.sha256"; then
+    echo "FAIL: the list after make --release"
+    cat "$work/out"
+    failures=$((failures + 1))
+fi
+expect 0 lint "$work/rel"
+
 [ "$failures" -eq 0 ] && echo "all exit statuses as expected"
 exit "$failures"
