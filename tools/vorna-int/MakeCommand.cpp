@@ -38,11 +38,8 @@ struct Applied {
 Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
                       const std::string& original) {
     Applied applied;
+    applied.file = original;
     std::string& file = applied.file;
-    file = original;
-    std::optional<std::int32_t>& expectedSize = applied.expectedSize;
-    std::size_t& records = applied.records;
-    std::optional<ScriptFault>& fault = applied.fault;
     const auto refuse = [&](std::string why) {
         applied.why = std::move(why);
         return applied;
@@ -50,13 +47,13 @@ Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
     if (step.action == install::Action::GuardedPatch) {
         const GuardedScript script = ReadGuardedScript(scriptPath);
         script.RaiseFailure();
-        expectedSize = script.expectedSize;
-        fault = script.fault;
+        applied.expectedSize = script.expectedSize;
+        applied.fault = script.fault;
         for (const HeldGuardedRecord& record : script.records) {
             if (!record.Writes()) {
                 continue;
             }
-            ++records;
+            ++applied.records;
             const auto size = static_cast<std::int64_t>(file.size());
             if (record.offset < 0 || record.End() > size) {
                 const std::size_t at =
@@ -71,10 +68,10 @@ Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
     } else {
         const BlockScript script = ReadBlockScript(scriptPath);
         script.RaiseFailure();
-        expectedSize = script.expectedSize;
-        fault = script.fault;
+        applied.expectedSize = script.expectedSize;
+        applied.fault = script.fault;
         for (const HeldBlockRecord& record : script.records) {
-            records += record.Writes() ? 1 : 0;
+            applied.records += record.Writes() ? 1 : 0;
             std::string block(record.text);
             block.append(static_cast<std::size_t>(record.padding), '\r');
             const auto end = static_cast<std::size_t>(record.offset) + block.size();
@@ -100,21 +97,18 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
     if (!applied.why.empty()) {
         return applied.why;
     }
-    const std::optional<ScriptFault>& fault = applied.fault;
-    const std::optional<std::int32_t>& expectedSize = applied.expectedSize;
-    const std::size_t records = applied.records;
-    const std::string& file = applied.file;
-    if (fault) {
-        return "radek " + std::to_string(fault->line) + ": " + fault->error.Message();
+    if (applied.fault) {
+        return "radek " + std::to_string(applied.fault->line) + ": " +
+               applied.fault->error.Message();
     }
-    if (expectedSize != static_cast<std::int32_t>(made.original.size())) {
+    if (applied.expectedSize != static_cast<std::int32_t>(made.original.size())) {
         return "radek s velikosti se cte zpet jako jine cislo";
     }
-    if (records != made.records) {
-        return "pocet zaznamu se cte zpet jako " + std::to_string(records) + " misto " +
+    if (applied.records != made.records) {
+        return "pocet zaznamu se cte zpet jako " + std::to_string(applied.records) + " misto " +
                std::to_string(made.records);
     }
-    return file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
+    return applied.file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
 void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& listTemporary) {
