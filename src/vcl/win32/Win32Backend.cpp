@@ -20,6 +20,7 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -104,6 +105,12 @@ public:
         quit_ = true;
         WakeMessageLoop();
     }
+    void PostCall(std::function<void()> call) override {
+        // The application window, made on the windows' thread with the first form, runs it.
+        if (const HWND target = postTarget_.load(); target != nullptr) {
+            ApplicationWindow::PostCall(target, std::move(call));
+        }
+    }
 
     void ShowNotice(const std::string& title, const std::string& text) override {
         RequireClasses();
@@ -168,6 +175,7 @@ private:
         if (!applicationWindow_) {
             applicationWindow_.emplace();
             applicationWindow_->SetTitle(title_);
+            postTarget_ = applicationWindow_->Handle();
         }
         return *applicationWindow_;
     }
@@ -181,6 +189,8 @@ private:
     std::string title_;
     std::string classFailure_;
     std::optional<ApplicationWindow> applicationWindow_;
+    // The application window's handle, read by other threads' PostCall.
+    std::atomic<HWND> postTarget_{nullptr};
     bool quit_ = false;
 };
 
