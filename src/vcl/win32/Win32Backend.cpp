@@ -106,8 +106,13 @@ public:
         WakeMessageLoop();
     }
     void PostCall(std::function<void()> call) override {
-        // The application window, made on the windows' thread with the first form, runs it.
-        if (const HWND target = postTarget_.load(); target != nullptr) {
+        // The application window runs it. It is made on the windows' thread (a window belongs to
+        // the thread that made it): there when it is not yet, before any form's window may be.
+        HWND target = postTarget_.load();
+        if (target == nullptr && ::GetCurrentThreadId() == thread_) {
+            target = TheApplicationWindow().Handle();
+        }
+        if (target != nullptr) {
             ApplicationWindow::PostCall(target, std::move(call));
         }
     }
@@ -191,6 +196,8 @@ private:
     std::optional<ApplicationWindow> applicationWindow_;
     // The application window's handle, read by other threads' PostCall.
     std::atomic<HWND> postTarget_{nullptr};
+    // The windows' thread: the one that made the backend.
+    DWORD thread_ = ::GetCurrentThreadId();
     bool quit_ = false;
 };
 
