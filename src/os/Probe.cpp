@@ -9,9 +9,10 @@
 namespace os {
 
 void WaitIfSilent(const std::string& path) {
-    static const std::string silent = [] {
+    // Never destroyed: a search left running may still ask while the program's statics end.
+    static const std::string& silent = *[] {
         const char* value = std::getenv("VORNA_TEST_SILENT_PATH");
-        return std::string(value != nullptr ? value : "");
+        return new std::string(value != nullptr ? value : "");
     }();
     if (silent.empty() || path.compare(0, silent.size(), silent) != 0) {
         return;
