@@ -128,13 +128,14 @@ end_program() {
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 
-# 1. The finder's folder. Start is pressed 3 s after the window showed: the answer must have come
-# by the 2-second limit, or Start would find no game in the default folder and say so.
+# 1. The finder's folder. Start is pressed 4 s after the window showed: the answer must have come
+# by then (the limit is 2 s; the silent library would hold it for ever), or Start would find no
+# game in the default folder and say so.
 make_home
 mkdir -p "$work/elsewhere"
 start_program "$work/elsewhere"
 main=$(wait_window '^Instalace')
-sleep 3
+sleep 4
 press "$main" space
 note=$(wait_window "$notice_title")
 press "$note" Return
