@@ -126,6 +126,29 @@ REG
     expected="$prefix/drive_c/gog games/Tessmir Č/"
 }
 
+# Flatpak's homes: Lutris's game by its working_dir, and a bottle.
+flatpak_homes() {
+    local games="$home/.var/app/net.lutris.Lutris/data/lutris/games"
+    local bottle="$home/.var/app/com.usebottles.bottles/data/bottles/bottles/Hry"
+    mkdir -p "$games" "$bottle/drive_c"
+    put_game "$case_dir/lutris-game"
+    printf 'game:\n  working_dir: "%s"\n' "$case_dir/lutris-game" >"$games/vorna.yml"
+    put_game "$bottle/drive_c/vorna"
+    expected="$case_dir/lutris-game/"$'\n'"$bottle/drive_c/vorna/"
+}
+
+# $WINEPREFIX comes before ~/.wine.
+wine_prefix_variable() {
+    put_game "$case_dir/prefix/drive_c/vorna"
+    put_game "$home/.wine/drive_c/Hry/Vorna"
+    mkdir -p "$home/.wine/dosdevices"
+    ln -s ../drive_c "$home/.wine/dosdevices/c:"
+    printf 'WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Vorna] 1\n"InstallLocation"="C:\\\\Hry\\\\Vorna\\\\"\n' \
+        >"$home/.wine/user.reg"
+    case_prefix="$case_dir/prefix"
+    expected="$case_dir/prefix/drive_c/vorna/"$'\n'"$home/.wine/drive_c/Hry/Vorna/"
+}
+
 # The default folder comes first, the stores' records after it.
 default_first() {
     put_game "$home/.wine/drive_c/vorna"
@@ -179,7 +202,7 @@ loops_and_long_paths() {
 }
 
 cases=(steam_new_form steam_old_form_linked_root proton_prefix lutris_yml heroic_list bottles_bottle
-    gog_key_in_system_reg default_first only_vorna_dat stale_library record_pointing_to_a_file
+    gog_key_in_system_reg flatpak_homes wine_prefix_variable default_first only_vorna_dat stale_library record_pointing_to_a_file
     damaged_vdf loops_and_long_paths)
 
 run_case() {
@@ -187,10 +210,11 @@ run_case() {
     case_dir="$work/$name"
     home="$case_dir/home"
     mkdir -p "$home"
+    case_prefix=""
     "$name"
     status=0
-    env -u DISPLAY -u WINEPREFIX HOME="$home" "$program" --find >"$work/out" 2>"$work/err" ||
-        status=$?
+    env -u DISPLAY -u WINEPREFIX HOME="$home" ${case_prefix:+WINEPREFIX="$case_prefix"} \
+        "$program" --find >"$work/out" 2>"$work/err" || status=$?
     out=$(cat "$work/out")
     if [ -n "$expected" ]; then
         [ "$status" -eq 0 ] && [ "$out" = "$expected" ] && [ ! -s "$work/err" ]
