@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         case cli::Action::Install:
         case cli::Action::Restore:
         case cli::Action::Status:
+        case cli::Action::Find:
         case cli::Action::Help:
         case cli::Action::Version:
         case cli::Action::UsageError: {
