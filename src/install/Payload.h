@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Os.h"
+namespace os {
+class File;
+}  // namespace os
 
 namespace install {
 

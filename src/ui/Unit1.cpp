@@ -2,20 +2,12 @@
 
 #include "Application.h"
 #include "Installer.h"
-#include "Os.h"
 #include "RunTexts.h"
 #include "Unit2.h"
 #include "WindowObserver.h"
 
 std::string GamePath;
 TForm1* Form1 = nullptr;
-
-namespace {
-
-// The Windows path of the game's usual folder; other systems look for it where Wine puts it.
-constexpr const char* kDefaultGameFolder = "c:\\vorna\\";
-
-}  // namespace
 
 TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetName("Form1");
@@ -59,7 +51,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
 
     // Designed with the default game folder, as this system names it.
     Label4 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label4", 72, 24, 45, 13);
-    Label4->SetFileNameCaption(os::FromWindowsPath(kDefaultGameFolder));
+    Label4->SetFileNameCaption(install::DefaultGameFolder());
 
     Button1 = vcl::CreateControl<vcl::TButton>(this, GroupBox2, "Button1", 72, 64, 75, 25);
     Button1->SetCaption("Zmenit cestu");
@@ -92,12 +84,12 @@ void TForm1::Button6Click(vcl::TObject*) {
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    GamePath = os::FromWindowsPath(kDefaultGameFolder);
+    GamePath = install::DefaultGameFolder();
 }
 
 void TForm1::Button1Click(vcl::TObject*) {
     if (Form2->ShowModal() == vcl::mrOk) {
-        GamePath = Form2->DirectoryListBox1->Directory() + os::PathSeparator();
+        GamePath = install::AsGameFolder(Form2->DirectoryListBox1->Directory());
     }
     Label4->SetFileNameCaption(GamePath);
 }
