@@ -34,7 +34,7 @@
 #include "GuardedPatch.h"
 #include "InOutError.h"
 #include "ReferencePatch.h"
-#include "ScriptReader.h"
+#include "ScriptLineReader.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 std::int64_t BlockBytes(const std::string& scriptPath) {
     std::int64_t total = 0;
     try {
-        ScriptReader script(scriptPath);
+        ScriptLineReader script(scriptPath);
         script.ReadNumber();
         script.NextLine();
         do {

@@ -5,15 +5,18 @@
 #   cestina-vorna-<version>.exe                  the one-file installer for Windows (vorna-int pack)
 #   cestina-vorna-<version>-linux                the same for Linux, executable
 #   cestina-vorna-<version>-windows.zip          cestina-vorna-<version>/: instalator.exe, int/,
-#                                                CTIMNE.txt
+#                                                CTIMNE.txt, licences/
 #   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the Qt build's
-#                                                instalator, int/, CTIMNE.txt, the desktop entry
-#                                                (instalator.desktop), its icon (instalator.png)
-#                                                and pridat-do-nabidky.sh, which puts the entry
-#                                                in the desktop's menu
+#                                                instalator, int/, CTIMNE.txt, licences/, the
+#                                                desktop entry (instalator.desktop), its icon
+#                                                (instalator.png) and pridat-do-nabidky.sh, which
+#                                                puts the entry in the desktop's menu
 #   for translators
-#   vorna-int-<version>-windows.zip              vorna-int-<version>/vorna-int.exe
-#   vorna-int-<version>-linux.tar.gz             vorna-int-<version>/vorna-int
+#   vorna-int-<version>-windows.zip              vorna-int-<version>/: vorna-int.exe, licences/
+#   vorna-int-<version>-linux.tar.gz             vorna-int-<version>/: vorna-int, licences/
+#
+# licences/ holds the notices of the code of others built into the programs (the repository's
+# licences/ folder).
 #
 #   SHA256SUMS                                   of all the above (sha256sum -c SHA256SUMS)
 #
@@ -161,6 +164,11 @@ chmod 644 "$stage/linux/$players/instalator.png" "$stage/linux/$players/instalat
 players_text linux "$stage/linux/$players/CTIMNE.txt"
 cp "$stage/bin/vorna-int.exe" "$stage/windows/$tools/"
 cp "$stage/bin/vorna-int" "$stage/linux/$tools/"
+for folder in "$stage/windows/$players" "$stage/linux/$players" "$stage/windows/$tools" \
+    "$stage/linux/$tools"; do
+    cp -r licences "$folder/"
+    chmod 644 "$folder"/licences/*
+done
 
 products=("$players.exe" "$players-linux" "$players-windows.zip" "$players-linux-x86_64.tar.gz"
     "$tools-windows.zip" "$tools-linux.tar.gz")

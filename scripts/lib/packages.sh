@@ -113,8 +113,9 @@ ensure_architecture() {
     $sudo apt-get update -q
 }
 
-# What every build needs (CLI11, header only, parses the command line of vorna-int).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev)
+# What every build needs (CLI11, header only, parses the command line of vorna-int; xxHash's
+# header gives the backup's and the payload's checksum).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev libxxhash-dev)
 # What the desktop program needs to build and to show its windows: Qt, a font, the free
 # "MS Sans Serif" the windows were designed with (fonts-wine), and rsvg-convert for the icon.
 GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core fonts-wine librsvg2-bin)

@@ -1,6 +1,8 @@
 #pragma once
 
 // What the program was asked to do by its command line. Without arguments it opens its window.
+// Read by hand rather than by CLI11, which vorna-int uses: the installer is what players
+// download, a handful of switches needs no parser library, and every kilobyte of it counts.
 
 #include <string>
 #include <vector>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Backup.h"
+#include "LittleEndian.h"
 
 namespace install {
 
@@ -50,16 +51,10 @@ public:
         }
     }
 
-    static void Little(std::uint64_t value, int width, char* out) {
-        for (int i = 0; i < width; ++i) {
-            out[i] = static_cast<char>(value >> (8 * i));
-        }
-    }
-
 private:
     void Number(std::uint64_t value, int width) {
         char little[8];
-        Little(value, width, little);
+        PutLittle(value, static_cast<std::size_t>(width), little);
         Put(little, static_cast<std::size_t>(width));
     }
 

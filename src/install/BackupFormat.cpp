@@ -123,11 +123,7 @@ public:
 
     std::uint64_t Number(int width) {
         Need(static_cast<std::size_t>(width));
-        std::uint64_t value = 0;
-        for (int i = 0; i < width; ++i) {
-            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i]))
-                     << (8 * i);
-        }
+        const std::uint64_t value = GetLittle(bytes_.data() + at_, static_cast<std::size_t>(width));
         at_ += static_cast<std::size_t>(width);
         return value;
     }
@@ -259,7 +255,7 @@ std::string EncodeBackup(const Backup& backup) {
     };
     bytes.resize(static_cast<std::size_t>(EncodeEntries(backup, {}, sink).end));
     char little[8];
-    Writer::Little(Hash64Of(bytes), 8, little);
+    PutLittle(Hash64Of(bytes), 8, little);
     bytes.append(little, sizeof little);
     return bytes;
 }

@@ -76,7 +76,7 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
             at += static_cast<std::int64_t>(got);
         }
         char little[8];
-        Writer::Little(hash.Value(), 8, little);
+        PutLittle(hash.Value(), 8, little);
         file.WriteAllAt(end, little, sizeof little);
     });
     // The folder's own entry in the game folder, flushed last: the flushes before it have mostly

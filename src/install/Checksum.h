@@ -1,9 +1,8 @@
 #pragma once
 
 // The checksum the backup keeps of each whole original file, and of itself, and the one a
-// one-file installer keeps of its payload: a 64-bit hash by the XXH64 algorithm (seed 0), which
-// reads 32 bytes per step in four independent lanes. The backup hashes every game file whole
-// before the first change, so its speed counts (`backup_bench --hash-speed`).
+// one-file installer keeps of its payload: xxHash's XXH64 (seed 0). The backup hashes every game
+// file whole before the first change, so its speed counts (`backup_bench --hash-speed`).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,16 +12,16 @@ namespace install {
 
 class Hash64 {
 public:
+    // Room for xxHash's state, kept out of this header (Checksum.cpp checks that it fits).
+    static constexpr std::size_t kStateSize = 88;
+
+    Hash64();
     void Update(const void* data, std::size_t count);
     void Update(std::string_view bytes) { Update(bytes.data(), bytes.size()); }
     std::uint64_t Value() const;
 
 private:
-    std::uint64_t lanes_[4] = {0x9E3779B185EBCA87ull + 0xC2B2AE3D27D4EB4Full, 0xC2B2AE3D27D4EB4Full,
-                               0, 0 - 0x9E3779B185EBCA87ull};
-    unsigned char pending_[32] = {};
-    std::size_t pendingCount_ = 0;
-    std::uint64_t total_ = 0;
+    alignas(std::uint64_t) unsigned char state_[kStateSize];
 };
 
 std::uint64_t Hash64Of(std::string_view bytes);

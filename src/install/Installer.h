@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "PatchReporter.h"
-#include "Payload.h"
 
 namespace install {
+
+// The translation a one-file installer carries (Payload.h: its format, its reader and writer).
+struct Payload;
 
 // What a run tells its caller while it works.
 class Observer : public PatchReporter {
@@ -52,6 +54,13 @@ Folders FoldersOfProgram(const std::string& gameFolder, const std::string& progr
 
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
 bool IsGameFolder(const std::string& gameFolder);
+
+// The game folder the main window starts with: "c:\vorna\" as this system names it (on Linux,
+// the folder Wine shows as that).
+std::string DefaultGameFolder();
+// The folder `folder` chosen in the folder chooser as the game folder of a run: followed by the
+// system's path separator.
+std::string AsGameFolder(const std::string& folder);
 
 // The uninstaller's name in the backup folder for the program at `programPath`: "odinstalovat",
 // with the program's ".exe" when it has one.

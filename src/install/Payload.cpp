@@ -6,6 +6,7 @@
 #include "Checksum.h"
 #include "ChecksumList.h"
 #include "InstallSteps.h"
+#include "LittleEndian.h"
 #include "ProgramImage.h"
 #include "StepFiles.h"
 
@@ -20,9 +21,9 @@ constexpr std::string_view kEndMark = "VORNAEND";
 constexpr std::size_t kTrailerSize = 8 + 8 + kEndMark.size();
 
 void PutNumber(std::string& out, std::uint64_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        out += static_cast<char>(value >> (8 * i) & 0xFF);
-    }
+    char little[8];
+    PutLittle(value, static_cast<std::size_t>(width), little);
+    out.append(little, static_cast<std::size_t>(width));
 }
 
 [[noreturn]] void Damaged() {
@@ -35,12 +36,8 @@ public:
     explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
 
     std::uint64_t Number(int width) {
-        const std::string_view field = Take(static_cast<std::size_t>(width));
-        std::uint64_t value = 0;
-        for (int i = width; i-- > 0;) {
-            value = value << 8 | static_cast<unsigned char>(field[static_cast<std::size_t>(i)]);
-        }
-        return value;
+        return GetLittle(Take(static_cast<std::size_t>(width)).data(),
+                         static_cast<std::size_t>(width));
     }
     std::string_view Take(std::size_t count) {
         if (count > bytes_.size() - at_) {

@@ -23,7 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Os.h"
+namespace os {
+class File;
+}  // namespace os
 
 namespace install {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "LittleEndian.h"
+
 namespace install {
 namespace {
 
@@ -19,11 +21,7 @@ public:
         if (offset > bytes_.size() || width > bytes_.size() - offset) {
             return std::nullopt;
         }
-        std::uint64_t value = 0;
-        for (std::size_t i = width; i-- > 0;) {
-            value = value << 8 | static_cast<unsigned char>(bytes_[offset + i]);
-        }
-        return value;
+        return GetLittle(bytes_.data() + offset, width);
     }
     bool Starts(const char* mark, std::size_t length) const {
         return bytes_.size() >= length && std::memcmp(bytes_.data(), mark, length) == 0;

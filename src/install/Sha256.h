@@ -2,6 +2,8 @@
 
 // SHA-256, for the int folder's list of checksums (ChecksumList.h): the hash that `sha256sum`
 // writes and checks, so that a translator and a player can check the same files with it.
+// Our own code rather than a library's: Debian packages no library with SHA-256 for MinGW, and
+// the 32-bit Windows program must carry the same code as the Linux one.
 
 #include <array>
 #include <cstddef>

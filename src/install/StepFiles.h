@@ -15,6 +15,7 @@
 #include "Installer.h"
 #include "Os.h"
 #include "PatchScript.h"
+#include "Payload.h"
 
 namespace install {
 

@@ -1,24 +1,23 @@
-// Writing a file durably, the same on every system.
+// Writing a file durably, the same on every system: the one way a file of ours is replaced.
 
-#include "Os.h"
+#include "ReplaceTarget.h"
 
 namespace os {
 
-void WriteFileDurably(const std::string& folder, const std::string& name, std::string_view bytes) {
-    WriteFileDurably(folder, name,
-                     [bytes](File& file) { file.WriteAll(bytes.data(), bytes.size()); });
-}
-
-void WriteFileDurably(const std::string& folder, const std::string& name,
-                      const std::function<void(File&)>& write) {
-    const std::string temporary = folder + name + ".tmp";
+void WriteDurably(const std::string& target, const std::function<void(File&)>& fill,
+                  const std::function<void(const std::string& temporary)>& beforeRename) {
+    const std::string temporary = target + ".tmp";
     try {
+        RemoveFile(temporary);  // left by an interrupted run: of no use
         File file = File::Open(temporary, File::Access::Replace);
-        write(file);
+        fill(file);
         file.Flush();
         file.Close();
-        RenameOver(temporary, folder + name);
-        FlushFolder(folder);
+        if (beforeRename) {
+            beforeRename(temporary);
+        }
+        RenameOver(temporary, target);
+        FlushFolder(FolderOf(target));
     } catch (...) {
         try {
             RemoveFile(temporary);
@@ -27,6 +26,16 @@ void WriteFileDurably(const std::string& folder, const std::string& name,
         }
         throw;
     }
+}
+
+void WriteFileDurably(const std::string& folder, const std::string& name, std::string_view bytes) {
+    WriteFileDurably(folder, name,
+                     [bytes](File& file) { file.WriteAll(bytes.data(), bytes.size()); });
+}
+
+void WriteFileDurably(const std::string& folder, const std::string& name,
+                      const std::function<void(File&)>& write) {
+    WriteDurably(folder + name, write, nullptr);
 }
 
 }  // namespace os

@@ -1,8 +1,4 @@
-// The Windows system's errors in the installer's numbering; and, since every program of ours
-// links this file, the start-up shim that keeps them running on Windows XP.
-//
-// The program runs on Windows XP and later: the toolchain keeps _WIN32_WINNT at XP's value, so
-// that a call of a later system does not compile, and tests/app checks the executables' imports.
+// The Windows system's errors in the installer's numbering.
 
 #include "WindowsApi.h"
 
@@ -39,33 +35,3 @@ EInOutError ErrorFromSystem(int systemError) {
 }
 
 }  // namespace os
-
-namespace {
-
-// The milliseconds since the system started, as GetTickCount64 counts them, from the performance
-// counter, which Windows XP has and reads without fail.
-ULONGLONG WINAPI MillisecondsSinceStart() {
-    LARGE_INTEGER frequency{};
-    LARGE_INTEGER counter{};
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    const auto ticks = static_cast<ULONGLONG>(counter.QuadPart);
-    const auto perSecond = static_cast<ULONGLONG>(frequency.QuadPart);
-    return ticks / perSecond * 1000 + ticks % perSecond * 1000 / perSecond;
-}
-
-}  // namespace
-
-// The toolchain's thread library (winpthreads, under std::mutex and libstdc++'s own locks) times
-// its waits with GetTickCount64, which came with Vista, so its import would keep the program from
-// starting on Windows XP. The import's pointer is defined here instead, under the name by which
-// the library refers to it: the linker then takes no GetTickCount64 from kernel32.dll, in every
-// program that links this file (all of ours; tests/app checks the imports of those that ship).
-#if defined(__i386__)
-#define VORNA_IMPORT_POINTER "__imp__GetTickCount64@0"
-#else
-#define VORNA_IMPORT_POINTER "__imp_GetTickCount64"
-#endif
-extern "C" ULONGLONG(WINAPI* const vornaTickCount64)() __asm__(VORNA_IMPORT_POINTER);
-extern "C" ULONGLONG(WINAPI* const vornaTickCount64)() = &MillisecondsSinceStart;
-#undef VORNA_IMPORT_POINTER

@@ -1,6 +1,7 @@
 // Ownership of an open file and its whole writes, the same on every system; closing is each
 // system's own (Release). Also the mutation hook, shared by both implementations.
 
+#include <cstring>
 #include <mutex>
 
 #include "Mutation.h"
@@ -44,6 +45,11 @@ File::~File() {
     if (IsOpen()) {
         Release(handle_);
     }
+}
+
+void File::ReadAtZeroFilled(std::int64_t offset, void* buffer, std::size_t count) const {
+    const std::size_t got = ReadAt(offset, buffer, count);
+    std::memset(static_cast<char*>(buffer) + got, 0, count - got);
 }
 
 void File::WriteAll(const void* buffer, std::size_t count) {

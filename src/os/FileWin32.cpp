@@ -104,9 +104,7 @@ Info QueryFile(HANDLE handle, FILE_INFORMATION_CLASS kind, int code) {
 }
 
 // Asks for the attributes alone: GetFileInformationByHandle also names the file's volume, which
-// Wine asks its mount manager for, a round trip to another process at every open. Under qemu-i386
-// its answer, delivered to the thread by a signal, left the thread on another thread's state
-// and the program hung (README, "Windows").
+// Wine asks its mount manager for, a round trip to another process at every open.
 bool IsMarkedReadOnly(HANDLE handle) {
     const auto info =
         QueryFile<FILE_BASIC_INFORMATION>(handle, FileBasicInformation, EInOutError::kAccessDenied);

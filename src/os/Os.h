@@ -56,9 +56,14 @@ public:
     // Returns the number of bytes the system wrote (a full disk may write fewer).
     std::size_t Write(const void* buffer, std::size_t count);
 
-    // Positioned access that leaves the file position alone.
+    // Positioned access that leaves the file position alone. ReadAt reads until it has `count`
+    // bytes or reaches the end, in as many calls as the system needs: fewer than `count` means
+    // the end came first (0 at or past it). Callers never loop around it.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) const;
     std::size_t WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
+    // ReadAt, with what lies past the end read as zero bytes: for a file that may have shrunk
+    // since its size was taken.
+    void ReadAtZeroFilled(std::int64_t offset, void* buffer, std::size_t count) const;
 
     // All `count` bytes, at the file position or at `offset`, in as many calls as the system
     // needs; raises "Disk full" when it writes none of what is left.

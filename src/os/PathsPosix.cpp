@@ -154,23 +154,11 @@ void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
                ::stat(ResolveLastName(permissionsOf).c_str(), &info) == 0) {
         mode = info.st_mode & 0777;
     }
-    // A temporary file left by an interrupted copy is of no use.
-    const std::string temporary = resolved + ".tmp";
-    ::unlink(temporary.c_str());
-    try {
-        File output = File::Open(temporary, File::Access::Replace);
-        fill(output);
-        output.Flush();
-        output.Close();
+    WriteDurably(resolved, fill, [mode](const std::string& temporary) {
         if (::chmod(temporary.c_str(), mode) != 0) {
             throw ErrnoError("chmod", EInOutError::kAccessDenied);
         }
-        RenameOver(temporary, resolved);
-        FlushFolder(FolderOf(resolved));
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    });
 }
 
 bool FolderExists(const std::string& path) {

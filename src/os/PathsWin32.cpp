@@ -117,18 +117,7 @@ void ReplaceTarget(const std::string& target, const std::string&,
         // ("I/O error 32"), before anything is written.
         File::Open(target, File::Access::Update).Close();
     }
-    const std::string temporary = target + ".tmp";
-    ::DeleteFileA(temporary.c_str());  // left by an interrupted copy
-    try {
-        File output = File::Open(temporary, File::Access::Replace);
-        fill(output);
-        output.Flush();
-        output.Close();
-        RenameOver(temporary, target);
-    } catch (...) {
-        ::DeleteFileA(temporary.c_str());
-        throw;
-    }
+    WriteDurably(target, fill, nullptr);
 }
 
 bool FolderExists(const std::string& path) {

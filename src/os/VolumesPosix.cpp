@@ -1,30 +1,14 @@
 // Volumes, and the folders Wine shows as Windows drives, on POSIX systems.
 
-#include <fstream>
+#include <mntent.h>
+
+#include <cstdio>
 #include <set>
+#include <string_view>
 
 #include "Os.h"
 
 namespace os {
-namespace {
-
-// /proc/self/mounts writes blanks and backslashes in names as octal escapes ("\040").
-std::string UnescapeMountField(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' &&
-            field[i + 1] <= '7') {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                     (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string FromWindowsPath(const std::string& windowsPath) {
     std::string path = windowsPath;
@@ -50,18 +34,21 @@ std::string FromWindowsPath(const std::string& windowsPath) {
 
 std::vector<std::string> Volumes() {
     std::set<std::string> mounts;
-    std::ifstream table("/proc/self/mounts");
-    std::string device, mountPoint, rest;
-    while (table >> device >> mountPoint && std::getline(table, rest)) {
-        // Only file systems on a device hold user folders; proc, sysfs, tmpfs and the like do not.
-        if (device.rfind("/dev/", 0) == 0) {
-            const std::string point = UnescapeMountField(mountPoint);
-            if (point != "/" && point.rfind("/proc", 0) != 0 && point.rfind("/sys", 0) != 0 &&
-                point.rfind("/dev", 0) != 0 && point.rfind("/run", 0) != 0 &&
-                point.rfind("/boot", 0) != 0) {
+    // getmntent undoes the table's octal escapes of blanks and backslashes ("\040").
+    FILE* table = setmntent("/proc/self/mounts", "r");
+    if (table != nullptr) {
+        while (const mntent* entry = getmntent(table)) {
+            // Only file systems on a device hold user folders; proc, sysfs, tmpfs and the like
+            // do not.
+            const std::string_view device = entry->mnt_fsname;
+            const std::string point = entry->mnt_dir;
+            if (device.starts_with("/dev/") && point != "/" && !point.starts_with("/proc") &&
+                !point.starts_with("/sys") && !point.starts_with("/dev") &&
+                !point.starts_with("/run") && !point.starts_with("/boot")) {
                 mounts.insert(point);
             }
         }
+        endmntent(table);
     }
     std::vector<std::string> volumes{"/"};
     volumes.insert(volumes.end(), mounts.begin(), mounts.end());

@@ -9,25 +9,19 @@ FileOverlay::FileOverlay(const std::string& path)
       size_(fileSize_) {}
 
 void FileOverlay::ReadBase(std::int64_t offset, char* out, std::size_t count) const {
-    std::fill(out, out + count, '\0');
     if (offset >= baseLimit_) {
+        std::fill(out, out + count, '\0');
         return;
     }
     const auto available =
         static_cast<std::size_t>(std::min<std::int64_t>(baseLimit_ - offset, count));
+    std::fill(out + available, out + count, '\0');
     if (FillWindow(offset, available)) {
         std::copy_n(window_.data() + (offset - windowStart_), available, out);
         return;
     }
-    std::size_t done = 0;
-    while (done < available) {
-        const std::size_t got =
-            file_.ReadAt(offset + static_cast<std::int64_t>(done), out + done, available - done);
-        if (got == 0) {
-            break;  // the file shrank meanwhile: what is gone reads as zero
-        }
-        done += got;
-    }
+    // The file may have shrunk meanwhile: what is gone reads as zero.
+    file_.ReadAtZeroFilled(offset, out, available);
 }
 
 bool FileOverlay::FillWindow(std::int64_t offset, std::size_t count) const {
@@ -41,15 +35,7 @@ bool FileOverlay::FillWindow(std::int64_t offset, std::size_t count) const {
     // The window starts at the page of `offset`, so that reads just before it are rare.
     windowStart_ = offset - offset % static_cast<std::int64_t>(kPageSize);
     window_.resize(kWindowSize);
-    std::size_t done = 0;
-    while (done < window_.size()) {
-        const std::size_t got = file_.ReadAt(windowStart_ + static_cast<std::int64_t>(done),
-                                             window_.data() + done, window_.size() - done);
-        if (got == 0) {
-            break;
-        }
-        done += got;
-    }
+    const std::size_t done = file_.ReadAt(windowStart_, window_.data(), window_.size());
     window_.resize(done);
     return end <= windowStart_ + static_cast<std::int64_t>(done);
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "detail/RecordReader.h"
+#include "detail/HeldMemory.h"
+#include "detail/ScriptRecordReader.h"
 
 void ApplyGuardedRule(char* bytes, const char* expected, const char* replacement,
                       std::size_t count) {
@@ -20,7 +21,7 @@ bool IsFaultOfTheText(const EInOutError& error) {
            code == EInOutError::kInvalidBlockRecord;
 }
 
-HeldGuardedRecord Keep(HeldMemory& memory, const ReadGuardedRecord& record) {
+HeldGuardedRecord Keep(HeldMemory& memory, const ScriptRecordReader::Guarded& record) {
     HeldGuardedRecord kept;
     kept.offset = record.offset;
     kept.line = record.line;
@@ -32,7 +33,7 @@ HeldGuardedRecord Keep(HeldMemory& memory, const ReadGuardedRecord& record) {
     return kept;
 }
 
-HeldBlockRecord Keep(HeldMemory& memory, const ReadBlockRecord& record) {
+HeldBlockRecord Keep(HeldMemory& memory, const ScriptRecordReader::Block& record) {
     HeldBlockRecord kept;
     kept.offset = record.offset;
     kept.length = record.length;
@@ -69,14 +70,14 @@ void Add(HeldScript<Record>& script, const Record& record, bool& listOutOfOrder)
 
 template <typename Record, typename ReadRecord, typename Next>
 HeldScript<Record> Read(const ScriptSource& source, Next next) {
-    PatchScriptReader reader(source);
+    ScriptRecordReader reader(source);
     HeldScript<Record> script;
     bool listOutOfOrder = false;
     try {
         script.expectedSize = reader.ReadExpectedSize();
         ReadRecord record;
         while ((reader.*next)(record)) {
-            Add(script, Keep(script.memory, record), listOutOfOrder);
+            Add(script, Keep(*script.memory, record), listOutOfOrder);
         }
     } catch (const EInOutError& error) {
         if (IsFaultOfTheText(error)) {
@@ -101,9 +102,10 @@ HeldScript<Record> Read(const ScriptSource& source, Next next) {
 }  // namespace
 
 GuardedScript ReadGuardedScript(const ScriptSource& source) {
-    return Read<HeldGuardedRecord, ReadGuardedRecord>(source, &PatchScriptReader::NextGuarded);
+    return Read<HeldGuardedRecord, ScriptRecordReader::Guarded>(source,
+                                                                &ScriptRecordReader::NextGuarded);
 }
 
 BlockScript ReadBlockScript(const ScriptSource& source) {
-    return Read<HeldBlockRecord, ReadBlockRecord>(source, &PatchScriptReader::NextBlock);
+    return Read<HeldBlockRecord, ScriptRecordReader::Block>(source, &ScriptRecordReader::NextBlock);
 }

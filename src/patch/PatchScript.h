@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "ByteRange.h"
+#include "HeldRecords.h"
 #include "InOutError.h"
-#include "ScriptReader.h"
-#include "detail/HeldMemory.h"
+#include "ScriptSource.h"
 
 // The rule of a guarded record: a byte of the file is replaced only where the file holds the
 // expected byte. Every use of the rule goes through these.
@@ -103,7 +103,7 @@ struct HeldScript {
     HeldScript(HeldScript&& other) noexcept
         : memory(std::move(other.memory)),
           expectedSize(other.expectedSize),
-          records(std::move(other.records), memory),
+          records(std::move(other.records), *memory),
           writesInScriptOrder(other.writesInScriptOrder),
           writeOrder(std::move(other.writeOrder)),
           fault(std::move(other.fault)),
@@ -111,11 +111,11 @@ struct HeldScript {
     HeldScript& operator=(HeldScript&&) = delete;
 
     // Declared first: it outlives the records and texts it holds.
-    HeldMemory memory;
+    HeldMemoryPointer memory = NewHeldMemory();
     // The first line; empty when it is faulty (then there are no records).
     std::optional<std::int32_t> expectedSize;
     // Every record before the first fault, in the script's order, those that change nothing too.
-    HeldRecords<Record> records{memory};
+    HeldRecords<Record> records{*memory};
     // The records a run writes (Writes()) by ascending offset, the script's order among equal
     // offsets: `records` itself when `writesInScriptOrder` (a script written along the file, each
     // of its records writing), else `writeOrder`.

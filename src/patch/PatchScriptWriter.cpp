@@ -73,11 +73,11 @@ std::size_t BlockRecordCost(std::int64_t offset, std::size_t length, std::size_t
 }
 
 std::string FormatGuardedScript(std::int64_t expectedSize,
-                                const std::vector<GuardedRecord>& records, OffsetBase base) {
+                                const std::vector<GuardedRecordToWrite>& records, OffsetBase base) {
     RequireNumber(expectedSize, 0, "velikost");
     std::string script;
     AppendLine(script, std::to_string(expectedSize));
-    for (const GuardedRecord& record : records) {
+    for (const GuardedRecordToWrite& record : records) {
         RequireNumber(record.offset, record.offset, "posun");
         if (record.expected.empty()) {
             throw UnwritableRecord(record.offset, "zaznam nema zadne bajty");
@@ -103,12 +103,12 @@ std::string FormatGuardedScript(std::int64_t expectedSize,
     return script;
 }
 
-std::string FormatBlockScript(std::int64_t expectedSize, const std::vector<BlockRecord>& records,
-                              OffsetBase base) {
+std::string FormatBlockScript(std::int64_t expectedSize,
+                              const std::vector<BlockRecordToWrite>& records, OffsetBase base) {
     RequireNumber(expectedSize, 0, "velikost");
     std::string script;
     AppendLine(script, std::to_string(expectedSize));
-    for (const BlockRecord& record : records) {
+    for (const BlockRecordToWrite& record : records) {
         RequireNumber(record.offset, record.offset, "posun");
         if (record.text.empty()) {
             throw UnwritableRecord(record.offset, "blok nema zadne bajty");

@@ -19,14 +19,14 @@ enum class OffsetBase { Decimal, Hexadecimal };
 
 // A record to be written, its texts its own: what the translators' maker makes. Read back, it is
 // a held record of the script model (PatchScript.h).
-struct GuardedRecord {
+struct GuardedRecordToWrite {
     std::int32_t offset = 0;
     std::string expected;
     // At least as long as `expected`.
     std::string replacement;
 };
 
-struct BlockRecord {
+struct BlockRecordToWrite {
     std::int32_t offset = 0;
     std::int32_t length = 0;
     // The block's lines joined by single carriage returns.
@@ -66,7 +66,7 @@ std::size_t BlockRecordCost(std::int64_t offset, std::size_t length, std::size_t
 // UnwritableRecord for a record that would not read back as written (a byte above, a replacement
 // shorter than its expected bytes, an empty record, an offset or length outside 0 … 2^31 − 1).
 std::string FormatGuardedScript(std::int64_t expectedSize,
-                                const std::vector<GuardedRecord>& records, OffsetBase base);
+                                const std::vector<GuardedRecordToWrite>& records, OffsetBase base);
 // A block record's `length` is taken from its text; `padding` must be 0.
-std::string FormatBlockScript(std::int64_t expectedSize, const std::vector<BlockRecord>& records,
-                              OffsetBase base);
+std::string FormatBlockScript(std::int64_t expectedSize,
+                              const std::vector<BlockRecordToWrite>& records, OffsetBase base);

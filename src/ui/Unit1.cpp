@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "GameFinder.h"
 #include "Installer.h"
-#include "Os.h"
 #include "RunTexts.h"
 #include "Unit2.h"
 #include "WindowObserver.h"
@@ -12,9 +11,6 @@ std::string GamePath;
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// The Windows path of the game's usual folder; other systems look for it where Wine puts it.
-constexpr const char* kDefaultGameFolder = "c:\\vorna\\";
 
 // How long the finder may look; an answer after that is not waited for.
 constexpr std::chrono::milliseconds kGameSearchLimit{2000};
@@ -66,7 +62,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
 
     // Designed with the default game folder, as this system names it.
     Label4 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label4", 72, 24, 45, 13);
-    Label4->SetFileNameCaption(os::FromWindowsPath(kDefaultGameFolder));
+    Label4->SetFileNameCaption(install::DefaultGameFolder());
 
     Button1 = vcl::CreateControl<vcl::TButton>(this, GroupBox2, "Button1", 72, 64, 75, 25);
     Button1->SetCaption("Zmenit cestu");
@@ -104,7 +100,7 @@ void TForm1::Button6Click(vcl::TObject*) {
 }
 
 void TForm1::FormCreate(vcl::TObject*) {
-    GamePath = os::FromWindowsPath(kDefaultGameFolder);
+    GamePath = install::DefaultGameFolder();
     if (!find::HoldsGame(GamePath)) {
         // Queued: it runs from the event loop, once the window is shown.
         vcl::QueueCall([this, search = ++wantedGameSearch] {
@@ -149,12 +145,12 @@ void TForm1::Button1Click(vcl::TObject*) {
         chooserAtGamePath_ = false;
         try {
             Form2->DirectoryListBox1->SetDirectory(GamePath);
-        } catch (const EInOutError&) {
+        } catch (const std::runtime_error&) {
             // Gone meanwhile: the chooser opens where it was.
         }
     }
     if (Form2->ShowModal() == vcl::mrOk) {
-        GamePath = Form2->DirectoryListBox1->Directory() + os::PathSeparator();
+        GamePath = install::AsGameFolder(Form2->DirectoryListBox1->Directory());
     }
     Label4->SetFileNameCaption(GamePath);
 }

@@ -2,11 +2,10 @@
 
 // The factory and the application-wide services of one windowing backend.
 //
-// A backend (src/vcl/qt/, later src/vcl/win32/) implements:
-//   [ ] a class deriving from Backend, with every member below
-//   [ ] vcl::GetBackend(): returns the one instance, created on first call
-//   [ ] the peers of Peers.h that the Create* members return
-// The backend is chosen by linking its library; nothing else in the program names it.
+// A backend (src/vcl/qt/ on Linux, src/vcl/win32/ on Windows) derives one class from Backend,
+// with every member below; defines vcl::GetBackend(), which returns its one instance, made on the
+// first call; and implements the peers of Peers.h that the Create* members return. The backend
+// is chosen by linking its library; nothing else in the program names it.
 
 #include <functional>
 #include <memory>

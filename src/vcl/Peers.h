@@ -3,17 +3,17 @@
 // The native counterparts ("peers") of the layer's controls: the whole boundary between the
 // backend-independent components (Component.h, Form.h, ...) and one windowing backend.
 //
-// A backend implements, for each control kind, one class deriving from the peer below:
-//   [ ] FormPeer           a top-level window: caption, client size, frame style, placement,
-//                          show/hide, a modal loop of its own, immediate repaint, tab chain
-//   [ ] GroupBoxPeer       a framed box with a caption; the parent of the controls inside it
-//   [ ] LabelPeer          one line of static text (the layer sizes it from Backend::MeasureText)
-//   [ ] ButtonPeer         a push button; Space and Enter press it when it has the focus
-//   [ ] ProgressBarPeer    a bar without text, filled to position/range of its inner width,
-//                          painted at once when set (the event loop may be blocked)
-//   [ ] FolderListPeer     a list of indented folder names; opening (double-click, Enter) reports
-//   [ ] VolumeListPeer     a drop-down list of volume names; choosing one reports
-// and the factory in Backend.h that creates them.
+// A backend implements, for each control kind, one class deriving from the peer below, and the
+// factory in Backend.h that creates them:
+//   FormPeer           a top-level window: caption, client size, frame style, placement,
+//                      show/hide, a modal loop of its own, immediate repaint, tab chain
+//   GroupBoxPeer       a framed box with a caption; the parent of the controls inside it
+//   LabelPeer          one line of static text (the layer sizes it from Backend::MeasureText)
+//   ButtonPeer         a push button; Space and Enter press it when it has the focus
+//   ProgressBarPeer    a bar without text, filled to position/range of its inner width,
+//                      painted at once when set (the event loop may be blocked)
+//   FolderListPeer     a list of indented folder names; opening (double-click, Enter) reports
+//   VolumeListPeer     a drop-down list of volume names; choosing one reports
 //
 // Rules for every peer:
 //   - Texts arrive as UTF-8; the layer has decoded them already.

@@ -23,21 +23,8 @@ work=$(mktemp -d /tmp/vorna-e2e-finder.XXXXXX)
 export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-finder-wine"
 prefix=$("$wine_run" --prefix "$program")
 
-pids=()
-cleanup() {
-    local status=$?
-    "$wine_run" --kill "$program"
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-start_display $$
-"$wine_run" --kill "$program"
-"$wine_run" "$texts" >/dev/null
+# A display of our own, the window manager and a fresh Wine server for them.
+start_session
 fonts=$prefix/drive_c/windows/Fonts
 if [ ! -e "$fonts/sserife.fon" ] && [ -e /usr/share/wine/fonts/sserife.fon ]; then
     mkdir -p "$fonts"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "InOutError.h"
-#include "ScriptReader.h"
+#include "ScriptLineReader.h"
 #include "TempFolder.h"
 
 namespace {
@@ -15,8 +15,8 @@ using namespace std::string_literals;
 
 class ScriptReaderTest : public ::testing::Test {
 protected:
-    ScriptReader Open(const std::string& bytes) {
-        return ScriptReader(folder_.Write("script.int", bytes));
+    ScriptLineReader Open(const std::string& bytes) {
+        return ScriptLineReader(folder_.Write("script.int", bytes));
     }
 
     TempFolder folder_;
@@ -83,7 +83,7 @@ const NumberCase kNumberCases[] = {
 TEST_F(ScriptReaderTest, ReadsNumberTokens) {
     for (const NumberCase& c : kNumberCases) {
         SCOPED_TRACE("script: \"" + std::string(c.script) + "\"");
-        ScriptReader reader = Open(c.script);
+        ScriptLineReader reader = Open(c.script);
         if (c.value) {
             EXPECT_EQ(reader.ReadNumber(), *c.value);
         } else {
@@ -99,14 +99,14 @@ TEST_F(ScriptReaderTest, ReadsNumberTokens) {
 }
 
 TEST_F(ScriptReaderTest, TokenIsCutAfter32BytesAndNextLineSkipsTheRest) {
-    ScriptReader reader = Open(std::string(32, '0') + "7\r\n5\r\n");
+    ScriptLineReader reader = Open(std::string(32, '0') + "7\r\n5\r\n");
     EXPECT_EQ(reader.ReadNumber(), 0);
     reader.NextLine();
     EXPECT_EQ(reader.ReadNumber(), 5);
 }
 
 TEST_F(ScriptReaderTest, NumberThenNextLineStartsTheFollowingLine) {
-    ScriptReader reader = Open("  42\r\nnext");
+    ScriptLineReader reader = Open("  42\r\nnext");
     EXPECT_EQ(reader.ReadNumber(), 42);
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), "next");
@@ -114,13 +114,13 @@ TEST_F(ScriptReaderTest, NumberThenNextLineStartsTheFollowingLine) {
 }
 
 TEST_F(ScriptReaderTest, ScriptOfBlanksReadsZeroAndEnds) {
-    ScriptReader reader = Open(" \t\r\n\r\n  ");
+    ScriptLineReader reader = Open(" \t\r\n\r\n  ");
     EXPECT_EQ(reader.ReadNumber(), 0);
     EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST_F(ScriptReaderTest, CarriageReturnBeforeCarriageReturnLineFeedMakesOneEmptyLine) {
-    ScriptReader reader = Open("a\r\r\nb");
+    ScriptLineReader reader = Open("a\r\r\nb");
     EXPECT_EQ(reader.ReadText(), "a");
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), "");
@@ -131,21 +131,21 @@ TEST_F(ScriptReaderTest, CarriageReturnBeforeCarriageReturnLineFeedMakesOneEmpty
 }
 
 TEST_F(ScriptReaderTest, LineFeedAloneIsAnOrdinaryByte) {
-    ScriptReader reader = Open("a\nb\nc\n");
+    ScriptLineReader reader = Open("a\nb\nc\n");
     EXPECT_EQ(reader.ReadText(), "a\nb\nc\n");
     EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST_F(ScriptReaderTest, TextKeepsEveryByteButCarriageReturn) {
     const std::string line = "\t\0\xff\xe8\n x"s;
-    ScriptReader reader = Open(line + "\rnext");
+    ScriptLineReader reader = Open(line + "\rnext");
     EXPECT_EQ(reader.ReadText(), line);
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), "next");
 }
 
 TEST_F(ScriptReaderTest, CtrlZEndsTheScriptWhereverItStands) {
-    ScriptReader reader = Open(
+    ScriptLineReader reader = Open(
         "abc\x1a"
         "def\r\n12\r\n");
     EXPECT_EQ(reader.ReadText(), "abc");
@@ -157,7 +157,7 @@ TEST_F(ScriptReaderTest, CtrlZEndsTheScriptWhereverItStands) {
 }
 
 TEST_F(ScriptReaderTest, EmptyScriptReadsEmptyTextsAndZeros) {
-    ScriptReader reader = Open("");
+    ScriptLineReader reader = Open("");
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(reader.ReadText(), "");
     reader.NextLine();
@@ -169,7 +169,7 @@ TEST_F(ScriptReaderTest, LongLinesAndLineEndsAcrossReadBuffersStayWhole) {
     // Lines longer than any buffer, with a line end split between two reads of the file.
     const std::string first(65535, 'a');
     const std::string second(200000, 'b');
-    ScriptReader reader = Open(first + "\r\n" + second + "\r\n" + "end");
+    ScriptLineReader reader = Open(first + "\r\n" + second + "\r\n" + "end");
     EXPECT_EQ(reader.ReadText(), first);
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), second);
@@ -178,7 +178,7 @@ TEST_F(ScriptReaderTest, LongLinesAndLineEndsAcrossReadBuffersStayWhole) {
 }
 
 TEST_F(ScriptReaderTest, FinalCarriageReturnEndsTheScript) {
-    ScriptReader reader = Open("abc\r");
+    ScriptLineReader reader = Open("abc\r");
     EXPECT_EQ(reader.ReadText(), "abc");
     EXPECT_FALSE(reader.AtEnd());
     reader.NextLine();
@@ -187,7 +187,7 @@ TEST_F(ScriptReaderTest, FinalCarriageReturnEndsTheScript) {
 
 TEST_F(ScriptReaderTest, MissingScriptIsFileNotFound) {
     try {
-        ScriptReader reader(folder_.File("missing.int"));
+        ScriptLineReader reader(folder_.File("missing.int"));
         FAIL() << "opened a missing script";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), 2);

@@ -4,7 +4,7 @@
 
 #include "GameFile.h"
 #include "InOutError.h"
-#include "ScriptReader.h"
+#include "ScriptLineReader.h"
 
 namespace reference {
 
@@ -12,7 +12,7 @@ void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scrip
                        PatchReporter& reporter) {
     // The game file first: when both are missing, the user hears of the game file.
     GameFile game(gameFilePath);
-    ScriptReader script(scriptPath);
+    ScriptLineReader script(scriptPath);
 
     reporter.SetProgressMax(ToProgressValue(game.Size()));
     const std::int32_t expectedSize = script.ReadNumber();
@@ -62,7 +62,7 @@ namespace {
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
                      PatchReporter& reporter) {
     GameFile game(gameFilePath);
-    ScriptReader script(scriptPath);
+    ScriptLineReader script(scriptPath);
 
     reporter.SetProgressMax(ToProgressValue(game.Size()));
     const std::int32_t expectedSize = script.ReadNumber();

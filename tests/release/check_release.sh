@@ -111,14 +111,17 @@ case_archives() {
     local archive names top
     local players_int="$players/int/ $players/int/kontrola.sha256 $players/int/qorgen.int
         $players/int/sound.int $players/int/vorna.int $players/int/vornam.int"
+    local players_licences="$players/licences/ $players/licences/xxhash.txt"
     local -A contents=(
         ["$players-windows.zip"]="$players/ $players/CTIMNE.txt $players/instalator.exe
-            $players_int"
+            $players_int $players_licences"
         ["$players-linux-x86_64.tar.gz"]="$players/ $players/CTIMNE.txt $players/instalator
             $players/instalator.desktop $players/instalator.png $players/pridat-do-nabidky.sh
-            $players_int"
-        ["$tools-windows.zip"]="$tools/ $tools/vorna-int.exe"
-        ["$tools-linux.tar.gz"]="$tools/ $tools/vorna-int"
+            $players_int $players_licences"
+        ["$tools-windows.zip"]="$tools/ $tools/vorna-int.exe $tools/licences/
+            $tools/licences/xxhash.txt"
+        ["$tools-linux.tar.gz"]="$tools/ $tools/vorna-int $tools/licences/
+            $tools/licences/xxhash.txt"
     )
     local fits=0
     for archive in "${!contents[@]}"; do

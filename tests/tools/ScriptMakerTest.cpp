@@ -20,10 +20,10 @@ TEST(PatchScriptWriter, BlocksWithLineFeedsAfterCarriageReturnsReadBackWhole) {
     // carriage return ends with an empty line; one starting with a line feed keeps it.
     const std::vector<std::string> blocks{"a\r\nb"s, "\r\n\r\n"s, "x\r"s,
                                           "\nx\n"s,  "\r"s,       "\0\n\r\n\r"s};
-    std::vector<BlockRecord> records;
+    std::vector<BlockRecordToWrite> records;
     std::int32_t offset = 0;
     for (const std::string& text : blocks) {
-        BlockRecord record;
+        BlockRecordToWrite record;
         record.offset = offset;
         record.text = text;
         records.push_back(record);
@@ -46,7 +46,7 @@ TEST(PatchScriptWriter, BlocksWithLineFeedsAfterCarriageReturnsReadBackWhole) {
 }
 
 TEST(PatchScriptWriter, GuardedTextsWithLineFeedsReadBackAndHexOffsetsToo) {
-    std::vector<GuardedRecord> records(2);
+    std::vector<GuardedRecordToWrite> records(2);
     records[0].offset = 0;
     records[0].expected = "\nab\n";
     records[0].replacement = "\n\n\n\n";
@@ -68,14 +68,14 @@ TEST(PatchScriptWriter, GuardedTextsWithLineFeedsReadBackAndHexOffsetsToo) {
 TEST(PatchScriptWriter, RefusesWhatWouldNotReadBack) {
     const auto guarded = [](std::int32_t offset, const std::string& expected,
                             const std::string& replacement) {
-        GuardedRecord record;
+        GuardedRecordToWrite record;
         record.offset = offset;
         record.expected = expected;
         record.replacement = replacement;
-        return std::vector<GuardedRecord>{record};
+        return std::vector<GuardedRecordToWrite>{record};
     };
     struct Row {
-        std::vector<GuardedRecord> records;
+        std::vector<GuardedRecordToWrite> records;
         std::int64_t offset;
     };
     const std::vector<Row> rows{
@@ -96,7 +96,7 @@ TEST(PatchScriptWriter, RefusesWhatWouldNotReadBack) {
             EXPECT_EQ(refused.Offset(), row.offset) << refused.what();
         }
     }
-    BlockRecord block;
+    BlockRecordToWrite block;
     block.offset = 7;
     block.text = "a\r\n\x1a";
     try {

@@ -69,8 +69,8 @@ Refusal::Refusal(std::int64_t offset, const std::string& reason)
     : std::runtime_error(offset < 0 ? reason : "posun " + std::to_string(offset) + ": " + reason),
       offset_(offset) {}
 
-std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
-                                              std::string_view translated, OffsetBase base) {
+std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                     std::string_view translated, OffsetBase base) {
     if (original.size() != translated.size()) {
         throw Refusal(-1, "hlidany soubor se nesmi zvetsit ani zmensit: " +
                               Sizes(original.size(), translated.size()));
@@ -95,11 +95,11 @@ std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
     const auto cost = [base](ByteRange span) {
         return GuardedRecordCost(span.offset, static_cast<std::size_t>(span.Length()), base);
     };
-    std::vector<GuardedRecord> records;
+    std::vector<GuardedRecordToWrite> records;
     for (const ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
         const auto start = static_cast<std::size_t>(span.offset);
         const auto length = static_cast<std::size_t>(span.Length());
-        GuardedRecord record;
+        GuardedRecordToWrite record;
         record.offset = static_cast<std::int32_t>(span.offset);
         record.expected = std::string(original.substr(start, length));
         record.replacement = std::string(translated.substr(start, length));
@@ -108,8 +108,8 @@ std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
     return records;
 }
 
-std::vector<BlockRecord> MakeBlockRecords(std::string_view original, std::string_view translated,
-                                          OffsetBase base) {
+std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                 std::string_view translated, OffsetBase base) {
     if (translated.size() < original.size()) {
         throw Refusal(
             -1, "blokovy soubor se nesmi zmensit: " + Sizes(original.size(), translated.size()));
@@ -137,9 +137,9 @@ std::vector<BlockRecord> MakeBlockRecords(std::string_view original, std::string
         return BlockRecordCost(span.offset, end - start, returnsBefore[end] - returnsBefore[start],
                                base);
     };
-    std::vector<BlockRecord> records;
+    std::vector<BlockRecordToWrite> records;
     for (const ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
-        BlockRecord record;
+        BlockRecordToWrite record;
         record.offset = static_cast<std::int32_t>(span.offset);
         record.text = std::string(translated.substr(static_cast<std::size_t>(span.offset),
                                                     static_cast<std::size_t>(span.Length())));

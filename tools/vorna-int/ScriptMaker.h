@@ -29,8 +29,8 @@ private:
 
 // A guarded file keeps its size: expected bytes are the original ones, replacements the
 // translated ones.
-std::vector<GuardedRecord> MakeGuardedRecords(std::string_view original,
-                                              std::string_view translated, OffsetBase base);
+std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                     std::string_view translated, OffsetBase base);
 // A block file may grow (its new bytes are written by blocks), never shrink.
-std::vector<BlockRecord> MakeBlockRecords(std::string_view original, std::string_view translated,
-                                          OffsetBase base);
+std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                 std::string_view translated, OffsetBase base);

@@ -55,3 +55,15 @@ const char* HeldMemory::Keep(const char* data, std::size_t count, const char* ne
     }
     return kept;
 }
+
+void HeldMemoryRelease::operator()(HeldMemory* memory) const noexcept {
+    delete memory;
+}
+
+HeldMemoryPointer NewHeldMemory() {
+    return HeldMemoryPointer(new HeldMemory);
+}
+
+void* TakeHeldMemory(HeldMemory& memory, std::size_t count) {
+    return memory.Take(count);
+}

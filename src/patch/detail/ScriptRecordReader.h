@@ -1,7 +1,7 @@
 #pragma once
 
-// The records of a script one after the other, by the script line rules: what the one script
-// model (PatchScript.h) is read with.
+// The record reader: the records of a script one after the other, over the line reader
+// (ScriptLineReader.h); what the held form of a script (PatchScript.h) is read with.
 
 #include <cstdint>
 #include <string>
@@ -9,38 +9,38 @@
 
 #include "InOutError.h"
 #include "PatchScript.h"
-#include "ScriptReader.h"
-
-// A record as the reader gives it, its texts in the reader's memory.
-struct ReadGuardedRecord {
-    std::int32_t offset = 0;
-    std::string_view expected;
-    std::string_view replacement;
-    int line = 0;
-};
-
-struct ReadBlockRecord {
-    std::int32_t offset = 0;
-    std::int32_t length = 0;
-    std::string_view text;
-    std::int32_t padding = 0;
-    int line = 0;
-};
+#include "ScriptLineReader.h"
 
 // Reads the records of one script one after the other, raising each fault as the patch routines
 // do: 106 for a number line that holds no number, kInvalidGuardedRecord for a replacement shorter
 // than its expected bytes, kInvalidBlockRecord for a length that no number of lines makes. Nothing
 // of a faulty record is returned.
-class PatchScriptReader {
+class ScriptRecordReader {
 public:
-    explicit PatchScriptReader(const ScriptSource& source);
+    // A record as the reader gives it, its texts in the reader's memory.
+    struct Guarded {
+        std::int32_t offset = 0;
+        std::string_view expected;
+        std::string_view replacement;
+        int line = 0;
+    };
+
+    struct Block {
+        std::int32_t offset = 0;
+        std::int32_t length = 0;
+        std::string_view text;
+        std::int32_t padding = 0;
+        int line = 0;
+    };
+
+    explicit ScriptRecordReader(const ScriptSource& source);
 
     // The first line. Read it before any record.
     std::int32_t ReadExpectedSize();
     // The next record into `record`, its texts valid until the next call; false when the script
     // has ended. There is always a first record, empty at the end of the script.
-    bool NextGuarded(ReadGuardedRecord& record);
-    bool NextBlock(ReadBlockRecord& record);
+    bool NextGuarded(Guarded& record);
+    bool NextBlock(Block& record);
 
     // The line of the number last read, counted from 1; after a fault, the line of the fault
     // (a number that is none, or the offset of a record that cannot be applied).
@@ -53,7 +53,7 @@ private:
     // A number line: the number, then the rest of its line skipped.
     std::int32_t ReadNumberLine();
 
-    ScriptReader reader_;
+    ScriptLineReader reader_;
     // The texts of the record being read: their memory is reused record after record.
     std::string expected_;
     std::string replacement_;

@@ -1,4 +1,4 @@
-#include "ScriptReader.h"
+#include "ScriptLineReader.h"
 
 #include <cstring>
 
@@ -91,7 +91,7 @@ std::int32_t ParseNumberToken(const std::string& token) {
     return ParseDecimal(token, false);
 }
 
-ScriptReader::ScriptReader(const ScriptSource& source) {
+ScriptLineReader::ScriptLineReader(const ScriptSource& source) {
     if (source.IsInMemory()) {
         data_ = reinterpret_cast<const unsigned char*>(source.Bytes().data());
         filled_ = source.Bytes().size();
@@ -103,7 +103,7 @@ ScriptReader::ScriptReader(const ScriptSource& source) {
     data_ = buffer_.data();
 }
 
-int ScriptReader::Peek() {
+int ScriptLineReader::Peek() {
     if (position_ == filled_) {
         if (fileExhausted_) {
             return kEnd;
@@ -119,7 +119,7 @@ int ScriptReader::Peek() {
     return byte == kEndOfScriptMark ? kEnd : byte;
 }
 
-std::int32_t ScriptReader::ReadNumber() {
+std::int32_t ScriptLineReader::ReadNumber() {
     int c;
     while ((c = Peek()) != kEnd && c <= kHighestBlank) {
         Advance();
@@ -136,13 +136,13 @@ std::int32_t ScriptReader::ReadNumber() {
     return ParseNumberToken(token);
 }
 
-std::string ScriptReader::ReadText() {
+std::string ScriptLineReader::ReadText() {
     std::string text;
     AppendText(text);
     return text;
 }
 
-void ScriptReader::AppendText(std::string& text) {
+void ScriptLineReader::AppendText(std::string& text) {
     int c;
     while ((c = Peek()) != kEnd && c != kCarriageReturn) {
         // Take the rest of the line that is already buffered in one step: up to its carriage
@@ -160,7 +160,7 @@ void ScriptReader::AppendText(std::string& text) {
     }
 }
 
-void ScriptReader::NextLine() {
+void ScriptLineReader::NextLine() {
     int c;
     while ((c = Peek()) != kEnd) {
         Advance();
@@ -173,11 +173,11 @@ void ScriptReader::NextLine() {
     }
 }
 
-bool ScriptReader::AtEnd() {
+bool ScriptLineReader::AtEnd() {
     return Peek() == kEnd;
 }
 
-void ScriptReader::Close() {
+void ScriptLineReader::Close() {
     if (file_.IsOpen()) {
         file_.Close();
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+// The line reader: a script's numbers and texts by the script line rules, under the record
+// reader (detail/ScriptRecordReader.h).
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,41 +11,17 @@
 #include <vector>
 
 #include "Os.h"
-
-// Where a script's bytes come from: a file, read a piece at a time as they are needed, or bytes
-// already in memory (a payload's), read where they lie and never copied. Bytes in memory must
-// outlive the reading.
-class ScriptSource {
-public:
-    // The file at `path`, opened as os::File::Open opens it. Not explicit: a path is the common
-    // source, passed as it is.
-    ScriptSource(std::string path) : path_(std::move(path)) {}
-    static ScriptSource InMemory(std::string_view bytes) {
-        ScriptSource source{std::string()};
-        source.bytes_ = bytes;
-        source.inMemory_ = true;
-        return source;
-    }
-
-    bool IsInMemory() const { return inMemory_; }
-    const std::string& Path() const { return path_; }
-    std::string_view Bytes() const { return bytes_; }
-
-private:
-    std::string path_;
-    std::string_view bytes_;
-    bool inMemory_ = false;
-};
+#include "ScriptSource.h"
 
 // Reads a patch script by its line rules.
 //
 // A line ends in a carriage return, optionally followed by a line feed that belongs to it; a line
 // feed alone is an ordinary byte. The script ends at the end of the file or at the first byte 26
 // (Ctrl-Z), which is never consumed. Bytes are taken as they are, with no conversion.
-class ScriptReader {
+class ScriptLineReader {
 public:
     // A file's source is opened here (its failure raised), and read in pieces of a fixed size.
-    explicit ScriptReader(const ScriptSource& source);
+    explicit ScriptLineReader(const ScriptSource& source);
 
     // Skips blanks and control bytes across lines, then converts the token that follows
     // (decimal, or hexadecimal after "$", "x", "X", "0x", "0X"). 0 at the end of the script.

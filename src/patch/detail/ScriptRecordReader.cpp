@@ -1,4 +1,4 @@
-#include "RecordReader.h"
+#include "ScriptRecordReader.h"
 
 #include <utility>
 
@@ -18,9 +18,9 @@ namespace {
 
 }  // namespace
 
-PatchScriptReader::PatchScriptReader(const ScriptSource& source) : reader_(source) {}
+ScriptRecordReader::ScriptRecordReader(const ScriptSource& source) : reader_(source) {}
 
-std::int32_t PatchScriptReader::ReadNumberLine() {
+std::int32_t ScriptRecordReader::ReadNumberLine() {
     try {
         const std::int32_t value = reader_.ReadNumber();
         faultLine_ = reader_.NumberLine();
@@ -32,11 +32,11 @@ std::int32_t PatchScriptReader::ReadNumberLine() {
     }
 }
 
-std::int32_t PatchScriptReader::ReadExpectedSize() {
+std::int32_t ScriptRecordReader::ReadExpectedSize() {
     return ReadNumberLine();
 }
 
-bool PatchScriptReader::StartRecord() {
+bool ScriptRecordReader::StartRecord() {
     if (!first_ && reader_.AtEnd()) {
         return false;
     }
@@ -44,7 +44,7 @@ bool PatchScriptReader::StartRecord() {
     return true;
 }
 
-bool PatchScriptReader::NextGuarded(ReadGuardedRecord& record) {
+bool ScriptRecordReader::NextGuarded(ScriptRecordReader::Guarded& record) {
     if (!StartRecord()) {
         return false;
     }
@@ -67,7 +67,7 @@ bool PatchScriptReader::NextGuarded(ReadGuardedRecord& record) {
     return true;
 }
 
-bool PatchScriptReader::NextBlock(ReadBlockRecord& record) {
+bool ScriptRecordReader::NextBlock(ScriptRecordReader::Block& record) {
     if (!StartRecord()) {
         return false;
     }
