@@ -4,23 +4,19 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "Backup.h"
-#include "BlockPatch.h"
 #include "ChecksumList.h"
-#include "GuardedPatch.h"
+#include "Fingerprint.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
-#include "OriginalFile.h"
 #include "Os.h"
 #include "Payload.h"
 #include "Plan.h"
 #include "RunLock.h"
-#include "StepFiles.h"
-#include "Update.h"
+#include "StepKind.h"
 
 namespace install {
 namespace {
@@ -64,14 +60,6 @@ struct BackupFolderMade {
         }
     }
 };
-
-void ApplyPatch(const std::string& game, const BlockScript& script, Observer& observer) {
-    ApplyBlockPatch(game, script, observer);
-}
-
-void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& observer) {
-    ApplyGuardedPatch(game, script, observer);
-}
 
 }  // namespace
 
@@ -169,29 +157,7 @@ void Install(const Folders& given, Observer& observer) {
         if (i == plans.size()) {
             throw *planFailure;
         }
-        const Paths paths = PathsOf(folders, step);
-        switch (step.action) {
-            case Action::BlockPatch:
-            case Action::GuardedPatch:
-                if (plans[i].update) {
-                    UndoEarlierRun(paths.game, *next.Find(step.gameFile));
-                }
-                {
-                    // Moved out, so that its memory goes once the routine is done.
-                    const StepScript script = std::move(plans[i].script);
-                    std::visit([&](const auto& held) { ApplyPatch(paths.game, held, observer); },
-                               script);
-                }
-                break;
-            case Action::Copy:
-                // A failed copy is reported like any failed step, not taken for success.
-                if (paths.carried != nullptr) {
-                    os::WriteFileOver(paths.carried->bytes, paths.game);
-                } else {
-                    os::CopyFileOver(paths.script, paths.game);
-                }
-                break;
-        }
+        KindOf(step).Apply(plans[i], *next.Find(step.gameFile), observer);
     }
 }
 

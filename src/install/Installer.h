@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DryRun.h"
 #include "PatchReporter.h"
 #include "Payload.h"
 
@@ -80,6 +81,9 @@ enum class FileState { Original, Translated, PartlyTranslated, ChangedElsewhere,
 
 // "original", "translated", "partly translated", "changed elsewhere", "missing".
 const char* FileStateName(FileState state);
+
+// The state of a file as the dry run of its script alone judges it (DryRun.h), without a backup.
+FileState FileStateOfVerdict(ScriptVerdict verdict);
 
 struct FileStatus {
     // The game file's name as the installer names it: "vorna.dat", "vornam.exe", "qorgen.dat",

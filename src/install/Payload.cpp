@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "Checksum.h"
+#include "FileBytes.h"
 #include "InstallSteps.h"
 #include "ProgramImage.h"
-#include "StepFiles.h"
 
 namespace install {
 namespace {
