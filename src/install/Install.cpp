@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,8 +5,8 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupFolder.h"
 #include "ChecksumList.h"
-#include "Fingerprint.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
@@ -19,50 +17,6 @@
 #include "StepKind.h"
 
 namespace install {
-namespace {
-
-// Puts the uninstaller into the backup folder; true when there was none before. The translation
-// a program carries stays out of it: the uninstaller needs none, and an earlier run's copy is the
-// same program whatever translation it carried.
-bool CopyUninstaller(const Folders& folders) {
-    const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
-    const bool existed = os::FileExists(target);
-    if (target == folders.program) {
-        return !existed;
-    }
-    // The program's own bytes: up to its payload, when it carries one, else the whole file.
-    const std::int64_t size =
-        folders.payload ? folders.payload->programSize : std::numeric_limits<std::int64_t>::max();
-    // A copy that is already there (a second run of the same program) is left as it is.
-    if (!existed || FingerprintOf(target) != FingerprintOfStart(folders.program, size)) {
-        os::CopyFileOver(folders.program, target, size);
-    }
-    return !existed;
-}
-
-// What a run put into the backup folder before the first game file changed, taken back when the
-// run stops there.
-struct BackupFolderMade {
-    bool folder = false;
-    std::string uninstaller;
-
-    void TakeBack(const std::string& game) const noexcept {
-        try {
-            if (!uninstaller.empty()) {
-                os::RemoveFile(uninstaller);
-            }
-            if (folder) {
-                os::RemoveFolder(BackupFolderPath(game));
-                os::FlushFolder(game);
-            }
-        } catch (const EInOutError&) {
-            // The failure that stopped the run is the one to report.
-        }
-    }
-};
-
-}  // namespace
-
 Folders FoldersOfThisProgram(const std::string& gameFolder) {
     return FoldersOfProgram(gameFolder, os::ExecutablePath());
 }
@@ -90,15 +44,6 @@ Folders FoldersOfProgram(const std::string& gameFolder, const std::string& progr
 
 bool IsGameFolder(const std::string& gameFolder) {
     return os::FileExists(os::ResolveIgnoringCase(os::WithSeparator(gameFolder), "vorna.dat"));
-}
-
-std::string UninstallerName(const std::string& programPath) {
-    const std::string suffix = ".exe";
-    const bool exe =
-        programPath.size() >= suffix.size() &&
-        os::SameNameIgnoringCase(
-            std::string_view(programPath).substr(programPath.size() - suffix.size()), suffix);
-    return kUninstallerNames[exe ? 1 : 0];
 }
 
 void Install(const Folders& given, Observer& observer) {
@@ -134,21 +79,11 @@ void Install(const Folders& given, Observer& observer) {
 
     // The backup is on disk before the first game file changes; a backup that cannot be
     // written stops the run here, leaving the folder as it was found.
-    // A new folder is created before the uninstaller goes in; both entries are flushed by
-    // WriteBackup, which always runs when there was no backup.
-    BackupFolderMade made;
-    try {
-        made.folder = CreateBackupFolder(folders.game);
-        if (!folders.program.empty() && CopyUninstaller(folders)) {
-            made.uninstaller = BackupFolderPath(folders.game) + UninstallerName(folders.program);
-        }
-        if (!saved || next != *saved || !unread.empty()) {
-            WriteBackup(folders.game, next, unread);
-        }
-    } catch (...) {
-        made.TakeBack(folders.game);
-        throw;
+    BackupFolderMade made(folders);
+    if (!saved || next != *saved || !unread.empty()) {
+        WriteBackup(folders.game, next, unread);
     }
+    made.Keep();
     unread.clear();  // the files it read are closed before they change
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
