@@ -38,9 +38,10 @@ enum class Found {
     Other,
 };
 
-// The file is missing, is the original, or is a copy we made; anything else is another's.
-Found Judge(const FileBackup& entry, const std::optional<Fingerprint>& now) {
-    if (!now) {
+// The file is missing (`now` null), is the original, or is a copy we made; anything else is
+// another's.
+Found Judge(const FileBackup& entry, const Fingerprint* now) {
+    if (now == nullptr) {
         return Found::Missing;
     }
     if (entry.existed && *now == entry.original) {
@@ -51,30 +52,23 @@ Found Judge(const FileBackup& entry, const std::optional<Fingerprint>& now) {
     return ours ? Found::Ours : Found::Other;
 }
 
-std::optional<Fingerprint> FingerprintIfExists(const std::string& path) {
-    if (!os::FileExists(path)) {
-        return std::nullopt;
-    }
-    return FingerprintOf(path);
-}
-
 class CopiedFile final : public StepKind {
 public:
     FilePlan Plan(const Step& step, const Paths& paths, const FileBackup* saved) const override {
         const bool exists = os::FileExists(paths.game);
         const std::string current = exists ? os::ReadWholeFile(paths.game) : std::string();
-        const std::optional<Fingerprint> now =
-            exists ? std::optional(FingerprintOfBytes(current)) : std::nullopt;
+        const Fingerprint now = FingerprintOfBytes(current);
         FilePlan plan;
         plan.paths = paths;
         // The backup still holds the original unless the file is another's.
-        if (saved != nullptr && saved->whole && Judge(*saved, now) != Found::Other) {
+        if (saved != nullptr && saved->whole &&
+            Judge(*saved, exists ? &now : nullptr) != Found::Other) {
             plan.backup = *saved;
         } else {
             plan.backup.name = step.gameFile;
             plan.backup.existed = exists;
             plan.backup.whole = true;
-            plan.backup.original = FingerprintOfBytes(current);
+            plan.backup.original = now;
             if (!current.empty()) {
                 plan.backup.ranges.push_back({0, current});
             }
@@ -108,7 +102,7 @@ public:
             // Without a backup a sound file that is not the int folder's is taken for the game's.
             return FileState::Original;
         }
-        switch (Judge(*saved, now)) {
+        switch (Judge(*saved, &now)) {
             case Found::Missing:
             case Found::Original:
                 return FileState::Original;
@@ -126,7 +120,9 @@ public:
         if (!entry.whole) {
             return RestoreNeed::Stale;
         }
-        switch (Judge(entry, FingerprintIfExists(path))) {
+        const bool exists = os::FileExists(path);
+        const Fingerprint now = exists ? FingerprintOf(path) : Fingerprint{};
+        switch (Judge(entry, exists ? &now : nullptr)) {
             case Found::Missing:
             case Found::Original:
                 return RestoreNeed::Nothing;

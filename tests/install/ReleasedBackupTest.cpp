@@ -36,6 +36,23 @@ std::string GameWithBackup(const TempFolder& root, const std::string& from,
     return folder.string() + static_cast<char>(fs::path::preferred_separator);
 }
 
+// Runs the restore on `game`, which must refuse its backup as stale, naming `file`, and change
+// nothing.
+void ExpectStale(const std::string& game, const std::string& file) {
+    const GameFiles before = ReadGameFiles(game);
+    RecordingObserver observer;
+    try {
+        install::Restore(game, observer);
+        ADD_FAILURE() << "the restore took a backup that does not fit";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kStaleBackup) << error.what();
+        EXPECT_NE(error.Message().find(file), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(ReadGameFiles(game) == before);
+    EXPECT_TRUE(fs::exists(game + kBackupPath));
+    EXPECT_TRUE(observer.steps.empty());
+}
+
 struct Entry {
     const char* name;
     bool existed;
@@ -107,18 +124,10 @@ TEST(ReleasedBackupTest, ASoundFileThatWasMissingStaysMissingAndAnotherIsKept) {
     const std::string game = GameWithBackup(root, VORNA_SAMPLE_GAME, "sound-missing");
     // The player's own sound.ltx is not the copy the backup knows: the restore refuses and
     // changes nothing.
-    const std::string theirs = ReadFileBytes(game + "sound.ltx");
-    RecordingObserver observer;
-    try {
-        install::Restore(game, observer);
-        ADD_FAILURE() << "the restore took a sound.ltx it did not put there";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Code(), EInOutError::kStaleBackup) << error.what();
-    }
-    EXPECT_EQ(ReadFileBytes(game + "sound.ltx"), theirs);
-    EXPECT_TRUE(fs::exists(game + kBackupPath));
+    ExpectStale(game, "sound.ltx");
     // Without it, there is nothing to give back, and the backup goes.
     fs::remove(game + "sound.ltx");
+    RecordingObserver observer;
     EXPECT_EQ(install::Restore(game, observer), install::RestoreOutcome::Restored);
     EXPECT_FALSE(fs::exists(game + "sound.ltx"));
     EXPECT_FALSE(fs::exists(game + kBackupPath));
@@ -126,18 +135,7 @@ TEST(ReleasedBackupTest, ASoundFileThatWasMissingStaysMissingAndAnotherIsKept) {
 
 TEST(ReleasedBackupTest, ABackupOfOtherFilesIsRefusedAndChangesNothing) {
     TempFolder root;
-    const std::string game = GameWithBackup(root, VORNA_SAMPLE_EXPECTED, "four-files");
-    const GameFiles before = ReadGameFiles(game);
-    RecordingObserver observer;
-    try {
-        install::Restore(game, observer);
-        ADD_FAILURE() << "the restore took a backup of other files";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Code(), EInOutError::kStaleBackup) << error.what();
-        EXPECT_NE(error.Message().find("vorna.dat"), std::string::npos) << error.what();
-    }
-    EXPECT_TRUE(ReadGameFiles(game) == before);
-    EXPECT_TRUE(observer.steps.empty());
+    ExpectStale(GameWithBackup(root, VORNA_SAMPLE_EXPECTED, "four-files"), "vorna.dat");
 }
 
 }  // namespace
