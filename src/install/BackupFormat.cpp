@@ -318,7 +318,7 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
         in.Check(!file.whole || covered == file.original.size);
         in.Check(file.existed || (file.original.size == 0 && file.ranges.empty()));
         // Only entries the installer writes for the step's kind of file.
-        in.Check(KindOf(*step).Takes(file));
+        in.Check(step->kind().Takes(file));
         in.Check(backup.Find(file.name) == nullptr);
         backup.files.push_back(std::move(file));
     }

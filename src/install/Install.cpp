@@ -92,7 +92,7 @@ void Install(const Folders& given, Observer& observer) {
         if (i == plans.size()) {
             throw *planFailure;
         }
-        KindOf(step).Apply(plans[i], *next.Find(step.gameFile), observer);
+        step.kind().Apply(plans[i], *next.Find(step.gameFile), observer);
     }
 }
 

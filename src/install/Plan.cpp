@@ -11,7 +11,7 @@ InstallationPlan PlanInstallation(const Folders& folders, const std::optional<Ba
     const auto planOf = [&folders, &saved](const Step& step) {
         const Paths paths = PathsOf(folders, step);
         const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
-        return KindOf(step).Plan(step, paths, entry);
+        return step.kind().Plan(step, paths, entry);
     };
     // Reading the scripts is most of the plan's time: the first step's, the block script, is
     // read on a second thread while this one reads the others, the guarded ones taking more

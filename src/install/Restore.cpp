@@ -21,7 +21,7 @@ EInOutError StaleBackup(const std::string& name) {
 
 // The step's kind of the file the backup names; a backup holds the steps' files only.
 const StepKind& KindOfEntry(const FileBackup& file) {
-    return KindOf(*StepOfFile(file.name));
+    return StepOfFile(file.name)->kind();
 }
 
 // Whether the backup's file can be given back; raises the error naming it when not. A file that

@@ -52,8 +52,8 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
     for (const Step& step : Steps()) {
         const Paths paths = PathsOf(folders, step);
         const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
-        const FileState state = os::FileExists(paths.game) ? KindOf(step).State(step, paths, entry)
-                                                           : FileState::Missing;
+        const FileState state =
+            os::FileExists(paths.game) ? step.kind().State(step, paths, entry) : FileState::Missing;
         statuses.push_back({step.gameFile, state});
     }
     return statuses;

@@ -14,16 +14,4 @@ Paths PathsOf(const Folders& folders, const Step& step) {
     return paths;
 }
 
-const StepKind& KindOf(const Step& step) {
-    switch (step.action) {
-        case Action::BlockPatch:
-            return BlockPatchKind();
-        case Action::GuardedPatch:
-            return GuardedPatchKind();
-        case Action::Copy:
-            break;
-    }
-    return CopyKind();
-}
-
 }  // namespace install

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the installation does to a game file, by the kind of its step (InstallSteps.h): one type
-// a kind, in one file, with every rule of that kind (inside src/install only). The run, the state
-// of a folder, the restore and the backup's reader ask the step's kind and never which kind it is.
+// What the installation does to a game file, by the kind of its step (Step::kind in
+// InstallSteps.h): one type a kind, in one file, with every rule of that kind (inside src/install
+// only). The run, the state of a folder, the restore and the backup's reader ask the step's kind
+// and never which kind it is.
 //
 // A kind says:
 //   - Plan: what the backup must keep of the file, read before anything is written;
@@ -88,13 +89,5 @@ public:
 protected:
     ~StepKind() = default;
 };
-
-// The rules of the kind that the step's action names.
-const StepKind& KindOf(const Step& step);
-
-// The kinds, each in its own file.
-const StepKind& BlockPatchKind();
-const StepKind& GuardedPatchKind();
-const StepKind& CopyKind();
 
 }  // namespace install

@@ -99,8 +99,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         const std::string scriptPath = PathIn(intDir, file.script);
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
-        if (file.action == install::Action::Copy && FileExists(scriptPath) &&
-            !FileExists(gamePath)) {
+        if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             continue;
@@ -114,13 +113,13 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             continue;
         }
         try {
-            if (file.action == install::Action::Copy) {
+            if (file.kind == install::CopyKind) {
                 const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
                 out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
                 continue;
             }
             FileOverlay game(gamePath);
-            const Inspection inspection = file.action == install::Action::BlockPatch
+            const Inspection inspection = file.kind == install::BlockPatchKind
                                               ? Inspect(game, ReadBlockScript(scriptPath))
                                               : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);

@@ -27,14 +27,14 @@ struct MadeFile {
 // Empty when the script would not make `translated` from `original`.
 std::string WhyNotRoundTrip(const MadeFile& made) {
     std::string file = made.original;
-    if (made.file->action == install::Action::Copy) {
+    if (made.file->kind == install::CopyKind) {
         const std::string copy = os::ReadWholeFile(made.temporaryPath);
         return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
     std::optional<ScriptFault> fault;
-    if (made.file->action == install::Action::GuardedPatch) {
+    if (made.file->kind == install::GuardedPatchKind) {
         const GuardedScript script = ReadGuardedScript(made.temporaryPath);
         script.RaiseFailure();
         expectedSize = script.expectedSize;
@@ -139,7 +139,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         try {
             reading = PathIn(translatedDir, file.gameFile);
             one.translated = os::ReadWholeFile(reading);
-            if (file.action == install::Action::Copy) {
+            if (file.kind == install::CopyKind) {
                 one.script = one.translated;
                 made.push_back(std::move(one));
                 continue;
@@ -152,7 +152,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
             return kExitFindings;
         }
         try {
-            if (file.action == install::Action::GuardedPatch) {
+            if (file.kind == install::GuardedPatchKind) {
                 const auto records = MakeGuardedRecords(one.original, one.translated, base);
                 one.records = records.size();
                 one.script = FormatGuardedScript(static_cast<std::int64_t>(one.original.size()),
@@ -210,7 +210,7 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     }
     for (const MadeFile& one : made) {
         out << one.file->script << ": ";
-        if (one.file->action == install::Action::Copy) {
+        if (one.file->kind == install::CopyKind) {
             out << "kopie " << one.file->gameFile;
         } else {
             out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
