@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
 #include "PatchReporter.h"
 #include "Payload.h"
+
+// The dry run's judgement of a file by its script alone (DryRun.h).
+enum class ScriptVerdict;
 
 namespace install {
 
