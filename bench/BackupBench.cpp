@@ -6,7 +6,7 @@
 //
 //   backup_bench [--work DIR] [--reps N] [--only realistic|large]
 //   backup_bench --hash-speed            (the backup's hash over 256 MiB in memory)
-//   backup_bench --sha256-speed          (the int folder's SHA-256 over 256 MiB in memory)
+//   backup_bench --sha256-speed          (SHA-256 over 256 MiB in memory, by each code)
 //
 // The game folder of a workload: vorna.dat of the workload's size with its block script,
 // vornam.exe of the same size with its guarded script (a fifth of the records not matching),
@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Backup.h"
@@ -333,16 +335,39 @@ int Sha256Speed() {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = OriginalByte(static_cast<std::int64_t>(i));
     }
-    std::vector<double> times;
-    std::string digest;
-    for (int r = 0; r < 5; ++r) {
-        const auto start = Clock::now();
-        digest = install::Sha256HexOf(bytes);
-        times.push_back(Seconds(Clock::now() - start));
+    // The code the program chooses on this processor first, then each code forced.
+    const install::Sha256Code chosen = install::Sha256CodeInUse();
+    const std::pair<install::Sha256Code, const char*> codes[] = {
+        {chosen, "chosen"},
+        {install::Sha256Code::kShaExtensions, "SHA extensions"},
+        {install::Sha256Code::kPortable, "portable"}};
+    for (const auto& [code, name] : codes) {
+        if (!install::Sha256CodeRuns(code)) {
+            std::printf("SHA-256 (%s): this processor has none\n", name);
+            continue;
+        }
+        install::UseSha256Code(code);
+        // Wall-clock and processor time: `openssl speed` divides by the user time the process
+        // had, which on a busy machine is well under the wall clock.
+        std::vector<double> times;
+        std::vector<double> processorTimes;
+        std::string digest;
+        for (int r = 0; r < 5; ++r) {
+            const auto start = Clock::now();
+            const std::clock_t processorStart = std::clock();
+            digest = install::Sha256HexOf(bytes);
+            processorTimes.push_back(static_cast<double>(std::clock() - processorStart) /
+                                     CLOCKS_PER_SEC);
+            times.push_back(Seconds(Clock::now() - start));
+        }
+        const double size = static_cast<double>(bytes.size());
+        std::printf(
+            "SHA-256 (%s) of 256 MiB in memory, medians of 5: %.4f s = %.3f GB/s wall-clock, "
+            "%.4f s = %.3f GB/s processor time [%s]\n",
+            name, Median(times), size / Median(times) / 1e9, Median(processorTimes),
+            size / Median(processorTimes) / 1e9, digest.c_str());
     }
-    std::printf("SHA-256 of 256 MiB in memory: %.4f s (median of 5) = %.3f GB/s [%s]\n",
-                Median(times), static_cast<double>(bytes.size()) / Median(times) / 1e9,
-                digest.c_str());
+    install::UseSha256Code(chosen);
     return 0;
 }
 

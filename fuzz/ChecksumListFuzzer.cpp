@@ -1,7 +1,8 @@
 // libFuzzer target: the int folder's kontrola.sha256 on arbitrary bytes. The list comes from the
-// download, so its reader must never crash, never take a name that leads out of the folder, and
-// what it takes must be what it would write back.
+// download, so its reader must never crash, never take a name that leads out of the folder or
+// deeper than one release folder, and what it takes must be what it would write back.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Fail("a hash digit '" + std::string(1, c) + "'");
             }
         }
-        if (line.name.empty() || line.name == "." || line.name == ".." ||
-            line.name.find_first_of("/\\:") != std::string::npos) {
+        // A plain name, or one release folder's level: "NAME/file".
+        const install::ListedName listed = install::SplitListedName(line.name);
+        const bool releaseNamed =
+            !listed.release.empty() &&
+            std::all_of(listed.release.begin(), listed.release.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+            });
+        if (listed.file.empty() || listed.file == "." || listed.file == ".." ||
+            listed.file.find_first_of("/\\:") != std::string::npos ||
+            (line.name.find('/') != std::string::npos && !releaseNamed)) {
             Fail("took the name '" + line.name + "'");
         }
         for (const char c : line.name) {

@@ -2,10 +2,16 @@
 // the replacement sound file and their kontrola.sha256, a game folder holding the four files they
 // change, and the same four files as the installation must leave them. Optionally also a newer
 // "int" folder, as a translator's next version would be (other texts, records added and dropped, a
-// block made shorter), and the four files as it leaves the original game.
+// block made shorter), and the four files as it leaves the original game. Optionally also a
+// second, invented release of the game (another vornam.exe build, 512 bytes longer at its start,
+// the same vorna.dat, qorgen.dat and sound.ltx): an "int" folder serving both releases (the same
+// four scripts, their puvodni.sha256 and the release folder "gog" with its vornam.int and list),
+// that release's game folder and the four files as the installation must leave them there.
 //
 // usage: vorna_make_sample <int folder> <game folder> <expected folder>
-//                          [<newer int folder> <newer expected folder>]
+//                          [<newer int folder> <newer expected folder>
+//                           [<int folder of both releases> <other release's game folder>
+//                            <other release's expected folder>]]
 //
 // No byte comes from any real game: the files are pseudo-random bytes, the texts are invented.
 
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "ChecksumList.h"
+#include "OriginalsList.h"
 #include "PatchScript.h"
 #include "Sha256.h"
 
@@ -138,9 +145,10 @@ void WriteIntFolder(const std::filesystem::path& folder, const Bytes& vornaInt,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 6) {
+    if (argc != 4 && argc != 6 && argc != 9) {
         std::cerr << "usage: vorna_make_sample <int folder> <game folder> <expected folder> "
-                     "[<newer int folder> <newer expected folder>]\n";
+                     "[<newer int folder> <newer expected folder> [<int folder of both releases> "
+                     "<other release's game folder> <other release's expected folder>]]\n";
         return 2;
     }
     const std::filesystem::path intFolder = argv[1];
@@ -194,7 +202,57 @@ int main(int argc, char** argv) {
         Write(expectedFolder / "qorgen.dat", AppliedGuarded(qorgenDat, qorgenRecords));
         Write(expectedFolder / "sound.ltx", soundInt);
 
-        if (argc == 6) {
+        if (argc == 9) {
+            const std::filesystem::path releasesIntFolder = argv[6];
+            const std::filesystem::path otherGameFolder = argv[7];
+            const std::filesystem::path otherExpectedFolder = argv[8];
+            for (const auto& folder : {releasesIntFolder, releasesIntFolder / "gog",
+                                       otherGameFolder, otherExpectedFolder}) {
+                std::filesystem::create_directories(folder);
+            }
+            // The other build: 512 bytes more at its start, the menu texts as far further on.
+            const Bytes otherExe = Filler(7).Make(512) + vornamExe;
+            std::vector<Guarded> otherRecords = vornamRecords;
+            for (Guarded& record : otherRecords) {
+                record.offset += 512;
+            }
+            const Bytes vornaInt = BlockScriptText(vornaDat.size(), blocks);
+            const Bytes vornamInt = GuardedScriptText(vornamExe.size(), vornamRecords);
+            const Bytes qorgenInt = GuardedScriptText(qorgenDat.size(), qorgenRecords);
+            const Bytes otherVornamInt = GuardedScriptText(otherExe.size(), otherRecords);
+            std::vector<install::ChecksumLine> lines;
+            const auto add = [&](const std::string& name, const Bytes& bytes) {
+                Write(releasesIntFolder / name, bytes);
+                lines.push_back({install::Sha256HexOf(bytes), name});
+            };
+            add("vorna.int", vornaInt);
+            add("vornam.int", vornamInt);
+            add("qorgen.int", qorgenInt);
+            add("sound.int", soundInt);
+            add(install::kOriginalsListName,
+                install::FormatOriginalsList({{install::Sha256HexOf(vornaDat), "vorna.dat"},
+                                              {install::Sha256HexOf(vornamExe), "vornam.exe"},
+                                              {install::Sha256HexOf(qorgenDat), "qorgen.dat"}},
+                                             ""));
+            const std::string mark = install::MainFolderMark(lines);
+            add(std::string("gog/") + install::kOriginalsListName,
+                install::FormatOriginalsList({{install::Sha256HexOf(otherExe), "vornam.exe"}},
+                                             mark));
+            add("gog/vornam.int", otherVornamInt);
+            Write(releasesIntFolder / install::kChecksumListName,
+                  install::FormatChecksumList(lines));
+
+            Write(otherGameFolder / "vorna.dat", vornaDat);
+            Write(otherGameFolder / "vornam.exe", otherExe);
+            Write(otherGameFolder / "qorgen.dat", qorgenDat);
+            Write(otherGameFolder / "sound.ltx", soundLtx);
+
+            Write(otherExpectedFolder / "vorna.dat", AppliedBlocks(vornaDat, blocks));
+            Write(otherExpectedFolder / "vornam.exe", AppliedGuarded(otherExe, otherRecords));
+            Write(otherExpectedFolder / "qorgen.dat", AppliedGuarded(qorgenDat, qorgenRecords));
+            Write(otherExpectedFolder / "sound.ltx", soundInt);
+        }
+        if (argc >= 6) {
             const std::filesystem::path newerIntFolder = argv[4];
             const std::filesystem::path newerExpectedFolder = argv[5];
             for (const auto& folder : {newerIntFolder, newerExpectedFolder}) {

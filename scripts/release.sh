@@ -20,7 +20,8 @@
 #   scripts/release.sh [INT_FOLDER]
 #
 # INT_FOLDER holds the four files the installer reads (vorna.int, vornam.int, qorgen.int,
-# sound.int), and kontrola.sha256 if the translator made one (it must fit them); without one, the
+# sound.int), and kontrola.sha256 if the translator made one (it must fit them, and what it lists
+# beside them goes along: puvodni.sha256 and the release folders' files); without one, the
 # archives get one written here. By default the sample that the Linux build makes.
 #
 # Settings, from the environment:
@@ -116,12 +117,23 @@ for name in "${kScripts[@]}"; do
 done
 if [ -f "$int_folder/$kChecksums" ]; then
     cp "$int_folder/$kChecksums" "$int_stage/"
+    # What the list names beside the scripts: puvodni.sha256 and the release folders' files
+    # (NAME/file, one level), which the installer reads too.
+    while IFS= read -r name; do
+        name=${name%$'\r'}
+        [[ $name =~ ^([a-z0-9-]+/)?[^/\\:]+$ && $name != */. && $name != */.. && $name != . &&
+            $name != .. ]] || fail "$int_folder/$kChecksums names $name"
+        if [ ! -e "$int_stage/$name" ]; then
+            mkdir -p "$int_stage/$(dirname "$name")"
+            cp "$int_folder/$name" "$int_stage/$name"
+        fi
+    done < <(sed 's/^[0-9a-fA-F]\{64\} [ *]//' "$int_folder/$kChecksums")
     (cd "$int_stage" && sha256sum --check --strict --quiet "$kChecksums") ||
         fail "$int_folder/$kChecksums does not fit the files beside it"
 else
     (cd "$int_stage" && sha256sum "${kScripts[@]}" >"$kChecksums")
 fi
-chmod 644 "$int_stage"/*
+find "$int_stage" -type f -exec chmod 644 {} +
 
 mkdir -p "$stage/bin"
 i686-w64-mingw32-strip -o "$stage/bin/instalator.exe" "$windows_build/bin/instalator.exe"

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
+source scripts/lib/xvfb.sh
 ensure_packages "${SCREENSHOT_PACKAGES[@]}"
 
 build="$(cd "${1:-build/run}" && pwd)"
@@ -16,22 +17,15 @@ mkdir -p "$docs"
 work=/tmp/vorna-screens
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 
 mkdir -p "$work/player/.wine/drive_c/vorna"
 cp "$build"/sample/game/* "$work/player/.wine/drive_c/vorna/"

@@ -31,7 +31,7 @@ ensure_packages "${FUZZ_PACKAGES[@]}"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVORNA_FUZZ=ON -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_GUI=OFF
 cmake --build build/fuzz -j "$jobs" --target patch_fuzzer make_fuzzer backup_fuzzer \
-    checksum_list_fuzzer
+    checksum_list_fuzzer originals_list_fuzzer payload_fuzzer key_values_fuzzer wine_registry_fuzzer
 rm -rf build/fuzz/corpus && cp -r fuzz/corpus build/fuzz/corpus
 ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/patch_fuzzer -max_total_time=60 -timeout=10 \
     -rss_limit_mb=1024 -malloc_limit_mb=64 build/fuzz/corpus
@@ -47,6 +47,20 @@ ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/backup_fuzzer -max_total_time=30 -ti
 rm -rf build/fuzz/checksum-list-corpus && cp -r fuzz/checksum-list-corpus build/fuzz/checksum-list-corpus
 ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/checksum_list_fuzzer -max_total_time=30 -timeout=10 \
     -rss_limit_mb=1024 -malloc_limit_mb=64 build/fuzz/checksum-list-corpus
+# The originals' list (puvodni.sha256), for 20 seconds.
+rm -rf build/fuzz/originals-list-corpus && cp -r fuzz/originals-list-corpus build/fuzz/originals-list-corpus
+ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/originals_list_fuzzer -max_total_time=20 -timeout=10 \
+    -rss_limit_mb=1024 -malloc_limit_mb=64 build/fuzz/originals-list-corpus
+# The one-file installer's payload, both versions, for 20 seconds.
+rm -rf build/fuzz/payload-corpus && cp -r fuzz/payload-corpus build/fuzz/payload-corpus
+ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz/payload_fuzzer -max_total_time=20 -timeout=10 \
+    -rss_limit_mb=1024 -malloc_limit_mb=64 build/fuzz/payload-corpus
+# The finder's readers of Steam's KeyValues and of Wine's registry files, for 25 seconds each.
+for corpus in key-values wine-registry; do
+    rm -rf "build/fuzz/$corpus-corpus" && cp -r "fuzz/$corpus-corpus" "build/fuzz/$corpus-corpus"
+    ASAN_OPTIONS=detect_leaks=1 "build/fuzz/fuzz/${corpus//-/_}_fuzzer" -max_total_time=25 \
+        -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 "build/fuzz/$corpus-corpus"
+done
 
 # The Windows program: the static 32-bit build, then the engine's tests and the end-to-end run in
 # real windows under Wine (Xvfb and a window manager are started by the test itself).

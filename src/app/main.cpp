@@ -16,6 +16,9 @@ namespace {
 // What makes this program one that `vorna-int pack` appends a translation to.
 constexpr char kInstallerMark[] = "VORNA-CESTINA:instalator-s-prekladem";
 static_assert(install::IsInstallerMark(kInstallerMark));
+// And what tells pack that it reads the payload's version 2.
+constexpr char kPayloadVersion2Mark[] = "VORNA-CESTINA:cte-preklad-verze-2";
+static_assert(install::IsPayloadVersion2Mark(kPayloadVersion2Mark));
 
 }  // namespace
 
@@ -24,6 +27,7 @@ static_assert(install::IsInstallerMark(kInstallerMark));
 int main(int argc, char** argv) {
     // Read once, so that neither the compiler nor the linker leaves the mark out.
     [[maybe_unused]] const char* volatile mark = kInstallerMark;
+    [[maybe_unused]] const char* volatile version2Mark = kPayloadVersion2Mark;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty()) {
         os::AttachParentConsole();
@@ -46,6 +50,7 @@ int main(int argc, char** argv) {
         case cli::Action::Install:
         case cli::Action::Restore:
         case cli::Action::Status:
+        case cli::Action::Find:
         case cli::Action::Help:
         case cli::Action::Version:
         case cli::Action::UsageError: {

@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kProgramName = "instalator";
 constexpr const char* kOneCommand =
-    "Zadejte jen jednu z voleb --install, --restore, --status, --uninstall, --help, --version.";
+    "Zadejte jen jednu z voleb --install, --restore, --status, --uninstall, --find, --help,"
+    " --version.";
 
 Command UsageError(const std::string& error) {
     return {Action::UsageError, {}, error};
@@ -124,11 +125,12 @@ bool IsShortOption(std::string_view argument) {
 struct Options {
     std::size_t helps = 0;
     std::size_t versions = 0;
+    std::size_t finds = 0;
     std::size_t folderCounts[kFolderOptionCount] = {};
     std::string folders[kFolderOptionCount];
 
     std::size_t Given() const {
-        std::size_t given = helps + versions;
+        std::size_t given = helps + versions + finds;
         for (const std::size_t count : folderCounts) {
             given += count;
         }
@@ -148,6 +150,10 @@ Reading ReadLongOption(std::string_view argument, std::string_view name,
     }
     if (name == "version") {
         ++options.versions;
+        return Reading::kUnderstood;
+    }
+    if (name == "find") {
+        ++options.finds;
         return Reading::kUnderstood;
     }
     for (std::size_t k = 0; k < kFolderOptionCount; ++k) {
@@ -227,6 +233,9 @@ Command ParseOptions(const std::vector<std::string>& arguments) {
     if (options.versions > 0) {
         return {Action::Version, {}, {}};
     }
+    if (options.finds > 0) {
+        return {Action::Find, {}, {}};
+    }
     std::size_t chosen = 0;
     while (options.folderCounts[chosen] == 0) {
         ++chosen;
@@ -268,6 +277,10 @@ std::string HelpText(TranslationSource source) {
            "                       (original, translated, partly translated,\n"
            "                       changed elsewhere, missing)\n"
            "  --uninstall ADRESAR  otevre okno odinstalace pro adresar hry\n"
+           "  --find               vypise adresare hry nalezene v tomto pocitaci, jeden na\n"
+           "                       radek, nejlepsi prvni (vychozi adresar, pak zaznamy\n"
+           "                       registru, Steamu, GOG, Lutris, Heroic, Bottles a Wine);\n"
+           "                       instalator --install \"$(instalator --find | head -n1)\"\n"
            "  -h, --help           vypise tuto napovedu\n"
            "  --version            vypise verzi programu\n"
            "\n"
@@ -277,7 +290,7 @@ std::string HelpText(TranslationSource source) {
            "  0  vse se povedlo\n"
            "  1  chyba souboru, zalohy nebo instalatoru (jeji text je na chybovem vystupu)\n"
            "  2  chybny prikaz\n"
-           "  3  v adresari neni hra (chybi vorna.dat)\n"
+           "  3  v adresari neni hra (chybi vorna.dat); u --find: hra nenalezena\n"
            "  4  neni co obnovit: v adresari hry neni zaloha\n"
            "  5  v adresari hry prave probiha jina instalace nebo odinstalace\n";
 }

@@ -15,6 +15,8 @@ enum class Action {
     // Opens the uninstaller's window for the folder (the uninstaller's copy in the temporary
     // folder is started so).
     Uninstall,
+    // Lists the game folders found on this system.
+    Find,
     Help,
     Version,
     // Not understood: `error` says why.

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "ConsoleObserver.h"
+#include "GameFinder.h"
 #include "InOutError.h"
 #include "Installer.h"
 #include "Os.h"
@@ -60,6 +61,17 @@ int Status(const std::string& gameFolder, TextSink& out) {
     return kSucceeded;
 }
 
+// The finder's time here: a packager's script waits no longer for a mount that does not answer.
+constexpr std::chrono::milliseconds kFindLimit{5000};
+
+int Find(TextSink& out) {
+    const std::vector<find::FoundGame> found = find::FindGames(kFindLimit);
+    for (const find::FoundGame& game : found) {
+        out.Write(game.folder + '\n');
+    }
+    return found.empty() ? kNotAGameFolder : kSucceeded;
+}
+
 }  // namespace
 
 int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsTerminal) {
@@ -70,6 +82,8 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
         case Action::Version:
             out.Write(VersionText());
             return kSucceeded;
+        case Action::Find:
+            return Find(out);
         case Action::UsageError:
             ReportLine(err, command.error);
             ReportLine(err, "napoveda: instalator --help");

@@ -32,8 +32,31 @@ const Step* StepOfScript(std::string_view name) {
     return nullptr;
 }
 
-// Why `line` is no checksum line; empty when it is one, then read into `read`.
-std::string ReadLine(std::string_view line, ChecksumLine& read) {
+}  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    return !name.empty() && !control && name.find_first_of("/\\:") == std::string_view::npos &&
+           name != "." && name != "..";
+}
+
+bool IsReleaseName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+ListedName SplitListedName(std::string_view name) {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string_view::npos) {
+        return {{}, std::string(name)};
+    }
+    return {std::string(name.substr(0, slash)), std::string(name.substr(slash + 1))};
+}
+
+std::string ReadChecksumLine(std::string_view line, ChecksumLine& read) {
     if (line.empty()) {
         return "prazdny radek";
     }
@@ -46,12 +69,13 @@ std::string ReadLine(std::string_view line, ChecksumLine& read) {
         return "za cislicemi nejsou dve mezery ani mezera a hvezdicka";
     }
     const std::string_view name = line.substr(kHashDigits + 2);
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
-    if (control || name.find_first_of("/\\:") != std::string_view::npos || name == "." ||
-        name == "..") {
-        return "jmeno souboru neni jmeno v teto slozce";
+    const std::size_t slash = name.find('/');
+    const bool named =
+        slash == std::string_view::npos
+            ? IsPlainFileName(name)
+            : IsReleaseName(name.substr(0, slash)) && IsPlainFileName(name.substr(slash + 1));
+    if (!named) {
+        return "jmeno souboru neni jmeno v teto slozce ani v jeji slozce vydani";
     }
     read.hash.clear();
     for (const char c : line.substr(0, kHashDigits)) {
@@ -60,6 +84,8 @@ std::string ReadLine(std::string_view line, ChecksumLine& read) {
     read.name = std::string(name);
     return {};
 }
+
+namespace {
 
 std::string HashOfFile(const std::string& path) {
     os::File file = os::File::Open(path, os::File::Access::ReadShared);
@@ -103,8 +129,8 @@ ParsedChecksumList ParseChecksumList(std::string_view bytes) {
             line.remove_suffix(1);
         }
         ChecksumLine read;
-        std::string fault = ReadLine(line, read);
-        if (fault.empty() && StepOfScript(read.name) != nullptr &&
+        std::string fault = ReadChecksumLine(line, read);
+        if (fault.empty() &&
             std::any_of(parsed.lines.begin(), parsed.lines.end(), [&](const ChecksumLine& earlier) {
                 return os::SameNameIgnoringCase(earlier.name, read.name);
             })) {
@@ -149,8 +175,19 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
         check.fault = "radek " + std::to_string(parsed.badLine) + ": " + parsed.fault;
         return check;
     }
+    // Beside the four scripts: the originals' list and each release folder's scripts and list,
+    // when the list names them (an int folder from before them names none).
+    std::vector<const ChecksumLine*> further;
     for (const ChecksumLine& line : parsed.lines) {
-        if (StepOfScript(line.name) == nullptr) {
+        const ListedName listed = SplitListedName(line.name);
+        const bool read = StepOfScript(listed.file) != nullptr ||
+                          os::SameNameIgnoringCase(listed.file, kOriginalsListName);
+        if (listed.release.empty() && StepOfScript(listed.file) != nullptr) {
+            continue;
+        }
+        if (read) {
+            further.push_back(&line);
+        } else {
             check.unchecked.push_back(line.name);
         }
     }
@@ -166,6 +203,19 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
             check.misfits.push_back({step.script, Misfit::Why::Missing});
         } else if (HashOfFile(path) != listed->hash) {
             check.misfits.push_back({step.script, Misfit::Why::OtherHash});
+        }
+    }
+    for (const ChecksumLine* line : further) {
+        const ListedName listed = SplitListedName(line->name);
+        std::string folder = os::WithSeparator(scripts);
+        if (!listed.release.empty()) {
+            folder = os::WithSeparator(os::ResolveIgnoringCase(folder, listed.release));
+        }
+        const std::string path = os::ResolveIgnoringCase(folder, listed.file);
+        if (!os::FileExists(path)) {
+            check.misfits.push_back({line->name, Misfit::Why::Missing});
+        } else if (HashOfFile(path) != line->hash) {
+            check.misfits.push_back({line->name, Misfit::Why::OtherHash});
         }
     }
     check.verdict = check.misfits.empty() ? ListVerdict::Fits : ListVerdict::DoesNotFit;

@@ -5,10 +5,15 @@
 // so that a download cut short or changed shows before the installer reads a script. vorna-int
 // make writes it beside the four files; a player may check them with `sha256sum -c`.
 //
+// It also lists the originals' list (puvodni.sha256, OriginalsList.h) and the files of the
+// release folders, the translation for other releases of the game, one level deep as
+// "NAME/vornam.int" (NAME: lower-case ASCII letters, digits and '-'), so that `sha256sum -c` in
+// the int folder checks them all.
+//
 // The list is outside input: it is read up to kLongestChecksumList bytes, a line that is not a
 // checksum line makes the whole list unreadable, and its names are only ever matched to the step
-// table's four scripts (ignoring case), never opened as paths. Names that are none of the four are
-// passed over: the installer reads nothing else from the folder.
+// table's four scripts and the originals' list (ignoring case), never opened as paths. Other
+// names are passed over: the installer reads nothing else from the folder.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +23,7 @@
 namespace install {
 
 inline constexpr const char* kChecksumListName = "kontrola.sha256";
+inline constexpr const char* kOriginalsListName = "puvodni.sha256";
 // Four lines take about 300 bytes; the rest is room for names a translator lists beside them.
 inline constexpr std::int64_t kLongestChecksumList = 16 * 1024;
 
@@ -26,6 +32,23 @@ struct ChecksumLine {
     std::string hash;
     std::string name;
 };
+
+// A name of a file in the int folder itself: not empty, no control character, no path separator
+// or drive, not "." or "..".
+bool IsPlainFileName(std::string_view name);
+// A release folder's name: lower-case ASCII letters, digits and '-', not empty.
+bool IsReleaseName(std::string_view name);
+
+struct ListedName {
+    // The release folder ("gog" of "gog/vornam.int"); empty for the int folder's own files.
+    std::string release;
+    std::string file;
+};
+ListedName SplitListedName(std::string_view name);
+
+// Why `line` is no checksum line of the int folder's list; empty when it is one, then read into
+// `read` (its hash in lower case).
+std::string ReadChecksumLine(std::string_view line, ChecksumLine& read);
 
 // The lines as sha256sum writes them: the hash, two spaces, the name, a line feed.
 std::string FormatChecksumList(const std::vector<ChecksumLine>& lines);
@@ -38,9 +61,9 @@ struct ParsedChecksumList {
 };
 
 // Takes line feeds or CR LF, upper- or lower-case digits, the text or the binary mark. Refuses
-// (badLine, fault) an empty line, a name that is empty, holds a control character, a path
-// separator or a drive, or is "." or "..", one of the four scripts listed twice, and a list longer
-// than kLongestChecksumList.
+// (badLine, fault) an empty line, a name that is not a plain file name (IsPlainFileName) nor
+// "NAME/file" with a release folder's name and a plain file name, a name listed twice (ignoring
+// case), and a list longer than kLongestChecksumList.
 ParsedChecksumList ParseChecksumList(std::string_view bytes);
 
 enum class ListVerdict {
@@ -55,7 +78,8 @@ enum class ListVerdict {
 
 struct Misfit {
     enum class Why { NotListed, Missing, OtherHash };
-    // The script as the step table names it ("vorna.int").
+    // The script as the step table names it ("vorna.int"), or another file the installer reads,
+    // as the list names it ("puvodni.sha256", "gog/vornam.int").
     std::string script;
     Why why;
 };
@@ -71,7 +95,9 @@ struct ListCheck {
 };
 
 // The scripts folder `scripts` (ending in a separator) against its kontrola.sha256, found there
-// without regard to case. A script that exists but cannot be read raises its EInOutError.
+// without regard to case. The four scripts must be listed; the originals' list and the release
+// folders' scripts and lists must fit where the list names them. A script that exists but cannot be
+// read raises its EInOutError.
 ListCheck CheckScriptsFolder(const std::string& scripts);
 
 // "vorna.int (jiny obsah), sound.int (chybi v seznamu)": the misfits for a message.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Checksum.h"
+#include "ChecksumList.h"
 #include "FileBytes.h"
 #include "InstallSteps.h"
 #include "ProgramImage.h"
@@ -12,6 +13,9 @@ namespace install {
 namespace {
 
 constexpr std::string_view kStartMark = "VORNAINT";
+constexpr std::string_view kStartMark2 = "VORNAIN2";
+// More than a translation's int folder holds with a few release folders.
+constexpr std::size_t kMostFiles = 256;
 constexpr std::string_view kEndMark = "VORNAEND";
 constexpr std::size_t kTrailerSize = 8 + 8 + kEndMark.size();
 
@@ -75,16 +79,11 @@ const PayloadFile* Payload::Find(std::string_view script) const {
     return nullptr;
 }
 
-std::string EncodePayload(const std::vector<PayloadFile>& files, std::int64_t programSize) {
-    std::vector<const PayloadFile*> ordered;
-    for (const Step& step : Steps()) {
-        for (const PayloadFile& file : files) {
-            if (file.name == step.script) {
-                ordered.push_back(&file);
-            }
-        }
-    }
-    std::string out(kStartMark);
+namespace {
+
+std::string Encoded(std::string_view startMark, const std::vector<const PayloadFile*>& ordered,
+                    std::int64_t programSize) {
+    std::string out(startMark);
     PutNumber(out, ordered.size(), 4);
     for (const PayloadFile* file : ordered) {
         PutNumber(out, file->name.size(), 1);
@@ -100,12 +99,53 @@ std::string EncodePayload(const std::vector<PayloadFile>& files, std::int64_t pr
     return out;
 }
 
+std::vector<const PayloadFile*> ScriptsInOrder(const std::vector<PayloadFile>& files) {
+    std::vector<const PayloadFile*> ordered;
+    for (const Step& step : Steps()) {
+        for (const PayloadFile& file : files) {
+            if (file.name == step.script) {
+                ordered.push_back(&file);
+            }
+        }
+    }
+    return ordered;
+}
+
+// A name a version 2 payload may carry beside the four scripts: one kontrola.sha256 names.
+bool IsFurtherName(std::string_view name) {
+    const ListedName listed = SplitListedName(name);
+    return (listed.release.empty() || IsReleaseName(listed.release)) &&
+           IsPlainFileName(listed.file) && StepIndexOfScript(name) == Steps().size();
+}
+
+}  // namespace
+
+std::string EncodePayload(const std::vector<PayloadFile>& files, std::int64_t programSize) {
+    std::vector<const PayloadFile*> ordered = ScriptsInOrder(files);
+    std::vector<const PayloadFile*> further;
+    for (const PayloadFile& file : files) {
+        if (StepIndexOfScript(file.name) == Steps().size()) {
+            further.push_back(&file);
+        }
+    }
+    std::sort(further.begin(), further.end(),
+              [](const PayloadFile* a, const PayloadFile* b) { return a->name < b->name; });
+    ordered.insert(ordered.end(), further.begin(), further.end());
+    return Encoded(kStartMark2, ordered, programSize);
+}
+
+std::string EncodePayloadVersion1(const std::vector<PayloadFile>& files, std::int64_t programSize) {
+    return Encoded(kStartMark, ScriptsInOrder(files), programSize);
+}
+
 Payload DecodePayload(std::string_view bytes, std::int64_t start) {
     if (bytes.size() < kStartMark.size() + kTrailerSize ||
-        bytes.substr(0, kStartMark.size()) != kStartMark ||
+        (bytes.substr(0, kStartMark.size()) != kStartMark &&
+         bytes.substr(0, kStartMark2.size()) != kStartMark2) ||
         bytes.substr(bytes.size() - kEndMark.size()) != kEndMark) {
         Damaged();
     }
+    const int version = bytes.substr(0, kStartMark.size()) == kStartMark ? 1 : 2;
     const std::string_view body = bytes.substr(0, bytes.size() - kTrailerSize);
     Cursor trailer(bytes.substr(body.size()));
     if (trailer.Number(8) != Hash64Of(body) ||
@@ -116,16 +156,21 @@ Payload DecodePayload(std::string_view bytes, std::int64_t start) {
     cursor.Take(kStartMark.size());
     const std::size_t count = static_cast<std::size_t>(cursor.Number(4));
     const auto steps = Steps();
-    if (count != steps.size()) {
+    if (version == 1 ? count != steps.size() : count < steps.size() || count > kMostFiles) {
         Damaged();
     }
     Payload payload;
     payload.programSize = start;
+    payload.version = version;
     std::vector<std::uint64_t> sizes;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t length = static_cast<std::size_t>(cursor.Number(1));
         std::string name(cursor.Take(length));
-        if (StepIndexOfScript(name) != i) {
+        const bool named = i < steps.size() ? StepIndexOfScript(name) == i : IsFurtherName(name);
+        if (!named || std::any_of(payload.files.begin(), payload.files.end(),
+                                  [&](const PayloadFile& earlier) {
+                                      return os::SameNameIgnoringCase(earlier.name, name);
+                                  })) {
             Damaged();
         }
         const std::uint64_t size = cursor.Number(8);

@@ -1,6 +1,16 @@
 #include "Sha256.h"
 
+#include <atomic>
 #include <cstring>
+#include <stdexcept>
+
+// The processor's SHA extensions (x86, since 2016 or so) hash several times faster than the
+// portable code; an XP-era processor has none, so the one program asks the processor at run time.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define VORNA_SHA256_EXTENSIONS 1
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace install {
 namespace {
@@ -24,7 +34,7 @@ std::uint32_t LoadBigEndian(const unsigned char* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
-void Compress(std::uint32_t (&state)[8], const unsigned char* block) {
+void CompressBlock(std::uint32_t (&state)[8], const unsigned char* block) {
     std::uint32_t w[64];
     for (int i = 0; i < 16; ++i) {
         w[i] = LoadBigEndian(block + 4 * i);
@@ -64,7 +74,117 @@ void Compress(std::uint32_t (&state)[8], const unsigned char* block) {
     state[7] += h;
 }
 
+void CompressPortably(std::uint32_t (&state)[8], const unsigned char* blocks, std::size_t count) {
+    for (; count > 0; --count, blocks += 64) {
+        CompressBlock(state, blocks);
+    }
+}
+
+#ifdef VORNA_SHA256_EXTENSIONS
+bool ProcessorHasShaExtensions() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_SSE4_1) == 0) {
+        return false;
+    }
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
+        return false;
+    }
+    return (ebx & (1u << 29)) != 0;  // CPUID.(EAX=7,ECX=0):EBX.SHA
+}
+
+// Four rounds per step: the state as ABEF and CDGH, as the instructions take it, and the message
+// schedule four words at a time. A 32-bit caller may hand in a stack aligned to 4 bytes only,
+// and the spills of the eight XMM registers there need 16: hence force_align_arg_pointer.
+__attribute__((target("sha,sse4.1"), force_align_arg_pointer)) void CompressWithShaExtensions(
+    std::uint32_t (&state)[8], const unsigned char* blocks, std::size_t count) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xb1);
+    hgfe = _mm_shuffle_epi32(hgfe, 0x1b);
+    __m128i abef = _mm_alignr_epi8(cdab, hgfe, 8);
+    __m128i cdgh = _mm_blend_epi16(hgfe, cdab, 0xf0);
+    for (; count > 0; --count, blocks += 64) {
+        const __m128i abefBefore = abef;
+        const __m128i cdghBefore = cdgh;
+        __m128i w[4];
+        for (int i = 0; i < 4; ++i) {
+            w[i] = _mm_shuffle_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byteSwap);
+        }
+#pragma GCC unroll 16
+        for (int step = 0; step < 16; ++step) {
+            __m128i words = _mm_add_epi32(
+                w[step % 4],
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRoundConstants[4 * step])));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, words);
+            words = _mm_shuffle_epi32(words, 0x0e);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, words);
+            if (step < 12) {
+                // The words of step + 4, from those of step .. step + 3.
+                const __m128i later = w[(step + 3) % 4];
+                w[step % 4] = _mm_sha256msg2_epu32(
+                    _mm_add_epi32(_mm_sha256msg1_epu32(w[step % 4], w[(step + 1) % 4]),
+                                  _mm_alignr_epi8(later, w[(step + 2) % 4], 4)),
+                    later);
+            }
+        }
+        abef = _mm_add_epi32(abef, abefBefore);
+        cdgh = _mm_add_epi32(cdgh, cdghBefore);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1b);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xb1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[0]), _mm_blend_epi16(feba, dchg, 0xf0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+#endif
+
+bool CodeRuns(Sha256Code code) {
+    switch (code) {
+        case Sha256Code::kPortable:
+            return true;
+        case Sha256Code::kShaExtensions:
+#ifdef VORNA_SHA256_EXTENSIONS
+            return ProcessorHasShaExtensions();
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+std::atomic<Sha256Code>& CodeInUse() {
+    static std::atomic<Sha256Code> code{
+        CodeRuns(Sha256Code::kShaExtensions) ? Sha256Code::kShaExtensions : Sha256Code::kPortable};
+    return code;
+}
+
+void Compress(std::uint32_t (&state)[8], const unsigned char* blocks, std::size_t count) {
+#ifdef VORNA_SHA256_EXTENSIONS
+    if (CodeInUse().load(std::memory_order_relaxed) == Sha256Code::kShaExtensions) {
+        CompressWithShaExtensions(state, blocks, count);
+        return;
+    }
+#endif
+    CompressPortably(state, blocks, count);
+}
+
 }  // namespace
+
+bool Sha256CodeRuns(Sha256Code code) {
+    return CodeRuns(code);
+}
+
+Sha256Code Sha256CodeInUse() {
+    return CodeInUse().load();
+}
+
+void UseSha256Code(Sha256Code code) {
+    if (!CodeRuns(code)) {
+        throw std::invalid_argument("this processor cannot run the SHA-256 code asked for");
+    }
+    CodeInUse().store(code);
+}
 
 void Sha256::Update(const void* data, std::size_t count) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -78,11 +198,14 @@ void Sha256::Update(const void* data, std::size_t count) {
         if (pendingCount_ < 64) {
             return;
         }
-        Compress(state_, pending_);
+        Compress(state_, pending_, 1);
         pendingCount_ = 0;
     }
-    for (; count >= 64; p += 64, count -= 64) {
-        Compress(state_, p);
+    const std::size_t blocks = count / 64;
+    if (blocks > 0) {
+        Compress(state_, p, blocks);
+        p += 64 * blocks;
+        count -= 64 * blocks;
     }
     if (count > 0) {
         std::memcpy(pending_, p, count);
@@ -103,10 +226,7 @@ std::array<unsigned char, 32> Sha256::Digest() const {
         tail[tailSize - 1 - static_cast<std::size_t>(i)] =
             static_cast<unsigned char>(bits >> (8 * i));
     }
-    Compress(state, tail);
-    if (tailSize == 128) {
-        Compress(state, tail + 64);
-    }
+    Compress(state, tail, tailSize / 64);
     std::array<unsigned char, 32> digest{};
     for (std::size_t i = 0; i < 8; ++i) {
         for (std::size_t j = 0; j < 4; ++j) {

@@ -28,6 +28,16 @@ private:
     std::uint64_t total_ = 0;
 };
 
+// The code that compresses the blocks: the processor's SHA extensions where it has them, chosen
+// once at run time, the portable code elsewhere. Both give the same digests.
+enum class Sha256Code { kPortable, kShaExtensions };
+// Whether this processor runs `code` (the portable code runs everywhere).
+bool Sha256CodeRuns(Sha256Code code);
+Sha256Code Sha256CodeInUse();
+// Every hash uses `code` from now on: for the tests and the benchmark, which meet each code on
+// every machine. Throws std::invalid_argument when this processor cannot run it.
+void UseSha256Code(Sha256Code code);
+
 // The hex digest of `bytes`.
 std::string Sha256HexOf(std::string_view bytes);
 

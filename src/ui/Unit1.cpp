@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "GameFinder.h"
 #include "Installer.h"
 #include "Os.h"
 #include "RunTexts.h"
@@ -14,6 +15,12 @@ namespace {
 
 // The Windows path of the game's usual folder; other systems look for it where Wine puts it.
 constexpr const char* kDefaultGameFolder = "c:\\vorna\\";
+
+// How long the finder may look; an answer after that is not waited for.
+constexpr std::chrono::milliseconds kGameSearchLimit{2000};
+
+// The search whose answer is wanted; an answer of another is dropped. The window's thread only.
+unsigned wantedGameSearch = 0;
 
 }  // namespace
 
@@ -69,7 +76,12 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
     OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
 }
 
+TForm1::~TForm1() {
+    DropGameSearch();
+}
+
 void TForm1::Button5Click(vcl::TObject*) {
+    DropGameSearch();
     if (!install::IsGameFolder(GamePath)) {
         vcl::ShowMessage(install::kNotGameFolderNotice);
         return;
@@ -93,9 +105,54 @@ void TForm1::Button6Click(vcl::TObject*) {
 
 void TForm1::FormCreate(vcl::TObject*) {
     GamePath = os::FromWindowsPath(kDefaultGameFolder);
+    if (!find::HoldsGame(GamePath)) {
+        // Queued: it runs from the event loop, once the window is shown.
+        vcl::QueueCall([this, search = ++wantedGameSearch] {
+            if (search == wantedGameSearch) {
+                StartGameSearch();
+            }
+        });
+    }
+}
+
+void TForm1::StartGameSearch() {
+    const unsigned search = wantedGameSearch;
+    find::FindGamesInBackground(kGameSearchLimit,
+                                [this, search](std::vector<find::FoundGame> found) {
+                                    vcl::QueueCall([this, search, found = std::move(found)] {
+                                        // A form that is gone dropped its search first.
+                                        if (search == wantedGameSearch) {
+                                            GameSearchAnswered(found);
+                                        }
+                                    });
+                                });
+}
+
+void TForm1::GameSearchAnswered(const std::vector<find::FoundGame>& found) {
+    if (found.empty()) {
+        return;
+    }
+    GamePath = found.front().folder;
+    Label4->SetFileNameCaption(GamePath);
+    Label1->SetCaption(std::string("Hra nalezena (") + find::SourceName(found.front().source) +
+                       ").");
+    chooserAtGamePath_ = true;
+}
+
+void TForm1::DropGameSearch() {
+    ++wantedGameSearch;
 }
 
 void TForm1::Button1Click(vcl::TObject*) {
+    DropGameSearch();
+    if (chooserAtGamePath_) {
+        chooserAtGamePath_ = false;
+        try {
+            Form2->DirectoryListBox1->SetDirectory(GamePath);
+        } catch (const EInOutError&) {
+            // Gone meanwhile: the chooser opens where it was.
+        }
+    }
     if (Form2->ShowModal() == vcl::mrOk) {
         GamePath = Form2->DirectoryListBox1->Directory() + os::PathSeparator();
     }

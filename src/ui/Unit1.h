@@ -4,6 +4,7 @@
 // buttons that change the folder, start the run and close the program.
 
 #include <string>
+#include <vector>
 
 #include "Form.h"
 #include "ProgressBar.h"
@@ -12,9 +13,14 @@
 // The chosen game folder, always ending in a path separator.
 extern std::string GamePath;
 
+namespace find {
+struct FoundGame;
+}
+
 class TForm1 : public vcl::TForm {
 public:
     explicit TForm1(vcl::TComponent* owner);
+    ~TForm1() override;
     const char* ClassName() const override { return "TForm1"; }
 
     vcl::TGroupBox* GroupBox2;        // the frame "Install" around everything below
@@ -31,6 +37,17 @@ public:
     void Button6Click(vcl::TObject* Sender);
     void FormCreate(vcl::TObject* Sender);
     void Button1Click(vcl::TObject* Sender);
+
+private:
+    // When the usual folder holds no game: the finder's search, on a thread of its own.
+    void StartGameSearch();
+    // The search's answer, on the window's thread, while it is still wanted.
+    void GameSearchAnswered(const std::vector<find::FoundGame>& found);
+    // A later answer is not wanted: the player chose (or started) meanwhile.
+    static void DropGameSearch();
+
+    // The finder set GamePath: the chooser opens there the next time.
+    bool chooserAtGamePath_ = false;
 };
 
 extern TForm1* Form1;

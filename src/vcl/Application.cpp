@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <mutex>
+
 #include "Backend.h"
 #include "Cp1250.h"
 
@@ -7,6 +9,14 @@ namespace vcl {
 namespace {
 
 TApplication theApplication;
+
+// The backend that takes queued calls, and the lock that keeps it from going meanwhile. Never
+// destroyed: another thread may queue a call while the program's statics end.
+std::mutex& QueueLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+Backend* queueBackend = nullptr;
 
 // Notices break lines at carriage returns (a CR LF pair counts once).
 std::string NoticeLines(const std::string& utf8) {
@@ -34,7 +44,9 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
-    GetBackend();
+    Backend& backend = GetBackend();
+    const std::lock_guard<std::mutex> lock(QueueLock());
+    queueBackend = &backend;
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -81,6 +93,10 @@ void TApplication::FreeForms() {
 }
 
 void ReleaseApplication() {
+    {
+        const std::lock_guard<std::mutex> lock(QueueLock());
+        queueBackend = nullptr;
+    }
     Application->FreeForms();
     GetBackend().Release();
 }
@@ -90,6 +106,13 @@ std::string ErrorBoxText(const std::string& message) {
         return message + ".";
     }
     return message;
+}
+
+void QueueCall(std::function<void()> call) {
+    const std::lock_guard<std::mutex> lock(QueueLock());
+    if (queueBackend != nullptr) {
+        queueBackend->PostCall([call = std::move(call)] { Dispatch(call); });
+    }
 }
 
 void ShowMessage(const std::string& cp1250Text) {

@@ -4,6 +4,7 @@
 // error display; and the modal notice.
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "Component.h"
@@ -66,6 +67,11 @@ void ReleaseApplication();
 // The error box's text for an error message: a full stop is added when the message's last byte
 // sorts after "." (byte value above 46).
 std::string ErrorBoxText(const std::string& message);
+
+// Runs `call` on the windows' thread, from its event loop (the main one or a modal window's),
+// sending anything it raises to the error display. May be called from any thread; a call queued
+// before Initialize() or after ReleaseApplication() is dropped.
+void QueueCall(std::function<void()> call);
 
 // A notice: a modal message with the application title as its caption and one OK button; each
 // carriage return in `cp1250Text` starts a new line. Returns when the user has dismissed it.

@@ -8,6 +8,7 @@
 //   [ ] the peers of Peers.h that the Create* members return
 // The backend is chosen by linking its library; nothing else in the program names it.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     // Runs the event loop until Terminate() is called.
     virtual void RunEventLoop() = 0;
     virtual void Terminate() = 0;
+    // Has `call` run on the thread of the event loop, from whichever loop runs there (the main
+    // one or a modal window's). Called from any thread while the backend lives.
+    virtual void PostCall(std::function<void()> call) = 0;
 
     // A modal message centred on the screen: `title` as caption, no icon, `text` word-wrapped at
     // half the screen's width ('\n' starts a line), one "OK" button that Enter and Escape press.

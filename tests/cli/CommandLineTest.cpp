@@ -64,6 +64,9 @@ TEST(CommandLine, ActionsAndTheirFolders) {
         {{"--help"}, false, Action::Help, "", ""},
         {{"-h"}, false, Action::Help, "", ""},
         {{"--version"}, false, Action::Version, "", ""},
+        {{"--find"}, false, Action::Find, "", ""},
+        {{"--find", "--version"}, false, Action::UsageError, "", "jen jednu"},
+        {{"--find", "--install", "DIR"}, false, Action::UsageError, "", "jen jednu"},
         // The switches change nothing of the long options.
         {{"--status", "game/"}, true, Action::Status, "game/", ""},
     };
@@ -177,8 +180,8 @@ TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
         const std::string help = cli::HelpText(source);
         for (const char* part :
              {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR", "--uninstall ADRESAR",
-              "--help", "--version", "/SILENT /DIR=", "/S /D=", "  0  ", "  1  ", "  2  ", "  3  ",
-              "  4  ", "  5  ", where}) {
+              "--find", "--help", "--version", "/SILENT /DIR=", "/S /D=", "  0  ", "  1  ", "  2  ",
+              "  3  ", "  4  ", "  5  ", where}) {
             EXPECT_NE(help.find(part), std::string::npos) << part;
         }
         for (const char c : help) {

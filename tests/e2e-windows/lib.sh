@@ -1,29 +1,39 @@
-# What both end-to-end scripts of the Windows program share: failing, a display of their own with
-# a window manager (Wine's windows take key presses only through one), finding windows by title
-# and pressing keys in them. Sourced; the caller defines `pids` (processes ended on exit), `work`
-# (a temporary folder), `wine_run` and `texts` (WindowTexts.exe).
+# What both end-to-end scripts of the Windows program share: failing, a session with a display of
+# its own and a window manager (Wine's windows take key presses only through one), finding windows
+# by title and pressing keys in them. Sourced; the caller defines `program`, `work` (a temporary
+# folder), `wine_run` and `texts` (WindowTexts.exe), and adds to `pids` the processes it starts,
+# which are ended on exit.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-# Xvfb on the first free display from 100 + $1 % 400, and openbox; exports DISPLAY.
-start_display() {
-    local display_number=$((100 + $1 % 400))
-    while [ -e "/tmp/.X11-unix/X$display_number" ]; do
-        display_number=$((display_number + 1))
-    done
-    export DISPLAY=":$display_number"
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display_number" ] && break
-        sleep 0.1
-    done
+# The session a script runs in: a display of its own with openbox (DISPLAY exported) and a fresh
+# Wine server for it (the prefix is made on the first run); on exit the server and `pids` are
+# ended and `work` removed, the script's status kept.
+start_session() {
+    pids=()
+    trap end_session EXIT
+    start_xvfb "$work" || fail "no X server"
+    pids+=("$xvfb_pid")
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
     sleep 1
+    "$wine_run" --kill "$program"
+    "$wine_run" "$texts" >/dev/null
+}
+
+end_session() {
+    local status=$?
+    "$wine_run" --kill "$program"
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
 }
 
 window_texts() {

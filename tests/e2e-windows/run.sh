@@ -35,24 +35,8 @@ work=$(mktemp -d /tmp/vorna-e2e-windows.XXXXXX)
 export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-wine"
 prefix=$("$wine_run" --prefix "$program")
 
-pids=()
-cleanup() {
-    local status=$?
-    "$wine_run" --kill "$program"
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-# A display of our own, and the window manager.
-start_display $$
-
-# A fresh server for this display (the prefix is made on the first run).
-"$wine_run" --kill "$program"
-"$wine_run" "$texts" >/dev/null
+# A display of our own, the window manager and a fresh Wine server for them.
+start_session
 # A prefix made here can lack Wine's own fonts (Debian's Wine 8 left c:\windows\Fonts empty),
 # and "MS Sans Serif" then falls back to a wider face. The windows are shown in the face they
 # were designed with, as on Windows.

@@ -40,22 +40,7 @@ export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-update-wine"
 prefix=$("$wine_run" --prefix "$program")
 game=$prefix/drive_c/vorna
 
-pids=()
-cleanup() {
-    local status=$?
-    "$wine_run" --kill "$program"
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-start_display $(($$ + 200))
-
-"$wine_run" --kill "$program"
-"$wine_run" "$texts" >/dev/null
+start_session
 
 same_files() {
     local f

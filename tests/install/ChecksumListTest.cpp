@@ -59,7 +59,27 @@ TEST(ChecksumList, ReadsWhatSha256sumWritesAndRefusesAnythingElse) {
          nullptr},
         {"the BSD tag format", "SHA256 (vorna.int) = " + kHashB + "\n", 1, nullptr},
         {"a comment", "# kontrola\n" + kHashB + "  vorna.int\n", 1, nullptr},
-        {"a name in a folder", kHashB + "  int/vorna.int\n", 1, nullptr},
+        {"a release folder's script", kHashB + "  gog/vornam.int\n", 0, "gog/vornam.int"},
+        {"a release folder's name with digits and a hyphen", kHashB + "  cd-2/puvodni.sha256\n", 0,
+         "cd-2/puvodni.sha256"},
+        {"one script in two release folders",
+         kHashB + "  gog/vornam.int\n" + kHashA + "  steam/vornam.int\n", 0, "gog/vornam.int"},
+        {"two levels", kHashB + "  gog/int/vorna.int\n", 1, nullptr},
+        {"a release folder leaving the folder", kHashB + "  gog/../vorna.int\n", 1, nullptr},
+        {"a release folder's parent", kHashB + "  gog/..\n", 1, nullptr},
+        {"a release folder itself", kHashB + "  gog/.\n", 1, nullptr},
+        {"a release folder and no file", kHashB + "  gog/\n", 1, nullptr},
+        {"a release folder in capitals", kHashB + "  GOG/vornam.int\n", 1, nullptr},
+        {"a release folder with an underscore", kHashB + "  go_g/vornam.int\n", 1, nullptr},
+        {"a release folder with a space", kHashB + "  go g/vornam.int\n", 1, nullptr},
+        {"a release folder with a letter beyond ASCII", kHashB + "  g\xc3\xb3g/vornam.int\n", 1,
+         nullptr},
+        {"a release folder named by a drive", kHashB + "  c:/vornam.int\n", 1, nullptr},
+        {"a release folder with a backslash", kHashB + "  gog\\vornam.int\n", 1, nullptr},
+        {"a release folder's script twice",
+         kHashB + "  gog/vornam.int\n" + kHashA + "  gog/VORNAM.INT\n", 2, nullptr},
+        {"another name twice", kHashB + "  ctime mne.txt\n" + kHashA + "  ctime mne.txt\n", 2,
+         nullptr},
         {"a name leaving the folder", kHashB + "  ../vorna.int\n", 1, nullptr},
         {"a Windows path", kHashB + "  ..\\vorna.int\n", 1, nullptr},
         {"a drive", kHashB + "  c:vorna.int\n", 1, nullptr},
@@ -99,6 +119,18 @@ struct ListedFolder {
     std::string Scripts() const { return folder.File("int") + os::PathSeparator(); }
     void WriteList(const std::string& text) const {
         folder.Write(std::string("int/") + install::kChecksumListName, text);
+    }
+
+    // The originals' list and a release folder "gog" with a script and its list, all listed.
+    void AddRelease() {
+        const auto add = [&](const std::string& name, const std::string& bytes) {
+            folder.Write("int/" + name, bytes);
+            lines.push_back({install::Sha256HexOf(bytes), name});
+        };
+        add("puvodni.sha256", kHashA + "  vornam.exe\n");
+        add("gog/vornam.int", "skript\n");
+        add("gog/puvodni.sha256", kHashB + "  vornam.exe\n");
+        WriteList(install::FormatChecksumList(lines));
     }
 
     TempFolder folder;
@@ -181,6 +213,32 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
              f.WriteList(install::FormatChecksumList(f.lines));
          },
          ListVerdict::Fits, ""},
+        {"the originals' list and a release folder listed and whole",
+         [](ListedFolder& f) { f.AddRelease(); }, ListVerdict::Fits, ""},
+        {"a release folder's script changed",
+         [](ListedFolder& f) {
+             f.AddRelease();
+             f.folder.Write("int/gog/vornam.int", "jine\n");
+         },
+         ListVerdict::DoesNotFit, "gog/vornam.int (jiny obsah)"},
+        {"a release folder's list missing",
+         [](ListedFolder& f) {
+             f.AddRelease();
+             os::RemoveFile(f.Scripts() + "gog" + os::PathSeparator() + "puvodni.sha256");
+         },
+         ListVerdict::DoesNotFit, "gog/puvodni.sha256 (chybi soubor)"},
+        {"the originals' list changed",
+         [](ListedFolder& f) {
+             f.AddRelease();
+             f.folder.Write("int/puvodni.sha256", kHashA + "  vorna.dat\n");
+         },
+         ListVerdict::DoesNotFit, "puvodni.sha256 (jiny obsah)"},
+        {"another file listed in a release folder, even one that is missing",
+         [](ListedFolder& f) {
+             f.lines.push_back({kHashA, "gog/ctime mne.txt"});
+             f.WriteList(install::FormatChecksumList(f.lines));
+         },
+         ListVerdict::Fits, ""},
         {"a path out of the folder listed",
          [](ListedFolder& f) {
              f.lines.push_back({kHashA, "../vorna.int"});
@@ -212,9 +270,10 @@ TEST(ChecksumList, NamesBesideTheFourAreNamedAsUnchecked) {
     const GameCase game;
     ListedFolder folder(game);
     folder.lines.push_back({kHashA, "ctime mne.txt"});
-    folder.WriteList(install::FormatChecksumList(folder.lines));
+    folder.lines.push_back({kHashA, "gog/ctime mne.txt"});
+    folder.AddRelease();
     EXPECT_EQ(install::CheckScriptsFolder(folder.Scripts()).unchecked,
-              std::vector<std::string>{"ctime mne.txt"});
+              (std::vector<std::string>{"ctime mne.txt", "gog/ctime mne.txt"}));
 }
 
 // A program with its int folder beside it: this test's own executable, copied.

@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Checksum.h"
+#include "ChecksumList.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Payload.h"
+#include "Sha256.h"
 #include "TempFolder.h"
+#include "TranslationFiles.h"
 
 namespace {
 
@@ -97,6 +103,7 @@ TEST(Payload, ReadsBackWhatWasWritten) {
     const install::Payload payload =
         install::DecodePayload(install::EncodePayload(files, 12345), 12345);
     EXPECT_EQ(payload.programSize, 12345);
+    EXPECT_EQ(payload.version, 2);
     ASSERT_EQ(payload.files.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         EXPECT_EQ(payload.files[i].name, files[i].name);
@@ -217,6 +224,170 @@ TEST(ProgramPayload, InstallsWhatTheIntFolderWouldAndTheUninstallerIsTheProgramA
 
     EXPECT_EQ(install::Restore(gameFolder, observer), install::RestoreOutcome::Restored);
     EXPECT_EQ(ReadGameFiles(gameFolder), game.Original());
+}
+
+}  // namespace
+
+namespace {
+
+void PutLittleEndian(std::string& out, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+const std::vector<install::PayloadFile> kScripts = {{"vorna.int", "100\r\n0\r\n1\r\nA"},
+                                                    {"vornam.int", "10\r\n"},
+                                                    {"qorgen.int", ""},
+                                                    {"sound.int", "zvuk"}};
+
+// A payload written byte by byte as the format says, with its start mark.
+std::string Handmade(const std::string& mark, const std::vector<install::PayloadFile>& files,
+                     std::uint64_t start) {
+    std::string bytes = mark;
+    PutLittleEndian(bytes, files.size(), 4);
+    for (const install::PayloadFile& file : files) {
+        PutLittleEndian(bytes, file.name.size(), 1);
+        bytes += file.name;
+        PutLittleEndian(bytes, file.bytes.size(), 8);
+    }
+    for (const install::PayloadFile& file : files) {
+        bytes += file.bytes;
+    }
+    PutLittleEndian(bytes, install::Hash64Of(bytes), 8);
+    PutLittleEndian(bytes, start, 8);
+    return bytes + "VORNAEND";
+}
+
+// A payload of the first version, as installers already shipped carry it.
+TEST(Payload, TheFirstVersionAsShippedIsStillRead) {
+    const std::string bytes = Handmade("VORNAINT", kScripts, 4096);
+    EXPECT_EQ(install::EncodePayloadVersion1(kScripts, 4096), bytes);
+    const install::Payload payload = install::DecodePayload(bytes, 4096);
+    EXPECT_EQ(payload.version, 1);
+    ASSERT_EQ(payload.files.size(), 4u);
+    for (std::size_t i = 0; i < kScripts.size(); ++i) {
+        EXPECT_EQ(payload.files[i].name, kScripts[i].name);
+        EXPECT_EQ(payload.files[i].bytes, kScripts[i].bytes);
+    }
+}
+
+TEST(Payload, CarriesTheListsAndTheReleaseFoldersScriptsAfterTheFour) {
+    std::vector<install::PayloadFile> files = {{"gog/vornam.int", "jiny skript"},
+                                               {"puvodni.sha256", "seznam"},
+                                               {"kontrola.sha256", "kontrola"},
+                                               {"gog/puvodni.sha256", "seznam gog"}};
+    files.insert(files.begin() + 1, kScripts.begin(), kScripts.end());
+    const std::string bytes = install::EncodePayload(files, 4096);
+    EXPECT_EQ(bytes.substr(0, 8), "VORNAIN2");
+    const install::Payload payload = install::DecodePayload(bytes, 4096);
+    EXPECT_EQ(payload.version, 2);
+    std::vector<std::string> names;
+    for (const install::PayloadFile& file : payload.files) {
+        names.push_back(file.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"vorna.int", "vornam.int", "qorgen.int", "sound.int",
+                                               "gog/puvodni.sha256", "gog/vornam.int",
+                                               "kontrola.sha256", "puvodni.sha256"}));
+    ASSERT_NE(payload.Find("gog/vornam.int"), nullptr);
+    EXPECT_EQ(payload.Find("gog/vornam.int")->bytes, "jiny skript");
+
+    // Every cut and every changed byte of it is a damaged payload too.
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        ExpectDamaged([&] { install::DecodePayload(bytes.substr(0, length), 4096); },
+                      "cut to " + std::to_string(length));
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x01);
+        ExpectDamaged([&] { install::DecodePayload(changed, 4096); },
+                      "byte " + std::to_string(at) + " changed");
+    }
+}
+
+TEST(Payload, RefusesWhatNoIntFolderHolds) {
+    struct Case {
+        const char* what;
+        std::vector<install::PayloadFile> further;
+    } cases[] = {
+        {"a name leaving the folder", {{"../vornam.int", "x"}}},
+        {"two levels", {{"gog/a/vornam.int", "x"}}},
+        {"a release folder in capitals", {{"GOG/vornam.int", "x"}}},
+        {"a backslash", {{"gog\\vornam.int", "x"}}},
+        {"a drive", {{"c:vornam.int", "x"}}},
+        {"an absolute path", {{"/etc/passwd", "x"}}},
+        {"a script again, in capitals", {{"VORNA.INT", "x"}}},
+        {"one name twice", {{"gog/vornam.int", "x"}, {"gog/VORNAM.INT", "y"}}},
+        {"an empty name", {{"", "x"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<install::PayloadFile> files = kScripts;
+        files.insert(files.end(), c.further.begin(), c.further.end());
+        ExpectDamaged([&] { install::DecodePayload(install::EncodePayload(files, 4096), 4096); },
+                      c.what);
+    }
+    // A script missing is refused in either version, whatever else is carried.
+    std::vector<install::PayloadFile> three(kScripts.begin() + 1, kScripts.end());
+    three.push_back({"puvodni.sha256", "seznam"});
+    ExpectDamaged([&] { install::DecodePayload(install::EncodePayload(three, 4096), 4096); },
+                  "vorna.int missing");
+    // The first version carries the four scripts and nothing else.
+    std::vector<install::PayloadFile> five = kScripts;
+    five.push_back({"puvodni.sha256", "seznam"});
+    ExpectDamaged([&] { install::DecodePayload(Handmade("VORNAINT", five, 4096), 4096); },
+                  "five files in the first version");
+    EXPECT_EQ(install::DecodePayload(Handmade("VORNAIN2", five, 4096), 4096).files.size(), 5u);
+}
+
+// What the later choice of scripts reads beside the four: the same files from an int folder and
+// from the payload packed from it.
+TEST(TranslationFiles, AreTheSameFromTheFolderAndFromItsPayload) {
+    GameCase game;
+    TempFolder folder;
+    std::vector<install::PayloadFile> files = FilesOf(game.Scripts(1));
+    for (const install::PayloadFile& file : files) {
+        folder.Write("int/" + file.name, file.bytes);
+    }
+    std::vector<install::ChecksumLine> lines;
+    for (const install::PayloadFile& file : files) {
+        lines.push_back({install::Sha256HexOf(file.bytes), file.name});
+    }
+    const std::vector<install::PayloadFile> further = {
+        {"puvodni.sha256", std::string(64, 'a') + "  vornam.exe\n"},
+        {"gog/puvodni.sha256", std::string(64, 'b') + "  vornam.exe\n"},
+        {"gog/vornam.int", "skript gog"}};
+    for (const install::PayloadFile& file : further) {
+        folder.Write("int/" + file.name, file.bytes);
+        lines.push_back({install::Sha256HexOf(file.bytes), file.name});
+        files.push_back(file);
+    }
+    // A file the list does not name is not read from the folder.
+    folder.Write("int/steam/vornam.int", "nikde v seznamu");
+    const std::string list = install::FormatChecksumList(lines);
+    folder.Write("int/kontrola.sha256", list);
+    files.push_back({"kontrola.sha256", list});
+
+    install::Folders fromFolder;
+    fromFolder.scripts = folder.File("int");
+    install::Folders fromPayload;
+    fromPayload.payload = std::make_shared<const install::Payload>(
+        install::DecodePayload(install::EncodePayload(files, 100), 100));
+    const auto namesAndBytes = [](const std::vector<install::TranslationFile>& read) {
+        std::map<std::string, std::string> held;
+        for (const install::TranslationFile& file : read) {
+            held[file.name] = file.bytes;
+        }
+        return held;
+    };
+    std::map<std::string, std::string> expected;
+    for (const install::PayloadFile& file : further) {
+        expected[file.name] = file.bytes;
+    }
+    EXPECT_EQ(namesAndBytes(install::FurtherTranslationFiles(fromFolder)), expected);
+    EXPECT_EQ(namesAndBytes(install::FurtherTranslationFiles(fromPayload)), expected);
+    // An int folder from before the lists has none.
+    os::RemoveFile(folder.File("int/kontrola.sha256"));
+    EXPECT_TRUE(install::FurtherTranslationFiles(fromFolder).empty());
 }
 
 }  // namespace

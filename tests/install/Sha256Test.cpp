@@ -1,9 +1,14 @@
 // SHA-256 against the standard's test vectors (FIPS 180-2, appendix B) and, around the padding's
-// edges, against digests of Python's hashlib; the same digest whatever pieces the bytes come in.
+// edges and for long messages of varied bytes, against digests of Python's hashlib; the same
+// digest whatever pieces the bytes come in. Each test runs with each code (the portable one and
+// the processor's SHA extensions), forced in turn, on every machine whose processor runs it.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Sha256.h"
 
@@ -36,7 +41,47 @@ const Vector kPaddingEdges[] = {
     {std::string(120, 'a'), "2f3d335432c70b580af0e8e1b3674a7c020d683aa5f73aaaedfdc55af904c21c"},
 };
 
-TEST(Sha256, GivesTheStandardsDigests) {
+// Bytes that vary in every position of a block, so that a word or lane taken in the wrong
+// order changes the digest.
+std::string VariedBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * i * 31 + (i >> 7)) & 0xff);
+    }
+    return bytes;
+}
+
+const Vector kLongMessages[] = {
+    {VariedBytes(200), "ef157339b12e62011779ab825aea284c889d1e2db082df74749ee9e9b92d32bd"},
+    {VariedBytes(4113), "5657a524631af2664afcef9402e3f135adb4e61657efb578c215d878fd47627a"},
+    {VariedBytes(1000003), "4416270537367ef217e9d3da717af57b6dc2979d2c16b7f133a4e7c6898c93ee"},
+};
+
+class Sha256 : public testing::TestWithParam<install::Sha256Code> {
+protected:
+    void SetUp() override {
+        if (!install::Sha256CodeRuns(GetParam())) {
+            GTEST_SKIP() << "this processor has no SHA extensions";
+        }
+        before_ = install::Sha256CodeInUse();
+        install::UseSha256Code(GetParam());
+    }
+    void TearDown() override { install::UseSha256Code(before_); }
+
+private:
+    install::Sha256Code before_ = install::Sha256Code::kPortable;
+};
+
+INSTANTIATE_TEST_SUITE_P(EachCode, Sha256,
+                         testing::Values(install::Sha256Code::kPortable,
+                                         install::Sha256Code::kShaExtensions),
+                         [](const testing::TestParamInfo<install::Sha256Code>& param) {
+                             return param.param == install::Sha256Code::kPortable
+                                        ? std::string("Portable")
+                                        : std::string("ShaExtensions");
+                         });
+
+TEST_P(Sha256, GivesTheStandardsDigests) {
     for (const Vector& vector : kStandardVectors) {
         EXPECT_EQ(install::Sha256HexOf(vector.message), vector.digest)
             << vector.message.size() << " bytes";
@@ -45,24 +90,72 @@ TEST(Sha256, GivesTheStandardsDigests) {
         EXPECT_EQ(install::Sha256HexOf(vector.message), vector.digest)
             << vector.message.size() << " bytes";
     }
-}
-
-TEST(Sha256, IsTheSameWhateverPiecesTheBytesComeIn) {
-    // Pieces that end short of a block, on its edge and past it, and empty ones.
-    const std::size_t pieceSizes[] = {1, 0, 63, 64, 65, 7, 128, 55, 9, 1000};
-    for (const Vector& vector : kStandardVectors) {
-        install::Sha256 hash;
-        std::size_t at = 0;
-        for (std::size_t i = 0; at < vector.message.size(); ++i) {
-            const std::size_t size = pieceSizes[i % std::size(pieceSizes)];
-            hash.Update(std::string_view(vector.message).substr(at, size));
-            at += size;
-        }
-        EXPECT_EQ(hash.HexDigest(), vector.digest) << vector.message.size() << " bytes";
+    for (const Vector& vector : kLongMessages) {
+        EXPECT_EQ(install::Sha256HexOf(vector.message), vector.digest)
+            << vector.message.size() << " bytes";
     }
 }
 
-TEST(Sha256, ADigestTakenMidwayLeavesTheHashToGoOn) {
+TEST_P(Sha256, IsTheSameWhateverPiecesTheBytesComeIn) {
+    // Pieces that end short of a block, on its edge and past it, many blocks at once, and empty
+    // ones.
+    const std::size_t pieceSizes[] = {1, 0, 63, 64, 65, 7, 128, 55, 9, 1000, 4099, 3};
+    std::vector<const Vector*> vectors;
+    for (const Vector& vector : kStandardVectors) {
+        vectors.push_back(&vector);
+    }
+    for (const Vector& vector : kLongMessages) {
+        vectors.push_back(&vector);
+    }
+    {
+        for (const Vector* each : vectors) {
+            const Vector& vector = *each;
+            install::Sha256 hash;
+            std::size_t at = 0;
+            for (std::size_t i = 0; at < vector.message.size(); ++i) {
+                const std::size_t size = pieceSizes[i % std::size(pieceSizes)];
+                hash.Update(std::string_view(vector.message).substr(at, size));
+                at += size;
+            }
+            EXPECT_EQ(hash.HexDigest(), vector.digest) << vector.message.size() << " bytes";
+        }
+    }
+}
+
+// Every length across a few blocks, given whole and byte by byte, against the portable code's
+// digest of the same bytes: the two codes agree wherever the padding and the pieces fall.
+TEST_P(Sha256, AgreesWithThePortableCodeAtEveryLength) {
+    const std::string bytes = VariedBytes(300);
+    std::vector<std::string> portable;
+    install::UseSha256Code(install::Sha256Code::kPortable);
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        portable.push_back(install::Sha256HexOf(std::string_view(bytes).substr(0, size)));
+    }
+    install::UseSha256Code(GetParam());
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+        install::Sha256 hash;
+        for (std::size_t i = 0; i < size; ++i) {
+            hash.Update(bytes.data() + i, 1);
+        }
+        EXPECT_EQ(hash.HexDigest(), portable[size]) << size << " bytes, byte by byte";
+        EXPECT_EQ(install::Sha256HexOf(std::string_view(bytes).substr(0, size)), portable[size])
+            << size << " bytes";
+    }
+}
+
+TEST(Sha256Code, IsTheExtensionsWhereTheProcessorHasThemAndRefusedElsewhere) {
+    EXPECT_TRUE(install::Sha256CodeRuns(install::Sha256Code::kPortable));
+    if (install::Sha256CodeRuns(install::Sha256Code::kShaExtensions)) {
+        EXPECT_EQ(install::Sha256CodeInUse(), install::Sha256Code::kShaExtensions);
+    } else {
+        EXPECT_EQ(install::Sha256CodeInUse(), install::Sha256Code::kPortable);
+        EXPECT_THROW(install::UseSha256Code(install::Sha256Code::kShaExtensions),
+                     std::invalid_argument);
+        EXPECT_EQ(install::Sha256CodeInUse(), install::Sha256Code::kPortable);
+    }
+}
+
+TEST_P(Sha256, ADigestTakenMidwayLeavesTheHashToGoOn) {
     const Vector& longest = kStandardVectors[3];
     install::Sha256 hash;
     hash.Update(longest.message.substr(0, 70));

@@ -1,19 +1,19 @@
 // Behaviour of the POSIX implementation: error translation, letter case, limits of the system.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "InOutError.h"
 #include "Os.h"
 #include "TempFolder.h"
+#include "Tmpfs.h"
 
 namespace {
 
@@ -145,8 +145,8 @@ TEST(OsPosixTest, WholeWritesToAFullDeviceAreDiskFull) {
 TEST(OsPosixTest, WholeWritesThatOutgrowTheDiskWriteWhatFitsAndAreDiskFull) {
     TempFolder folder;
     const std::filesystem::path disk = folder.Path() / "disk";
-    std::filesystem::create_directories(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=65536") != 0) {
+    const Tmpfs smallDisk(disk, "size=65536");
+    if (!smallDisk.Mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
     std::string bytes(256 * 1024, '\0');
@@ -169,7 +169,6 @@ TEST(OsPosixTest, WholeWritesThatOutgrowTheDiskWriteWhatFitsAndAreDiskFull) {
         EXPECT_TRUE(os::ReadWholeFile(path) == bytes.substr(0, static_cast<std::size_t>(written)));
         os::RemoveFile(path);
     }
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // A reservation the disk cannot hold raises "Disk full" and gives back what it got, so that
@@ -177,8 +176,8 @@ TEST(OsPosixTest, WholeWritesThatOutgrowTheDiskWriteWhatFitsAndAreDiskFull) {
 TEST(OsPosixTest, ReserveOnAFullDiskIsDiskFullAndTakesNothing) {
     TempFolder folder;
     const std::filesystem::path disk = folder.Path() / "disk";
-    std::filesystem::create_directories(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=65536") != 0) {
+    const Tmpfs smallDisk(disk, "size=65536");
+    if (!smallDisk.Mounted()) {
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     }
     const std::string path = (disk / "game.dat").string();
@@ -201,23 +200,18 @@ TEST(OsPosixTest, ReserveOnAFullDiskIsDiskFullAndTakesNothing) {
         EXPECT_EQ(file.Size(), 4);
         file.Close();
     }
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 // The file size limit holds for writes only; a reservation past it must fail as the writes would.
 TEST(OsPosixTest, ReservePastTheFileSizeLimitIsRefused) {
     TempFolder folder;
     os::File file = os::File::Open(folder.Write("game.dat", "0123"), os::File::Access::Update);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    EXPECT_NO_THROW(file.Reserve(4, 996));
-    EXPECT_THROW(file.Reserve(4, 997), EInOutError);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_NO_THROW(file.Reserve(4, 996));
+        EXPECT_THROW(file.Reserve(4, 997), EInOutError);
+    }
     EXPECT_EQ(file.Size(), 4);
 }
 

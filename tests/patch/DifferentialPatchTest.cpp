@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,43 +20,10 @@
 #include "PathRoutines.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
+#include "RoutineRun.h"
 #include "TempFolder.h"
 
 namespace {
-
-using Routine = std::function<void(const std::string&, const std::string&, PatchReporter&)>;
-
-struct Outcome {
-    std::string file;
-    std::vector<std::int32_t> maxima;
-    std::vector<std::string> notices;
-    std::int32_t lastPosition = -1;
-    long long positionUpdates = 0;
-    bool failed = false;
-    int code = 0;
-    std::string message;
-};
-
-Outcome Run(const Routine& routine, const std::string& game, const std::string& script) {
-    TempFolder folder;
-    const std::string gamePath = folder.Write("game.dat", game);
-    const std::string scriptPath = folder.Write("patch.int", script);
-    RecordingReporter reporter;
-    Outcome outcome;
-    try {
-        routine(gamePath, scriptPath, reporter);
-    } catch (const EInOutError& error) {
-        outcome.failed = true;
-        outcome.code = error.Code();
-        outcome.message = error.Message();
-    }
-    outcome.file = folder.Read("game.dat");
-    outcome.maxima = reporter.maxima;
-    outcome.notices = reporter.notices;
-    outcome.lastPosition = reporter.lastPosition;
-    outcome.positionUpdates = reporter.positionUpdates;
-    return outcome;
-}
 
 // Bytes made readable for a failure message.
 std::string Escaped(const std::string& bytes, std::size_t limit = 600) {
@@ -91,8 +59,8 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
 
 void ExpectSameOutcome(const Routine& engine, const Routine& reference, const std::string& game,
                        const std::string& script) {
-    const Outcome expected = Run(reference, game, script);
-    const Outcome actual = Run(engine, game, script);
+    const RoutineOutcome expected = RunOnCopies(reference, game, script);
+    const RoutineOutcome actual = RunOnCopies(engine, game, script);
     SCOPED_TRACE("script: " + Escaped(script) + "\ngame: " + Escaped(game, 200));
     EXPECT_EQ(actual.failed, expected.failed);
     EXPECT_EQ(actual.code, expected.code);
@@ -530,80 +498,68 @@ private:
 
 constexpr unsigned kGeneratedCases = 1000;
 
-TEST(DifferentialPatchTest, GuardedScriptsGiveTheReferencesOutcome) {
-    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
+// Generated cases, a thousand seeds each: the routine compared with the reference on each kind
+// of script the row names, the guarded one first where both are made from one seed.
+struct GeneratedCases {
+    const char* name;
+    // Records in any order, overlapping (ShuffledCaseGenerator); else CaseGenerator's cases.
+    bool shuffled = false;
+    const Routine* guarded = nullptr;
+    const Routine* block = nullptr;
+    unsigned seedStep = 1;
+};
+
+std::ostream& operator<<(std::ostream& out, const GeneratedCases& cases) {
+    return out << cases.name;
+}
+
+constexpr GeneratedCases kGeneratedCaseTable[] = {
+    {.name = "GuardedScripts", .guarded = &kEngineGuarded},
+    {.name = "BlockScripts", .block = &kEngineBlock},
+    {.name = "ScriptsReadAhead", .guarded = &kReadAheadGuarded, .block = &kReadAheadBlock},
+    // Only the reader's source differs from the row above: every fourth of its cases.
+    {.name = "ScriptsFromBytesInMemory",
+     .guarded = &kInMemoryGuarded,
+     .block = &kInMemoryBlock,
+     .seedStep = 4},
+    {.name = "ShuffledOverlappingGuardedScripts", .shuffled = true, .guarded = &kEngineGuarded},
+    {.name = "ShuffledOverlappingBlockScripts", .shuffled = true, .block = &kEngineBlock},
+};
+
+class GeneratedScriptsTest : public ::testing::TestWithParam<GeneratedCases> {};
+
+template <typename Generator>
+void ExpectSameOutcomes(Generator& generate, const std::string& game, const GeneratedCases& c) {
+    if (c.guarded != nullptr) {
+        ExpectSameOutcome(*c.guarded, kReferenceGuarded, game, generate.GuardedScript(game));
+    }
+    if (c.block != nullptr) {
+        ExpectSameOutcome(*c.block, kReferenceBlock, game, generate.BlockScript(game));
+    }
+}
+
+TEST_P(GeneratedScriptsTest, GiveTheReferencesOutcome) {
+    const GeneratedCases& c = GetParam();
+    for (unsigned seed = 1; seed <= kGeneratedCases; seed += c.seedStep) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        CaseGenerator generate(seed);
-        const std::string game = generate.Game(600);
-        ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
+        if (c.shuffled) {
+            ShuffledCaseGenerator generate(seed);
+            ExpectSameOutcomes(generate, generate.Game(), c);
+        } else {
+            CaseGenerator generate(seed);
+            ExpectSameOutcomes(generate, generate.Game(600), c);
+        }
         if (HasFailure()) {
             return;
         }
     }
 }
 
-TEST(DifferentialPatchTest, BlockScriptsGiveTheReferencesOutcome) {
-    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        CaseGenerator generate(seed);
-        const std::string game = generate.Game(600);
-        ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, generate.BlockScript(game));
-        if (HasFailure()) {
-            return;
-        }
-    }
-}
-
-TEST(DifferentialPatchTest, ScriptsReadAheadGiveTheReferencesOutcome) {
-    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        CaseGenerator generate(seed);
-        const std::string game = generate.Game(600);
-        ExpectSameOutcome(kReadAheadGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
-        ExpectSameOutcome(kReadAheadBlock, kReferenceBlock, game, generate.BlockScript(game));
-        if (HasFailure()) {
-            return;
-        }
-    }
-}
-
-TEST(DifferentialPatchTest, ScriptsFromBytesInMemoryGiveTheReferencesOutcome) {
-    // Only the reader's source differs from the case above: every fourth of its cases.
-    for (unsigned seed = 1; seed <= kGeneratedCases; seed += 4) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        CaseGenerator generate(seed);
-        const std::string game = generate.Game(600);
-        ExpectSameOutcome(kInMemoryGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
-        ExpectSameOutcome(kInMemoryBlock, kReferenceBlock, game, generate.BlockScript(game));
-        if (HasFailure()) {
-            return;
-        }
-    }
-}
-
-TEST(DifferentialPatchTest, ShuffledOverlappingGuardedScriptsGiveTheReferencesOutcome) {
-    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        ShuffledCaseGenerator generate(seed);
-        const std::string game = generate.Game();
-        ExpectSameOutcome(kEngineGuarded, kReferenceGuarded, game, generate.GuardedScript(game));
-        if (HasFailure()) {
-            return;
-        }
-    }
-}
-
-TEST(DifferentialPatchTest, ShuffledOverlappingBlockScriptsGiveTheReferencesOutcome) {
-    for (unsigned seed = 1; seed <= kGeneratedCases; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        ShuffledCaseGenerator generate(seed);
-        const std::string game = generate.Game();
-        ExpectSameOutcome(kEngineBlock, kReferenceBlock, game, generate.BlockScript(game));
-        if (HasFailure()) {
-            return;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(DifferentialPatchTest, GeneratedScriptsTest,
+                         ::testing::ValuesIn(kGeneratedCaseTable),
+                         [](const ::testing::TestParamInfo<GeneratedCases>& row) {
+                             return std::string(row.param.name);
+                         });
 
 struct HandCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "DryRun.h"
 #include "RecordingReporter.h"
@@ -90,51 +91,68 @@ struct VerdictCase {
     ScriptVerdict verdict;
 };
 
-TEST_F(DryRunTest, SummarizesTheWholeFile) {
-    const std::string script = "10\r\n1\r\n12\r\nAB\r\n6\r\n67\r\nXY\r\n4\r\n4\r\n4\r\n";
-    const VerdictCase cases[] = {
-        {"original", "0123456789", ScriptVerdict::Original},
-        {"translated", "0AB345XY89", ScriptVerdict::Translated},
-        {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
-        {"one record half applied", "0A23456789", ScriptVerdict::PartlyTranslated},
-        {"another version", "0AB345##89", ScriptVerdict::ChangedElsewhere},
-        {"a shorter file", "0AB345", ScriptVerdict::ChangedElsewhere},
-    };
-    for (const VerdictCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(Summarize(Guarded(c.game, script)), c.verdict);
-    }
-    // A block file that has not grown yet is the original; one holding its blocks is translated.
-    const std::string blocks = "4\r\n0\r\n2\r\nab\r\n3\r\n3\r\nxyz\r\n";
-    EXPECT_EQ(Summarize(Block("0123", blocks)), ScriptVerdict::Original);
-    EXPECT_EQ(Summarize(Block("ab2xyz", blocks)), ScriptVerdict::Translated);
-    EXPECT_EQ(Summarize(Block("ab23", blocks)), ScriptVerdict::PartlyTranslated);
-}
+// One way of summing up a dry run, and what it says of each file: guarded files judged by one
+// script, then block files, each with its own.
+struct SummaryCases {
+    const char* name;
+    ScriptVerdict (*summarize)(const Inspection&);
+    std::vector<VerdictCase> guarded;
+    std::vector<VerdictCase> block;
+};
 
-// Bytes that fit neither a record's expected value nor its replacement count for nothing: the
-// same file read by the bytes that do fit.
-TEST_F(DryRunTest, SummarizesTheFittingBytesOfTheWholeFile) {
-    const std::string script = "10\r\n1\r\n12\r\nAB\r\n6\r\n67\r\nXY\r\n4\r\n4\r\n4\r\n";
-    const VerdictCase cases[] = {
-        {"original", "0123456789", ScriptVerdict::Original},
-        {"translated", "0AB345XY89", ScriptVerdict::Translated},
-        {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
-        {"one record made for another release", "0123##6789", ScriptVerdict::Original},
-        {"one byte of a record that does not fit", "01#3456789", ScriptVerdict::Original},
-        {"translated, one record not fitting", "0AB345##89", ScriptVerdict::Translated},
-        {"a byte of each kind in one record", "0A#3456789", ScriptVerdict::PartlyTranslated},
-        {"nothing fits", "0##345##89", ScriptVerdict::ChangedElsewhere},
-        {"a shorter original", "012345", ScriptVerdict::Original},
-        {"a shorter translation", "0AB345", ScriptVerdict::Translated},
-    };
-    for (const VerdictCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SummarizeFittingBytes(Guarded(c.game, script)), c.verdict);
+const std::string kVerdictScript = "10\r\n1\r\n12\r\nAB\r\n6\r\n67\r\nXY\r\n4\r\n4\r\n4\r\n";
+const std::string kVerdictBlocks = "4\r\n0\r\n2\r\nab\r\n3\r\n3\r\nxyz\r\n";
+
+// A block file that has not grown yet is the original; one holding its blocks is translated.
+const std::vector<VerdictCase> kBlockVerdicts = {
+    {"not grown yet", "0123", ScriptVerdict::Original},
+    {"holding its blocks", "ab2xyz", ScriptVerdict::Translated},
+    {"one block written", "ab23", ScriptVerdict::PartlyTranslated},
+};
+
+const SummaryCases kSummaries[] = {
+    {"SummarizesTheWholeFile",
+     &Summarize,
+     {
+         {"original", "0123456789", ScriptVerdict::Original},
+         {"translated", "0AB345XY89", ScriptVerdict::Translated},
+         {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
+         {"one record half applied", "0A23456789", ScriptVerdict::PartlyTranslated},
+         {"another version", "0AB345##89", ScriptVerdict::ChangedElsewhere},
+         {"a shorter file", "0AB345", ScriptVerdict::ChangedElsewhere},
+     },
+     kBlockVerdicts},
+    // Bytes that fit neither a record's expected value nor its replacement count for nothing:
+    // the same file read by the bytes that do fit.
+    {"SummarizesTheFittingBytesOfTheWholeFile",
+     &SummarizeFittingBytes,
+     {
+         {"original", "0123456789", ScriptVerdict::Original},
+         {"translated", "0AB345XY89", ScriptVerdict::Translated},
+         {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
+         {"one record made for another release", "0123##6789", ScriptVerdict::Original},
+         {"one byte of a record that does not fit", "01#3456789", ScriptVerdict::Original},
+         {"translated, one record not fitting", "0AB345##89", ScriptVerdict::Translated},
+         {"a byte of each kind in one record", "0A#3456789", ScriptVerdict::PartlyTranslated},
+         {"nothing fits", "0##345##89", ScriptVerdict::ChangedElsewhere},
+         {"a shorter original", "012345", ScriptVerdict::Original},
+         {"a shorter translation", "0AB345", ScriptVerdict::Translated},
+     },
+     kBlockVerdicts},
+};
+
+TEST_F(DryRunTest, EachSummaryGivesEachFileItsVerdict) {
+    for (const SummaryCases& summary : kSummaries) {
+        SCOPED_TRACE(summary.name);
+        for (const VerdictCase& c : summary.guarded) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(summary.summarize(Guarded(c.game, kVerdictScript)), c.verdict);
+        }
+        for (const VerdictCase& c : summary.block) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(summary.summarize(Block(c.game, kVerdictBlocks)), c.verdict);
+        }
     }
-    const std::string blocks = "4\r\n0\r\n2\r\nab\r\n3\r\n3\r\nxyz\r\n";
-    EXPECT_EQ(SummarizeFittingBytes(Block("0123", blocks)), ScriptVerdict::Original);
-    EXPECT_EQ(SummarizeFittingBytes(Block("ab2xyz", blocks)), ScriptVerdict::Translated);
-    EXPECT_EQ(SummarizeFittingBytes(Block("ab23", blocks)), ScriptVerdict::PartlyTranslated);
 }
 
 TEST_F(DryRunTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {

@@ -3,11 +3,8 @@
 // a routine runs. Both must leave the same bytes and raise the same error at the same byte.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,16 +12,17 @@
 #include <vector>
 
 #include "BlockPatch.h"
+#include "FileSizeLimit.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
 #include "PathRoutines.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
+#include "RoutineRun.h"
 #include "TempFolder.h"
+#include "Tmpfs.h"
 
 namespace {
-
-using Routine = std::function<void(const std::string&, const std::string&, PatchReporter&)>;
 
 struct Engines {
     const char* name;
@@ -48,35 +46,13 @@ public:
     }
 };
 
-struct Outcome {
-    bool fileExists = false;
-    std::string file;
-    std::vector<std::string> notices;
-    std::int32_t lastPosition = -1;
-    bool failed = false;
-    int code = 0;
-    std::string message;
-};
+using Outcome = RoutineOutcome;
 
-Outcome RunRoutine(const Routine& routine, const std::string& gamePath,
-                   const std::string& scriptPath, const std::function<void()>& atNotice = {}) {
+Outcome RunWithNoticeHook(const Routine& routine, const std::string& gamePath,
+                          const std::string& scriptPath, const std::function<void()>& atNotice) {
     NoticeHookReporter reporter;
     reporter.atNotice = atNotice;
-    Outcome outcome;
-    try {
-        routine(gamePath, scriptPath, reporter);
-    } catch (const EInOutError& error) {
-        outcome.failed = true;
-        outcome.code = error.Code();
-        outcome.message = error.Message();
-    }
-    outcome.fileExists = std::filesystem::exists(gamePath);
-    if (outcome.fileExists && std::filesystem::is_regular_file(gamePath)) {
-        outcome.file = ReadFileBytes(gamePath);
-    }
-    outcome.notices = reporter.notices;
-    outcome.lastPosition = reporter.lastPosition;
-    return outcome;
+    return RunRoutine(routine, gamePath, scriptPath, reporter);
 }
 
 void ExpectSame(const Outcome& actual, const Outcome& expected) {
@@ -89,29 +65,6 @@ void ExpectSame(const Outcome& actual, const Outcome& expected) {
     EXPECT_EQ(actual.notices, expected.notices);
     EXPECT_EQ(actual.lastPosition, expected.lastPosition);
 }
-
-// A tmpfs of a few pages mounted for the test's lifetime; needs root.
-class SmallDisk {
-public:
-    SmallDisk(const std::filesystem::path& where, std::size_t bytes) : where_(where) {
-        std::filesystem::create_directories(where);
-        const std::string options = "size=" + std::to_string(bytes);
-        mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            ::umount2(where_.c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool Mounted() const { return mounted_; }
-
-private:
-    std::filesystem::path where_;
-    bool mounted_ = false;
-};
 
 std::string Repeat(char c, std::size_t count) {
     return std::string(count, c);
@@ -169,7 +122,7 @@ protected:
     Outcome RunOnSmallDisk(const Routine& routine, const FullDiskCase& c) {
         TempFolder folder;
         const std::string script = folder.Write("patch.int", c.script);
-        SmallDisk disk(folder.Path() / "disk", c.diskSize);
+        const Tmpfs disk(folder.Path() / "disk", "size=" + std::to_string(c.diskSize));
         if (!disk.Mounted()) {
             skipped_ = true;
             return {};
@@ -261,27 +214,6 @@ TEST(DeviceFullTest, EngineFailsAtTheReferencesByte) {
 
 // A file size limit makes the system refuse a write outright after it wrote part of it: the
 // engine cannot tell how far its write got and must still fail where the reference fails.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(FileSizeLimitTest, EngineFailsAtTheReferencesByteWithTheSystemsError) {
     std::string script = "1000\r\n0\r\n3\r\nabc\r\n";
     for (int r = 0; r < 30; ++r) {
@@ -294,6 +226,7 @@ TEST(FileSizeLimitTest, EngineFailsAtTheReferencesByteWithTheSystemsError) {
     for (const Routine* routine : {&kBlock.reference, &kBlock.engine}) {
         const std::string game = folder.Write("game.dat", Repeat('.', 1000));
         const FileSizeLimit limit(2345);
+        ASSERT_TRUE(limit.Applied());
         outcomes.push_back(RunRoutine(*routine, game, scriptPath));
     }
     ExpectSame(outcomes[1], outcomes[0]);
@@ -357,7 +290,7 @@ TEST(VanishingFileTest, EngineEndsAsTheReferenceDoes) {
             const std::string game = folder.Write("game.dat", c.game);
             const std::string script = folder.Write("patch.int", c.script);
             outcomes.push_back(
-                RunRoutine(*routine, game, script, [&] { c.atNotice(game, script); }));
+                RunWithNoticeHook(*routine, game, script, [&] { c.atNotice(game, script); }));
         }
         ExpectSame(outcomes[1], outcomes[0]);
         EXPECT_EQ(outcomes[0].notices.size(), 1u);

@@ -13,14 +13,12 @@
 // from it on.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -29,11 +27,13 @@
 #include <vector>
 
 #include "BlockPatch.h"
+#include "FileSizeLimit.h"
 #include "GuardedPatch.h"
 #include "InOutError.h"
 #include "PathRoutines.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
+#include "RoutineRun.h"
 #include "TempFolder.h"
 
 namespace {
@@ -117,43 +117,21 @@ extern "C" ssize_t write(int fd, const void* data, std::size_t count) {
 
 namespace {
 
-using Routine = std::function<void(const std::string&, const std::string&, PatchReporter&)>;
-
-struct Outcome {
-    std::string file;
-    std::int32_t lastPosition = -1;
-    std::vector<std::string> notices;
-    bool failed = false;
-    int code = 0;
-    std::string message;
-};
+using Outcome = RoutineOutcome;
 
 // Runs `routine` on a fresh copy of `game`, with the device set up by `arm` once the copy exists.
 Outcome RunOnDevice(const Routine& routine, const std::string& game, const std::string& script,
                     const std::function<void(Device&)>& arm) {
-    TempFolder folder;
-    const std::string gamePath = folder.Write("game.dat", game);
-    const std::string scriptPath = folder.Write("patch.int", script);
-    struct stat info {};
-    EXPECT_EQ(::stat(gamePath.c_str(), &info), 0);
-    device = Device{};
-    device.device = info.st_dev;
-    device.inode = info.st_ino;
-    arm(device);
-    device.armed = true;
-    RecordingReporter reporter;
-    Outcome outcome;
-    try {
-        routine(gamePath, scriptPath, reporter);
-    } catch (const EInOutError& error) {
-        outcome.failed = true;
-        outcome.code = error.Code();
-        outcome.message = error.Message();
-    }
+    const Outcome outcome = RunOnCopies(routine, game, script, [&](const std::string& gamePath) {
+        struct stat info {};
+        EXPECT_EQ(::stat(gamePath.c_str(), &info), 0);
+        device = Device{};
+        device.device = info.st_dev;
+        device.inode = info.st_ino;
+        arm(device);
+        device.armed = true;
+    });
     device.armed = false;
-    outcome.file = folder.Read("game.dat");
-    outcome.lastPosition = reporter.lastPosition;
-    outcome.notices = reporter.notices;
     return outcome;
 }
 
@@ -286,29 +264,6 @@ TEST(RefusedWriteTest, AtEveryByteTheReferenceWritesTheEngineFailsAlike) {
     }
 }
 
-// Lowers the file size limit for the object's life; the signal it raises is ignored, so that a
-// write beyond it fails with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 // Records out of order that grow the file: the reservation shows the limit before any write, and
 // the records then go one after the other, so both end alike at every limit.
 TEST(RefusedWriteTest, AtEveryFileSizeLimitAGrowingScriptEndsAsTheReferenceDoes) {
@@ -335,20 +290,9 @@ TEST(RefusedWriteTest, AtEveryFileSizeLimitAGrowingScriptEndsAsTheReferenceDoes)
             TempFolder folder;
             const std::string gamePath = folder.Write("game.dat", game);
             const std::string scriptPath = folder.Write("patch.int", script);
-            RecordingReporter reporter;
-            Outcome outcome;
-            {
-                const FileSizeLimit fileSizeLimit(limit);
-                try {
-                    routine(gamePath, scriptPath, reporter);
-                } catch (const EInOutError& error) {
-                    outcome.failed = true;
-                    outcome.message = error.Message();
-                }
-            }
-            outcome.file = folder.Read("game.dat");
-            outcome.lastPosition = reporter.lastPosition;
-            outcomes.push_back(outcome);
+            const FileSizeLimit fileSizeLimit(limit);
+            ASSERT_TRUE(fileSizeLimit.Applied());
+            outcomes.push_back(RunRoutine(routine, gamePath, scriptPath));
         }
         EXPECT_EQ(outcomes[1].failed, outcomes[0].failed);
         EXPECT_EQ(outcomes[1].message, outcomes[0].message);

@@ -32,16 +32,17 @@ void Make(const TempFolder& folder) {
                       OffsetBase::Decimal, out, err),
               kExitOk)
         << err.str();
-    EXPECT_NE(out.str().find("kontrola.sha256: kontrolni soucty SHA-256 4 souboru\n"),
+    EXPECT_NE(out.str().find("kontrola.sha256: kontrolni soucty SHA-256 5 souboru\n"),
               std::string::npos)
         << out.str();
 }
 
-TEST(ChecksumListCommands, MakeListsTheFourFilesItWrote) {
+TEST(ChecksumListCommands, MakeListsTheFourFilesItWroteAndTheOriginalsList) {
     TempFolder folder;
     Make(folder);
     std::string expected;
-    for (const char* script : {"vorna.int", "vornam.int", "qorgen.int", "sound.int"}) {
+    for (const char* script :
+         {"vorna.int", "vornam.int", "qorgen.int", "sound.int", "puvodni.sha256"}) {
         expected += install::Sha256HexOf(folder.Read("int/"s + script)) + "  " + script + "\n";
     }
     EXPECT_EQ(folder.Read("int/kontrola.sha256"), expected);

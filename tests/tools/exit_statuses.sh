@@ -92,12 +92,12 @@ expect 1 check "$work/int" "$work/original"
 says "kontrola.sha256 nesedi k souborum: vornam.int (jiny obsah); instalator by se ohlasil jako poskozeny. Spustte znovu vorna-int make, nebo seznam smazte."
 expect 1 lint "$work/int"
 says "kontrola.sha256: chyba: kontrola.sha256 nesedi k souborum: vornam.int (jiny obsah)"
-# A list that is no list: unreadable, with its line.
+# A list that is no list: unreadable, with its line (after the four scripts and puvodni.sha256).
 cp "$work/vornam.int.made" "$work/int/vornam.int"
 expect 0 lint "$work/int"
 printf 'Kontrolni soucty\n' >>"$work/int/kontrola.sha256"
 expect 1 lint "$work/int"
-says "kontrola.sha256 nelze precist (radek 5: radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru)"
+says "kontrola.sha256 nelze precist (radek 6: radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru)"
 # Without the list the folder is fine; the hand edits below go without it.
 rm "$work/int/kontrola.sha256"
 printf '\r\n' >>"$work/int/vornam.int"
@@ -112,6 +112,29 @@ expect 0 lint "$work/int"
 rm "$work/int/sound.int"
 expect 1 lint "$work/int"
 expect 1 check "$work/int" "$work/original"
+
+# make --release from the command line: a release of another vornam.exe build into a fresh int
+# folder, a name that is no release folder's refused with nothing written.
+mkdir -p "$work/store" "$work/store-translated"
+cp "$work/original"/* "$work/store/" && cp "$work/translated"/* "$work/store-translated/"
+printf '01x3456789' >"$work/translated/vornam.exe"
+printf 'XX0123456789' >"$work/store/VORNAM.EXE"
+printf 'XX01x3456789' >"$work/store-translated/vornam.exe"
+printf 'abCDefgh' >"$work/store-translated/vorna.dat"
+expect 0 make "$work/original" "$work/translated" "$work/rel"
+says "puvodni.sha256: puvodni soubory hry, 3"
+expect 1 make --release Gog "$work/store" "$work/store-translated" "$work/rel"
+says "vorna-int make --release Gog: jmeno vydani smi mit jen mala pismena a-z, cislice a '-'; nic nebylo zapsano"
+[ -e "$work/rel/Gog" ] && { echo "FAIL: a refused release made its folder"; failures=$((failures + 1)); }
+expect 0 make --release gog "$work/store" "$work/store-translated" "$work/rel"
+says "gog/vornam.int: 1 zaznam"
+if ! (cd "$work/rel" && sha256sum --check --strict --quiet kontrola.sha256) >"$work/out" 2>&1 ||
+    ! grep -q '  gog/vornam.int$' "$work/rel/kontrola.sha256"; then
+    echo "FAIL: the list after make --release"
+    cat "$work/out"
+    failures=$((failures + 1))
+fi
+expect 0 lint "$work/rel"
 
 [ "$failures" -eq 0 ] && echo "all exit statuses as expected"
 exit "$failures"

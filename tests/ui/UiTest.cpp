@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -705,3 +706,58 @@ TEST(Project1, StartsWithTheTitleTheMainWindowAndAHiddenChooserAndEndsWithTheMai
 }
 
 }  // namespace
+
+namespace {
+
+// Processes events until `done` holds or `seconds` pass.
+template <class Done>
+bool ProcessEventsUntil(const Done& done, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+}  // namespace
+
+TEST_F(UiTest, WithoutTheGameInTheDefaultFolderTheFinderSetsThePathAndTheChooserOpensThere) {
+    const fs::path library = tmp_ / "Steam Library";
+    const fs::path found = library / "steamapps" / "common" / "Vorna";
+    fs::create_directories(tmp_ / "home" / ".steam" / "steam" / "steamapps");
+    fs::create_directories(found.parent_path());
+    fs::copy(VORNA_SAMPLE_GAME, found);
+    std::ofstream(tmp_ / "home" / ".steam" / "steam" / "steamapps" / "libraryfolders.vdf")
+        << "\"libraryfolders\" { \"1\" { \"path\" \"" << library.string() << "\" } }\n";
+    std::ofstream(library / "steamapps" / "appmanifest_1.acf")
+        << "\"AppState\" { \"installdir\" \"Vorna\" }\n";
+    vcl::Application->FreeForms();
+    StartWindows();
+    EXPECT_EQ(GamePath, (tmp_ / "home" / ".wine" / "drive_c" / "vorna").string() + "/")
+        << "the window shows before the search";
+
+    ASSERT_TRUE(ProcessEventsUntil([] { return Form1->Label1->Caption() != kChoose; }, 5));
+    EXPECT_EQ(Form1->Label1->Caption(), "Hra nalezena (Steam).");
+    EXPECT_EQ(GamePath, found.string() + "/");
+    EXPECT_EQ(Form1->Label4->Caption(), GamePath);
+
+    // The chooser opens at the found folder; Cancel keeps it.
+    ChangePath({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space});
+    EXPECT_EQ(Form2->DirectoryListBox1->Directory(), found.string());
+    EXPECT_EQ(GamePath, found.string() + "/");
+}
+
+TEST_F(UiTest, WithTheGameInTheDefaultFolderNothingIsSearched) {
+    const fs::path wineGame = tmp_ / "home" / ".wine" / "drive_c" / "vorna";
+    fs::create_directories(wineGame.parent_path());
+    fs::copy(VORNA_SAMPLE_GAME, wineGame);
+    // A second game that a search would report.
+    fs::create_directories(tmp_ / "home" / ".config" / "heroic" / "gog_store");
+    std::ofstream(tmp_ / "home" / ".config" / "heroic" / "gog_store" / "installed.json")
+        << "{\"installed\": [{\"install_path\": \"" << game_.string() << "\"}]}";
+    vcl::Application->FreeForms();
+    StartWindows();
+    EXPECT_FALSE(ProcessEventsUntil([] { return Form1->Label1->Caption() != kChoose; }, 3));
+    EXPECT_EQ(GamePath, wineGame.string() + "/");
+    EXPECT_EQ(Form1->Label4->Caption(), GamePath);
+}

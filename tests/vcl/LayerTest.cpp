@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application.h"
@@ -335,3 +336,24 @@ TEST_F(ProgressBarTest, EachChangeIsPaintedOnceWithItsNewStateBeforeTheCallRetur
 }
 
 }  // namespace
+
+TEST_F(LayerTest, ACallQueuedFromAnotherThreadRunsOnTheWindowsThreadAndItsErrorIsShown) {
+    const std::thread::id windows = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn;
+    std::thread([&ranOn] {
+        vcl::QueueCall([&ranOn] { ranOn.push_back(std::this_thread::get_id()); });
+        vcl::QueueCall([] { throw EInOutError(EInOutError::kDiskFull); });
+    }).join();
+    EXPECT_TRUE(ranOn.empty()) << "run from the loop, not by the queuing thread";
+
+    ModalAnswerer answerer(std::vector<std::vector<int>>{{Qt::Key_Return}});
+    for (int i = 0; i < 100 && answerer.Seen().empty(); ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(ranOn.size(), 1u);
+    EXPECT_EQ(ranOn[0], windows);
+    const auto seen = answerer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, ShownModal::Kind::ErrorBox);
+    EXPECT_EQ(seen[0].text, "Disk full.");
+}

@@ -8,6 +8,7 @@
 #include "CzechCount.h"
 #include "FileOverlay.h"
 #include "IntFiles.h"
+#include "OriginalsList.h"
 #include "Os.h"
 #include "PatchScript.h"
 
@@ -147,6 +148,60 @@ void LintBlock(const BlockScript& script, Findings& findings) {
 
 }  // namespace
 
+namespace {
+
+// Each release folder kontrola.sha256 names must have been made against the int folder as it is:
+// after a new make of the int folder, a release folder still holds the earlier translation.
+int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
+    const std::string listPath = PathIn(intDir, install::kChecksumListName);
+    if (!FileExists(listPath)) {
+        return 0;
+    }
+    install::ParsedChecksumList list;
+    try {
+        list = install::ParseChecksumList(os::ReadWholeFile(listPath));
+    } catch (const EInOutError&) {
+        return 0;  // reported with the list above
+    }
+    const std::string mark = install::MainFolderMark(list.lines);
+    std::vector<std::string> releases;
+    for (const install::ChecksumLine& line : list.lines) {
+        const std::string release = install::SplitListedName(line.name).release;
+        if (!release.empty() &&
+            std::find(releases.begin(), releases.end(), release) == releases.end()) {
+            releases.push_back(release);
+        }
+    }
+    int errors = 0;
+    for (const std::string& release : releases) {
+        const std::string name = release + "/" + install::kOriginalsListName;
+        Findings findings(name.c_str(), out);
+        const std::string path = PathIn(PathIn(intDir, release), install::kOriginalsListName);
+        try {
+            if (!FileExists(path)) {
+                findings.Error(0, "slozka vydani " + release + " nema seznam puvodnich souboru");
+            } else {
+                const install::ParsedOriginalsList originals =
+                    install::ParseOriginalsList(os::ReadWholeFile(path));
+                if (originals.badLine != 0) {
+                    findings.Error(originals.badLine, originals.fault);
+                } else if (originals.madeAgainst != mark) {
+                    findings.Error(0, "slozka vydani " + release +
+                                          " byla vytvorena k drivejsi hlavni slozce: spustte "
+                                          "znovu vorna-int make --release " +
+                                          release);
+                }
+            }
+        } catch (const EInOutError& error) {
+            findings.Error(0, error.Message());
+        }
+        errors += findings.Errors();
+    }
+    return errors;
+}
+
+}  // namespace
+
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out) {
     int errors = 0;
@@ -200,5 +255,6 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
         findings.Warning(0, name + " neni soubor instalatoru: instalator ho nekontroluje");
     }
     errors += findings.Errors();
+    errors += LintReleaseFolders(intDir, out);
     return errors == 0 ? kExitOk : kExitFindings;
 }

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CzechCount.h"
 #include "IntFiles.h"
+#include "OriginalsList.h"
 #include "Os.h"
 #include "PatchScript.h"
 #include "ScriptMaker.h"
@@ -23,50 +24,59 @@ struct MadeFile {
     std::string finalPath;
 };
 
-// The routines' effect on a file held in memory, from records as the engine's reader read them.
-// Empty when the script would not make `translated` from `original`.
-std::string WhyNotRoundTrip(const MadeFile& made) {
-    std::string file = made.original;
-    if (made.file->kind == install::CopyKind) {
-        const std::string copy = os::ReadWholeFile(made.temporaryPath);
-        return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
-    }
+// What a patch script at `scriptPath` makes of `original`, worked out in memory from its records
+// as the engine's reader reads them.
+struct Applied {
+    std::string file;
+    // Why the records cannot be applied; empty when they can.
+    std::string why;
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
     std::optional<ScriptFault> fault;
-    if (made.file->kind == install::GuardedPatchKind) {
-        const GuardedScript script = ReadGuardedScript(made.temporaryPath);
+};
+
+Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
+                      const std::string& original) {
+    Applied applied;
+    applied.file = original;
+    std::string& file = applied.file;
+    const auto refuse = [&](std::string why) {
+        applied.why = std::move(why);
+        return applied;
+    };
+    if (step.kind == install::GuardedPatchKind) {
+        const GuardedScript script = ReadGuardedScript(scriptPath);
         script.RaiseFailure();
-        expectedSize = script.expectedSize;
-        fault = script.fault;
+        applied.expectedSize = script.expectedSize;
+        applied.fault = script.fault;
         for (const HeldGuardedRecord& record : script.records) {
             if (!record.Writes()) {
                 continue;
             }
-            ++records;
+            ++applied.records;
             const auto size = static_cast<std::int64_t>(file.size());
             if (record.offset < 0 || record.End() > size) {
                 const std::size_t at =
                     record.offset < 0
                         ? static_cast<std::size_t>(record.offset)
                         : std::max(file.size(), static_cast<std::size_t>(record.offset));
-                return "zaznam saha za konec souboru na posunu " + std::to_string(at);
+                return refuse("zaznam saha za konec souboru na posunu " + std::to_string(at));
             }
             ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
                              record.replacement.data(), record.expected.size());
         }
     } else {
-        const BlockScript script = ReadBlockScript(made.temporaryPath);
+        const BlockScript script = ReadBlockScript(scriptPath);
         script.RaiseFailure();
-        expectedSize = script.expectedSize;
-        fault = script.fault;
+        applied.expectedSize = script.expectedSize;
+        applied.fault = script.fault;
         for (const HeldBlockRecord& record : script.records) {
-            records += record.Writes() ? 1 : 0;
+            applied.records += record.Writes() ? 1 : 0;
             std::string block(record.text);
             block.append(static_cast<std::size_t>(record.padding), '\r');
             const auto end = static_cast<std::size_t>(record.offset) + block.size();
             if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
-                return "blok nechava diru na posunu " + std::to_string(record.offset);
+                return refuse("blok nechava diru na posunu " + std::to_string(record.offset));
             }
             if (end > file.size()) {
                 file.resize(end);
@@ -74,17 +84,31 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
             file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
         }
     }
-    if (fault) {
-        return "radek " + std::to_string(fault->line) + ": " + fault->error.Message();
+    return applied;
+}
+
+// Empty when the script, read back, makes `translated` from `original`; otherwise why not.
+std::string WhyNotRoundTrip(const MadeFile& made) {
+    if (made.file->kind == install::CopyKind) {
+        const std::string copy = os::ReadWholeFile(made.temporaryPath);
+        return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
-    if (expectedSize != static_cast<std::int32_t>(made.original.size())) {
+    const Applied applied = ApplyInMemory(*made.file, made.temporaryPath, made.original);
+    if (!applied.why.empty()) {
+        return applied.why;
+    }
+    if (applied.fault) {
+        return "radek " + std::to_string(applied.fault->line) + ": " +
+               applied.fault->error.Message();
+    }
+    if (applied.expectedSize != static_cast<std::int32_t>(made.original.size())) {
         return "radek s velikosti se cte zpet jako jine cislo";
     }
-    if (records != made.records) {
-        return "pocet zaznamu se cte zpet jako " + std::to_string(records) + " misto " +
+    if (applied.records != made.records) {
+        return "pocet zaznamu se cte zpet jako " + std::to_string(applied.records) + " misto " +
                std::to_string(made.records);
     }
-    return file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
+    return applied.file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
 void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& listTemporary) {
@@ -115,16 +139,131 @@ std::string NameIn(const std::vector<std::string>& names, const std::string& scr
     return found != names.end() ? *found : script;
 }
 
-// kontrola.sha256 of the four files as they are written, by the names they will have in the
-// folder holding `names`, so that sha256sum -c finds them on any system.
-std::string ChecksumListOf(const std::vector<MadeFile>& made,
-                           const std::vector<std::string>& names) {
+// The name each made file has in the folder holding `names`, with its hash.
+std::vector<install::ChecksumLine> LinesOf(const std::vector<MadeFile>& made,
+                                           const std::vector<std::string>& names) {
     std::vector<install::ChecksumLine> lines;
     for (const MadeFile& one : made) {
         lines.push_back({install::Sha256HexOf(one.script), NameIn(names, one.file->script)});
     }
-    return install::FormatChecksumList(lines);
+    return lines;
 }
+
+// puvodni.sha256: the hash of each patched file's original that `made` holds.
+std::vector<install::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made) {
+    std::vector<install::ChecksumLine> lines;
+    for (const MadeFile& one : made) {
+        if (one.file->kind != install::CopyKind) {
+            lines.push_back({install::Sha256HexOf(one.original), one.file->gameFile});
+        }
+    }
+    return lines;
+}
+
+// The release folders in the int folder: subfolders with a release folder's name that hold an
+// originals' list. `except` is left out.
+std::vector<std::string> ReleaseFoldersIn(const std::string& intDir, const std::string& except) {
+    std::vector<std::string> releases;
+    const std::string folder = os::WithSeparator(intDir.empty() ? "." : intDir);
+    for (const std::string& name : os::Subfolders(folder)) {
+        if (install::IsReleaseName(name) && name != except &&
+            os::FileExists(PathIn(folder + name, install::kOriginalsListName))) {
+            releases.push_back(name);
+        }
+    }
+    std::sort(releases.begin(), releases.end());
+    return releases;
+}
+
+// Every file in the release folders as kontrola.sha256 lists it, "NAME/file", hashed as it is.
+std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
+                                                const std::vector<std::string>& releases) {
+    std::vector<install::ChecksumLine> lines;
+    for (const std::string& release : releases) {
+        const std::string folder = PathIn(intDir, release);
+        std::vector<std::string> files = os::FilesIn(folder);
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+            lines.push_back({install::Sha256HexOf(os::ReadWholeFile(PathIn(folder, file))),
+                             release + "/" + file});
+        }
+    }
+    return lines;
+}
+
+// Reads the translated file and, for a patch, the original and makes its script, into `one`.
+// Returns the refusal for err, empty when made.
+std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
+                         const std::string& translatedDir, OffsetBase base) {
+    const install::Step& file = *one.file;
+    std::string reading;
+    try {
+        reading = PathIn(translatedDir, file.gameFile);
+        one.translated = os::ReadWholeFile(reading);
+        if (file.kind == install::CopyKind) {
+            one.script = one.translated;
+            return {};
+        }
+        reading = PathIn(originalDir, file.gameFile);
+        one.original = os::ReadWholeFile(reading);
+    } catch (const EInOutError& error) {
+        return reading + ": " + error.Message();
+    }
+    try {
+        if (file.kind == install::GuardedPatchKind) {
+            const auto records = MakeGuardedRecords(one.original, one.translated, base);
+            one.records = records.size();
+            one.script =
+                FormatGuardedScript(static_cast<std::int64_t>(one.original.size()), records, base);
+        } else {
+            const auto records = MakeBlockRecords(one.original, one.translated, base);
+            one.records = records.size();
+            one.script =
+                FormatBlockScript(static_cast<std::int64_t>(one.original.size()), records, base);
+        }
+    } catch (const Refusal& refusal) {
+        return std::string(file.gameFile) + ": " + refusal.what();
+    } catch (const UnwritableRecord& unwritable) {
+        return std::string(file.gameFile) + ": " + unwritable.what();
+    }
+    return {};
+}
+
+// Writes the made files into `folder` under temporary names, reads them back by the installer's
+// reader, then renames them into place; raises EInOutError. Returns why a file does not read
+// back, empty when all do and are in place. `names`: the folder's files before.
+std::string WriteMade(std::vector<MadeFile>& made, const std::string& folder,
+                      const std::vector<std::string>& names) {
+    for (MadeFile& one : made) {
+        one.finalPath = PathIn(folder, NameIn(names, one.file->script));
+        one.temporaryPath = one.finalPath + ".new";
+        WriteWholeFile(one.temporaryPath, one.script);
+    }
+    for (const MadeFile& one : made) {
+        const std::string why = WhyNotRoundTrip(one);
+        if (!why.empty()) {
+            return std::string(one.file->script) + " se necte zpet tak, jak byl vytvoren: " + why;
+        }
+    }
+    for (const MadeFile& one : made) {
+        os::RenameOver(one.temporaryPath, one.finalPath);
+    }
+    return {};
+}
+
+void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, std::ostream& out) {
+    for (const MadeFile& one : made) {
+        out << prefix << one.file->script << ": ";
+        if (one.file->kind == install::CopyKind) {
+            out << "kopie " << one.file->gameFile;
+        } else {
+            out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
+        }
+        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
+    }
+}
+
+constexpr const char* kNothingWritten = "; nic nebylo zapsano\n";
 
 }  // namespace
 
@@ -135,41 +274,9 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
     for (const install::Step& file : install::Steps()) {
         MadeFile one;
         one.file = &file;
-        std::string reading;
-        try {
-            reading = PathIn(translatedDir, file.gameFile);
-            one.translated = os::ReadWholeFile(reading);
-            if (file.kind == install::CopyKind) {
-                one.script = one.translated;
-                made.push_back(std::move(one));
-                continue;
-            }
-            reading = PathIn(originalDir, file.gameFile);
-            one.original = os::ReadWholeFile(reading);
-        } catch (const EInOutError& error) {
-            err << "vorna-int make: " << reading << ": " << error.Message()
-                << "; nic nebylo zapsano\n";
-            return kExitFindings;
-        }
-        try {
-            if (file.kind == install::GuardedPatchKind) {
-                const auto records = MakeGuardedRecords(one.original, one.translated, base);
-                one.records = records.size();
-                one.script = FormatGuardedScript(static_cast<std::int64_t>(one.original.size()),
-                                                 records, base);
-            } else {
-                const auto records = MakeBlockRecords(one.original, one.translated, base);
-                one.records = records.size();
-                one.script = FormatBlockScript(static_cast<std::int64_t>(one.original.size()),
-                                               records, base);
-            }
-        } catch (const Refusal& refusal) {
-            err << "vorna-int make: " << file.gameFile << ": " << refusal.what()
-                << "; nic nebylo zapsano\n";
-            return kExitFindings;
-        } catch (const UnwritableRecord& unwritable) {
-            err << "vorna-int make: " << file.gameFile << ": " << unwritable.what()
-                << "; nic nebylo zapsano\n";
+        const std::string refusal = MakeInMemory(one, originalDir, translatedDir, base);
+        if (!refusal.empty()) {
+            err << "vorna-int make: " << refusal << kNothingWritten;
             return kExitFindings;
         }
         made.push_back(std::move(one));
@@ -177,47 +284,210 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
 
     // Written under temporary names and read back by the installer's reader before any of them
     // takes the place of a script. The list of checksums goes last: until then an old list
-    // stays, and the installer refuses the folder rather than read a mix of two makes.
+    // stays, and the installer refuses the folder rather than read a mix of two makes. Release
+    // folders made earlier stay, and stay listed.
     std::string listTemporary;
+    std::string originalsTemporary;
+    std::size_t listed = 0;
     try {
         os::CreateFolders(intDir);
         const std::vector<std::string> names = os::FilesIn(intDir.empty() ? "." : intDir);
-        for (MadeFile& one : made) {
-            one.finalPath = PathIn(intDir, one.file->script);
-            one.temporaryPath = one.finalPath + ".new";
-            WriteWholeFile(one.temporaryPath, one.script);
+        const std::string originals =
+            install::FormatOriginalsList(OriginalsOf(made), std::string());
+        const std::string originalsPath =
+            PathIn(intDir, NameIn(names, install::kOriginalsListName));
+        originalsTemporary = originalsPath + ".new";
+        WriteWholeFile(originalsTemporary, originals);
+        std::vector<install::ChecksumLine> lines = LinesOf(made, names);
+        lines.push_back(
+            {install::Sha256HexOf(originals), NameIn(names, install::kOriginalsListName)});
+        for (install::ChecksumLine& line : ReleaseLines(intDir, ReleaseFoldersIn(intDir, ""))) {
+            lines.push_back(std::move(line));
         }
+        listed = lines.size();
         const std::string listPath = PathIn(intDir, install::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, ChecksumListOf(made, names));
-        for (const MadeFile& one : made) {
-            const std::string why = WhyNotRoundTrip(one);
-            if (!why.empty()) {
-                err << "vorna-int make: " << one.file->script
-                    << " se necte zpet tak, jak byl vytvoren: " << why << "; nic nebylo zapsano\n";
-                RemoveTemporaries(made, listTemporary);
-                return kExitFindings;
-            }
+        WriteWholeFile(listTemporary, install::FormatChecksumList(lines));
+        const std::string why = WriteMade(made, intDir, names);
+        if (!why.empty()) {
+            err << "vorna-int make: " << why << kNothingWritten;
+            RemoveTemporaries(made, listTemporary);
+            RemoveTemporaries({}, originalsTemporary);
+            return kExitFindings;
         }
-        for (const MadeFile& one : made) {
-            os::RenameOver(one.temporaryPath, one.finalPath);
-        }
+        os::RenameOver(originalsTemporary, originalsPath);
         os::RenameOver(listTemporary, listPath);
     } catch (const EInOutError& error) {
-        err << "vorna-int make: " << intDir << ": " << error.Message() << "; nic nebylo zapsano\n";
+        err << "vorna-int make: " << intDir << ": " << error.Message() << kNothingWritten;
         RemoveTemporaries(made, listTemporary);
+        RemoveTemporaries({}, originalsTemporary);
         return kExitFindings;
     }
-    for (const MadeFile& one : made) {
-        out << one.file->script << ": ";
-        if (one.file->kind == install::CopyKind) {
-            out << "kopie " << one.file->gameFile;
-        } else {
-            out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
-        }
-        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
+    ReportMade(made, "", out);
+    out << install::kOriginalsListName << ": puvodni soubory hry, " << OriginalsOf(made).size()
+        << '\n';
+    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listed << " souboru\n";
+    return kExitOk;
+}
+
+int RunMakeRelease(const std::string& release, const std::string& originalDir,
+                   const std::string& translatedDir, const std::string& intDir, OffsetBase base,
+                   std::ostream& out, std::ostream& err) {
+    const std::string command = "vorna-int make --release " + release + ": ";
+    if (!install::IsReleaseName(release)) {
+        err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"
+            << kNothingWritten;
+        return kExitFindings;
     }
-    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << made.size()
+    // The int folder's own list and originals, and those of the other release folders: which
+    // original each already listed script is for.
+    std::vector<install::ChecksumLine> mainLines;
+    struct Listed {
+        std::string folder;  // empty: the int folder itself
+        install::ChecksumLine original;
+    };
+    std::vector<Listed> listed;
+    const std::vector<std::string> others = ReleaseFoldersIn(intDir, release);
+    try {
+        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        const std::string originalsPath = PathIn(intDir, install::kOriginalsListName);
+        if (!os::FileExists(listPath) || !os::FileExists(originalsPath)) {
+            err << command << intDir << ": chybi " << install::kChecksumListName << " nebo "
+                << install::kOriginalsListName
+                << "; nejdriv vytvorte hlavni slozku prikazem vorna-int make" << kNothingWritten;
+            return kExitFindings;
+        }
+        const install::ParsedChecksumList list =
+            install::ParseChecksumList(os::ReadWholeFile(listPath));
+        if (list.badLine != 0) {
+            err << command << listPath << ":" << list.badLine << ": " << list.fault
+                << kNothingWritten;
+            return kExitFindings;
+        }
+        for (const install::ChecksumLine& line : list.lines) {
+            if (install::SplitListedName(line.name).release.empty()) {
+                mainLines.push_back(line);
+            }
+        }
+        std::vector<std::string> folders{std::string()};
+        folders.insert(folders.end(), others.begin(), others.end());
+        for (const std::string& folder : folders) {
+            const std::string path =
+                folder.empty() ? originalsPath
+                               : PathIn(PathIn(intDir, folder), install::kOriginalsListName);
+            const install::ParsedOriginalsList originals =
+                install::ParseOriginalsList(os::ReadWholeFile(path));
+            if (originals.badLine != 0) {
+                err << command << path << ":" << originals.badLine << ": " << originals.fault
+                    << kNothingWritten;
+                return kExitFindings;
+            }
+            for (const install::ChecksumLine& line : originals.lines) {
+                listed.push_back({folder, line});
+            }
+        }
+    } catch (const EInOutError& error) {
+        err << command << intDir << ": " << error.Message() << kNothingWritten;
+        return kExitFindings;
+    }
+
+    std::vector<MadeFile> made;
+    for (const install::Step& file : install::Steps()) {
+        MadeFile one;
+        one.file = &file;
+        std::string refusal = MakeInMemory(one, originalDir, translatedDir, base);
+        if (!refusal.empty()) {
+            err << command << refusal << kNothingWritten;
+            return kExitFindings;
+        }
+        try {
+            if (file.kind == install::CopyKind) {
+                // sound.int replaces the file whole, whatever the release holds.
+                if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.translated) {
+                    err << command << file.gameFile << ": prelozeny soubor se lisi od "
+                        << file.script << " hlavni slozky, ktery slouzi vsem vydanim"
+                        << kNothingWritten;
+                    return kExitFindings;
+                }
+                continue;
+            }
+            const std::string hash = install::Sha256HexOf(one.original);
+            const auto same = std::find_if(listed.begin(), listed.end(), [&](const Listed& l) {
+                return l.original.hash == hash &&
+                       os::SameNameIgnoringCase(l.original.name, file.gameFile);
+            });
+            if (same == listed.end()) {
+                made.push_back(std::move(one));
+                continue;
+            }
+            const std::string folder = same->folder.empty() ? intDir : PathIn(intDir, same->folder);
+            const Applied applied = ApplyInMemory(file, PathIn(folder, file.script), one.original);
+            if (!applied.why.empty() || applied.fault || applied.file != one.translated) {
+                err << command << file.gameFile << ": tento puvodni soubor uz je v seznamu ("
+                    << (same->folder.empty() ? std::string("hlavni slozka") : same->folder)
+                    << ") a jeho skript " << file.script << " z nej udela jiny soubor nez prelozeny"
+                    << kNothingWritten;
+                return kExitFindings;
+            }
+        } catch (const EInOutError& error) {
+            err << command << file.script << ": " << error.Message() << kNothingWritten;
+            return kExitFindings;
+        }
+    }
+    if (made.empty()) {
+        out << "vydani " << release
+            << ": kazdy puvodni soubor uz je v seznamu, vydani nepotrebuje vlastni skripty\n";
+        return kExitOk;
+    }
+
+    std::string listTemporary;
+    std::string originalsTemporary;
+    std::size_t listedCount = 0;
+    try {
+        const std::string folder = os::WithSeparator(intDir.empty() ? "." : intDir) + release;
+        os::CreateFolders(folder);
+        const std::vector<std::string> names = os::FilesIn(folder);
+        const std::string originals =
+            install::FormatOriginalsList(OriginalsOf(made), install::MainFolderMark(mainLines));
+        const std::string originalsPath =
+            PathIn(folder, NameIn(names, install::kOriginalsListName));
+        originalsTemporary = originalsPath + ".new";
+        WriteWholeFile(originalsTemporary, originals);
+        const std::string why = WriteMade(made, folder, names);
+        if (!why.empty()) {
+            err << command << why << kNothingWritten;
+            RemoveTemporaries(made, originalsTemporary);
+            return kExitFindings;
+        }
+        os::RenameOver(originalsTemporary, originalsPath);
+        // Scripts of an earlier make of this release that it no longer needs.
+        for (const install::Step& step : install::Steps()) {
+            const bool needed = std::any_of(made.begin(), made.end(),
+                                            [&](const MadeFile& one) { return one.file == &step; });
+            if (!needed && os::FileExists(PathIn(folder, step.script))) {
+                os::RemoveFile(PathIn(folder, step.script));
+            }
+        }
+        std::vector<install::ChecksumLine> lines = mainLines;
+        for (install::ChecksumLine& line :
+             ReleaseLines(intDir, ReleaseFoldersIn(intDir, std::string()))) {
+            lines.push_back(std::move(line));
+        }
+        listedCount = lines.size();
+        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        listTemporary = listPath + ".new";
+        WriteWholeFile(listTemporary, install::FormatChecksumList(lines));
+        os::RenameOver(listTemporary, listPath);
+    } catch (const EInOutError& error) {
+        err << command << intDir << ": " << error.Message() << kNothingWritten;
+        RemoveTemporaries(made, listTemporary);
+        RemoveTemporaries({}, originalsTemporary);
+        return kExitFindings;
+    }
+    ReportMade(made, release + "/", out);
+    out << release << "/" << install::kOriginalsListName << ": puvodni soubory hry, " << made.size()
+        << '\n';
+    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listedCount
         << " souboru\n";
     return kExitOk;
 }

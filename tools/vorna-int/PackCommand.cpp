@@ -1,9 +1,11 @@
 // vorna-int pack: one file for players, the installer program with the int folder appended.
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ChecksumList.h"
 #include "ChecksumListReport.h"
 #include "Commands.h"
 #include "InOutError.h"
@@ -30,7 +32,40 @@ std::string RefusalOfProgram(const std::string& program, const std::string& byte
     if (bytes.find(mark) == std::string::npos) {
         return program + " neni instalator cestiny do hry Vorna.";
     }
+    const std::string version2 =
+        std::string(install::kInstallerMarkHead) + std::string(install::kPayloadVersion2Mark);
+    if (bytes.find(version2) == std::string::npos) {
+        return program +
+               " je starsi instalator: preklad se seznamy a slozkami vydani by neprecetl. Zadejte "
+               "novejsi instalator.";
+    }
     return {};
+}
+
+// The files of the int folder a one-file installer carries beside the four scripts: its lists and
+// the release folders' scripts and lists, as kontrola.sha256 names them.
+std::vector<std::string> FurtherFilesOf(const std::string& intDir) {
+    std::vector<std::string> names;
+    const std::string listPath = PathIn(intDir, install::kChecksumListName);
+    if (!FileExists(listPath)) {
+        return names;
+    }
+    names.push_back(install::kChecksumListName);
+    for (const install::ChecksumLine& line :
+         install::ParseChecksumList(os::ReadWholeFile(listPath)).lines) {
+        const install::ListedName listed = install::SplitListedName(line.name);
+        const bool script = std::any_of(
+            install::Steps().begin(), install::Steps().end(), [&](const install::Step& step) {
+                return os::SameNameIgnoringCase(listed.file, step.script);
+            });
+        if ((listed.release.empty() &&
+             os::SameNameIgnoringCase(listed.file, install::kOriginalsListName)) ||
+            (!listed.release.empty() &&
+             (script || os::SameNameIgnoringCase(listed.file, install::kOriginalsListName)))) {
+            names.push_back(line.name);
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -51,6 +86,14 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
         if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
             err << "V adresari int: " << problem << '\n';
             return kExitFindings;
+        }
+        // The lists and the release folders' files go with the scripts, as the list names them:
+        // it fits the folder (above), so each exists.
+        for (const std::string& name : FurtherFilesOf(intDir)) {
+            const install::ListedName listed = install::SplitListedName(name);
+            const std::string folder =
+                listed.release.empty() ? intDir : PathIn(intDir, listed.release);
+            files.push_back({name, os::ReadWholeFile(PathIn(folder, listed.file))});
         }
         os::File file = os::File::Open(program, os::File::Access::ReadShared);
         const std::optional<install::ProgramLayout> layout = install::LayoutOfProgram(file);

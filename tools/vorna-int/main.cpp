@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
         ->required();
     make->add_option("INT_DIR", intDir, "adresar int, do ktereho se zapisuje")->required();
     make->add_flag("--hex", hex, "zapise posuny sestnactkove (0x...)");
+    std::string release;
+    make->add_option("--release", release,
+                     "prida slozku INT_DIR/NAME se skripty pro jine vydani hry (NAME: mala "
+                     "pismena, cislice a '-')")
+        ->type_name("NAME");
 
     CLI::App* check = AddCommand(
         app, "check", "U kazdeho skriptu vypise, co by jeho zaznamy udelaly s adresarem hry");
@@ -103,6 +108,11 @@ int main(int argc, char** argv) {
         return status == 0 ? kExitOk : kExitUsage;
     }
 
+    if (make->parsed() && !release.empty()) {
+        return RunMakeRelease(release, originalDir, translatedDir, intDir,
+                              hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout,
+                              std::cerr);
+    }
     if (make->parsed()) {
         return RunMake(originalDir, translatedDir, intDir,
                        hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout, std::cerr);

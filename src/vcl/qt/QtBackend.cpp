@@ -118,6 +118,12 @@ void QtBackend::Terminate() {
     }
 }
 
+void QtBackend::PostCall(std::function<void()> call) {
+    // A queued call to the application object runs on its thread, from any loop running there.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [call = std::move(call)] { call(); }, Qt::QueuedConnection);
+}
+
 void QtBackend::ShowNotice(const std::string& title, const std::string& text) {
     QDialog dialog;
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

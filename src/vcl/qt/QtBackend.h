@@ -56,6 +56,7 @@ public:
     void SetApplicationTitle(const std::string& title) override;
     void RunEventLoop() override;
     void Terminate() override;
+    void PostCall(std::function<void()> call) override;
     void ShowNotice(const std::string& title, const std::string& text) override;
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     TSize MeasureText(const std::string& text) const override;

@@ -1,5 +1,7 @@
 #include "Win32ApplicationWindow.h"
 
+#include <memory>
+
 #include "Win32Text.h"
 
 namespace vcl::win32 {
@@ -10,6 +12,8 @@ namespace {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
 // Asks the window, after an activation, to pass it on to the window the user last used.
 constexpr UINT kPassActivation = WM_APP + 10;
+// Runs the call that its lParam holds (and owns).
+constexpr UINT kRunCall = WM_APP + 11;
 
 }  // namespace
 
@@ -27,6 +31,15 @@ ApplicationWindow::~ApplicationWindow() {
 
 void ApplicationWindow::SetTitle(const std::string& utf8) {
     ::SetWindowTextW(handle_, Wide(utf8).c_str());
+}
+
+bool ApplicationWindow::PostCall(HWND window, std::function<void()> call) {
+    auto* held = new std::function<void()>(std::move(call));
+    if (::PostMessageW(window, kRunCall, 0, reinterpret_cast<LPARAM>(held)) == 0) {
+        delete held;
+        return false;
+    }
+    return true;
 }
 
 LRESULT CALLBACK ApplicationWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,6 +78,12 @@ LRESULT ApplicationWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 ::GetActiveWindow() == handle_) {
                 ::SetActiveWindow(last);
             }
+            return 0;
+        }
+        case kRunCall: {
+            const std::unique_ptr<std::function<void()>> call(
+                reinterpret_cast<std::function<void()>*>(lParam));
+            (*call)();
             return 0;
         }
         case WM_CLOSE:

@@ -5,6 +5,7 @@
 // own caption. (Windows gives a button to each visible window that nothing owns; an owned
 // window has none.)
 
+#include <functional>
 #include <string>
 
 #include "Win32Window.h"
@@ -21,6 +22,10 @@ public:
 
     HWND Handle() const { return handle_; }
     void SetTitle(const std::string& utf8);
+
+    // Has `call` run by the window `window` (an application window) on its thread; from any
+    // thread. False when the system would not queue it.
+    static bool PostCall(HWND window, std::function<void()> call);
 
     // The window procedure of its window class.
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

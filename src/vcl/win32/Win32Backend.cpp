@@ -20,6 +20,7 @@
 // After windows.h, whose types it uses.
 #include <commctrl.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -104,6 +105,17 @@ public:
         quit_ = true;
         WakeMessageLoop();
     }
+    void PostCall(std::function<void()> call) override {
+        // The application window runs it. It is made on the windows' thread (a window belongs to
+        // the thread that made it): there when it is not yet, before any form's window may be.
+        HWND target = postTarget_.load();
+        if (target == nullptr && ::GetCurrentThreadId() == thread_) {
+            target = TheApplicationWindow().Handle();
+        }
+        if (target != nullptr) {
+            ApplicationWindow::PostCall(target, std::move(call));
+        }
+    }
 
     void ShowNotice(const std::string& title, const std::string& text) override {
         RequireClasses();
@@ -168,6 +180,7 @@ private:
         if (!applicationWindow_) {
             applicationWindow_.emplace();
             applicationWindow_->SetTitle(title_);
+            postTarget_ = applicationWindow_->Handle();
         }
         return *applicationWindow_;
     }
@@ -181,6 +194,10 @@ private:
     std::string title_;
     std::string classFailure_;
     std::optional<ApplicationWindow> applicationWindow_;
+    // The application window's handle, read by other threads' PostCall.
+    std::atomic<HWND> postTarget_{nullptr};
+    // The windows' thread: the one that made the backend.
+    DWORD thread_ = ::GetCurrentThreadId();
     bool quit_ = false;
 };
 

@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# The window and the finder, by key presses in a real X server. The default folder holds no game;
+# the home's Steam names a library that holds it and, after it, one on a path that does not
+# answer (the OS layer's test hook).
+#   1. Waited for (the answer comes when the 2-second limit passes): Start, the note's OK, and
+#      the game in the Steam library is translated.
+#   2. The player's own choice wins: "Zmenit cestu" and OK on the folder the program was started
+#      from, before the answer comes; after it, Start translates the chosen folder and leaves the
+#      Steam library's alone.
+#
+# usage: finder_e2e.sh <instalator> <int folder> <sample game folder> <expected folder>
+set -euo pipefail
+
+program=$(realpath "$1")
+int_folder=$(realpath "$2")
+sample_game=$(realpath "$3")
+expected=$(realpath "$4")
+
+here="$(cd "$(dirname "$0")" && pwd)"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/program.log" ]; then
+        echo "--- program output" >&2
+        cat "$work/program.log" >&2
+    fi
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -p "$work/program"
+cp "$program" "$work/program/instalator"
+cp -r "$int_folder" "$work/program/int"
+
+files=(vorna.dat vornam.exe qorgen.dat sound.ltx)
+notice_title='^Instalator cestiny do Tessmir:Vorna$'
+
+# A home whose Steam knows the library $work/library (with the game) and a silent one after it.
+make_home() {
+    rm -rf "$work/home" "$work/library"
+    mkdir -p "$work/home/.local/share/Steam/steamapps" "$work/library/steamapps/common"
+    cat >"$work/home/.local/share/Steam/steamapps/libraryfolders.vdf" <<VDF
+"libraryfolders"
+{
+	"0" { "path" "$work/home/.local/share/Steam" }
+	"1" { "path" "$work/library" }
+	"2" { "path" "$work/silent/library" }
+}
+VDF
+    printf '"AppState" { "appid" "999" "installdir" "Tessmir Vorna" }\n' \
+        >"$work/library/steamapps/appmanifest_999.acf"
+    cp -r "$sample_game" "$work/library/steamapps/common/Tessmir Vorna"
+}
+steam_game="$work/library/steamapps/common/Tessmir Vorna"
+
+start_program() {
+    (cd "$1" && HOME="$work/home" VORNA_TEST_SILENT_PATH="$work/silent" QT_QPA_PLATFORM=xcb \
+        exec "$work/program/instalator" >"$work/program.log" 2>&1) &
+    app_pid=$!
+}
+
+wait_window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] || fail "no window '$1'"
+    echo "$id"
+}
+
+press() {
+    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+    timeout 5 xdotool key "$2" || fail "cannot press $2"
+}
+
+wait_gone() {
+    for _ in $(seq 150); do
+        if ! timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "window '$1' stayed open"
+}
+
+# Waits until every game file in $1 is as expected.
+wait_translated() {
+    local all f
+    for _ in $(seq 100); do
+        all=yes
+        for f in "${files[@]}"; do
+            cmp -s "$1/$f" "$expected/$f" || all=""
+        done
+        [ -n "$all" ] && return 0
+        sleep 0.1
+    done
+    fail "the game files in $1 are not as expected"
+}
+
+# Start is disabled after the run and the focus on Zavrit: one more key ends the program.
+end_program() {
+    press "$1" space
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Zavrit"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# 1. The finder's folder. Start is pressed 4 s after the window showed: the answer must have come
+# by then (the limit is 2 s; the silent library would hold it for ever), or Start would find no
+# game in the default folder and say so.
+make_home
+mkdir -p "$work/elsewhere"
+start_program "$work/elsewhere"
+main=$(wait_window '^Instalace')
+sleep 4
+press "$main" space
+note=$(wait_window "$notice_title")
+press "$note" Return
+wait_gone "$notice_title"
+wait_translated "$steam_game"
+end_program "$main"
+echo "ok: the game found in a Steam library was translated by Start"
+
+# 2. The player's own choice, made before the answer, wins over it.
+make_home
+own="$work/own"
+rm -rf "$own"
+cp -r "$sample_game" "$own"
+start_program "$own"
+main=$(wait_window '^Instalace')
+press "$main" shift+Tab  # from Start back to Zmenit cestu
+press "$main" space
+chooser=$(wait_window '^Najdi adresar$')
+press "$chooser" Tab
+press "$chooser" Tab
+press "$chooser" Return  # OK: the folder the chooser opened at, the program's current one
+wait_gone '^Najdi adresar$'
+sleep 3  # the answer comes meanwhile and is dropped
+press "$main" Tab  # from Zmenit cestu on to Start
+press "$main" space
+note=$(wait_window "$notice_title")
+press "$note" Return
+wait_gone "$notice_title"
+wait_translated "$own"
+end_program "$main"
+diff -r "$steam_game" "$sample_game" >/dev/null || fail "the Steam library's game was changed"
+echo "ok: the player's own choice won over the finder's late answer"
+echo "PASS: the window and the finder"
