@@ -14,6 +14,9 @@
 
 #include "PatchReporter.h"
 
+// The dry run's judgement of a file by its script alone (DryRun.h).
+enum class ScriptVerdict;
+
 namespace install {
 
 // The translation a one-file installer carries (Payload.h: its format, its reader and writer).
@@ -89,6 +92,9 @@ enum class FileState { Original, Translated, PartlyTranslated, ChangedElsewhere,
 
 // "original", "translated", "partly translated", "changed elsewhere", "missing".
 const char* FileStateName(FileState state);
+
+// The state of a file as the dry run of its script alone judges it (DryRun.h), without a backup.
+FileState FileStateOfVerdict(ScriptVerdict verdict);
 
 struct FileStatus {
     // The game file's name as the installer names it: "vorna.dat", "vornam.exe", "qorgen.dat",

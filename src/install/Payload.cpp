@@ -5,10 +5,10 @@
 
 #include "Checksum.h"
 #include "ChecksumList.h"
+#include "FileBytes.h"
 #include "InstallSteps.h"
 #include "LittleEndian.h"
 #include "ProgramImage.h"
-#include "StepFiles.h"
 
 namespace install {
 namespace {
