@@ -275,8 +275,11 @@ TEST(ProgramPayload, IsFoundBeforeTheSignatureOfASignedProgram) {
                 bytes[damage.changedAt] ^= 0x20;
             }
             const std::string damaged = folder.Write("damaged.exe", bytes);
-            ExpectDamaged([&] { install::ReadProgramPayload(damaged); },
-                          damage.what + (" " + std::to_string(extra)));
+            // Appended piecewise: GCC 12 at -O3 warns falsely of "const char*" + std::string.
+            std::string what = damage.what;
+            what += ", alignment ";
+            what += std::to_string(extra);
+            ExpectDamaged([&] { install::ReadProgramPayload(damaged); }, what);
         }
     }
 
