@@ -2,7 +2,10 @@
 # The release script on finished builds, into a scratch dist folder: the files it writes, each
 # archive listed and unpacked, the players' text, the checksums, and the shipped programs run:
 # stripped, the one-file installers carrying the translation and installing it (the Windows one
-# under Wine), the archives' installer installing from its int folder.
+# under Wine), the archives' installer installing from its int folder. Then what the release says
+# it is: the sample and the example contact refused, the fixed times, the licence folders, the
+# same bytes from builds in other folders (the shipped programs are built again, about a minute
+# and a half), and a signed Windows one file (openssl and osslsigncode).
 #
 #   check_release.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -445,6 +448,9 @@ case_signed() {
         -days 3650 -subj "/CN=Cestina Vorna test" >/dev/null 2>&1 || return 1
     local signing=(VORNA_SIGN_CERT="$work/sign.pem" VORNA_SIGN_KEY="$work/sign.key")
     local signed=$work/dist-signed/$players.exe
+    release "$work/dist-signed" VORNA_SIGN_CERT="$work/sign.pem"
+    [ "$status" -eq 1 ] && [[ $err == *"signing needs both VORNA_SIGN_CERT and VORNA_SIGN_KEY"* ]] &&
+        [ ! -e "$work/dist-signed" ] || return 1
     release "$work/dist-signed" "${signing[@]}"
     [ "$status" -eq 0 ] && grep -qxF "== signed $players.exe with $work/sign.pem" <<<"$out" ||
         return 1
