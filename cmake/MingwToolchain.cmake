@@ -26,6 +26,10 @@ add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
 
 # Everything the C and C++ run-times need goes into the executable itself.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No link time in the PE header, so that the same sources give the same program (a release is
+# checked by building it again). An option rather than a flag, so that a build folder configured
+# before gets it too.
+add_link_options(LINKER:--no-insert-timestamp)
 
 # ctest and test discovery run the test programs under Wine.
 get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh

@@ -5,27 +5,33 @@
 #   cestina-vorna-<version>.exe                  the one-file installer for Windows (vorna-int pack)
 #   cestina-vorna-<version>-linux                the same for Linux, executable
 #   cestina-vorna-<version>-windows.zip          cestina-vorna-<version>/: instalator.exe, int/,
-#                                                CTIMNE.txt, licences/
+#                                                CTIMNE.txt, licence/
 #   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the Qt build's
-#                                                instalator, int/, CTIMNE.txt, licences/, the
+#                                                instalator, int/, CTIMNE.txt, licence/, the
 #                                                desktop entry (instalator.desktop), its icon
 #                                                (instalator.png) and pridat-do-nabidky.sh, which
 #                                                puts the entry in the desktop's menu
 #   for translators
-#   vorna-int-<version>-windows.zip              vorna-int-<version>/: vorna-int.exe, licences/
-#   vorna-int-<version>-linux.tar.gz             vorna-int-<version>/: vorna-int, licences/
-#
-# licences/ holds the notices of the code of others built into the programs (the repository's
-# licences/ folder).
+#   vorna-int-<version>-windows.zip              vorna-int-<version>/: vorna-int.exe, licence/
+#   vorna-int-<version>-linux.tar.gz             vorna-int-<version>/: vorna-int, licence/
 #
 #   SHA256SUMS                                   of all the above (sha256sum -c SHA256SUMS)
 #
-#   scripts/release.sh [INT_FOLDER]
+# Each archive's folder also holds licence/: the project's LICENSE and the licences of what its
+# programs carry of other people's work (scripts/lib/licences.sh).
+#
+#   scripts/release.sh [--sample] [INT_FOLDER]
 #
 # INT_FOLDER holds the four files the installer reads (vorna.int, vornam.int, qorgen.int,
 # sound.int), and kontrola.sha256 if the translator made one (it must fit them, and what it lists
 # beside them goes along: puvodni.sha256 and the release folders' files); without one, the
-# archives get one written here. By default the sample that the Linux build makes.
+# archives get one written here. By default the sample that the Linux build makes. A release of
+# the sample translation (the build's invented int folders, or a copy of them) or with the
+# example contact translator@example.org is refused unless --sample asks for one (for tests).
+#
+# Two runs on the same commit and int folder, built in any two folders, write the same bytes:
+# SOURCE_DATE_EPOCH (from the environment, else the commit's time) is the time of every archived
+# file and the PE time stamp that strip writes.
 #
 # Settings, from the environment:
 #   DIST=FOLDER                   where the files go (default dist/)
@@ -34,11 +40,17 @@
 #   VORNA_LINUX_BUILD=DIR         take DIR/bin/instalator and DIR/bin/vorna-int of a finished
 #   VORNA_WINDOWS_BUILD=DIR       build (DIR/bin/instalator.exe, DIR/bin/vorna-int.exe) instead
 #                                 of building in build-release/linux (build-release/windows)
+#   VORNA_SIGN_CERT=FILE          sign the Windows one-file installer with this certificate (PEM
+#   VORNA_SIGN_KEY=FILE           or DER, the chain after it) and its key (osslsigncode, Debian
+#   VORNA_SIGN_PASS_FILE=FILE     12's backports), the key's password in FILE if it has one;
+#                                 signed at SOURCE_DATE_EPOCH, so that the signature is the same
+#                                 bytes each time
 #
 # The programs are stripped before they are packed: strip drops whatever follows the image.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
+source scripts/lib/licences.sh
 umask 022
 
 root=$(pwd)
@@ -52,6 +64,31 @@ fail() {
     echo "release.sh: $*" >&2
     exit 1
 }
+
+sample_allowed=0
+if [ "${1:-}" = --sample ]; then
+    sample_allowed=1
+    shift
+fi
+[ $# -le 1 ] || fail "usage: scripts/release.sh [--sample] [INT_FOLDER]"
+
+# The time of the release: of every file in the archives and of the programs' headers.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
+        fail "not a git checkout: give the release's time as SOURCE_DATE_EPOCH (seconds since 1970)"
+fi
+[[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH is no number: $SOURCE_DATE_EPOCH"
+# zip keeps times from 1980 on.
+[ "$SOURCE_DATE_EPOCH" -ge 315532800 ] || fail "SOURCE_DATE_EPOCH lies before 1980"
+export SOURCE_DATE_EPOCH
+
+signing=0
+if [ -n "${VORNA_SIGN_CERT:-}${VORNA_SIGN_KEY:-}" ]; then
+    [ -f "${VORNA_SIGN_CERT:-}" ] && [ -f "${VORNA_SIGN_KEY:-}" ] ||
+        fail "signing needs both VORNA_SIGN_CERT and VORNA_SIGN_KEY, as files:" \
+            "'${VORNA_SIGN_CERT:-}', '${VORNA_SIGN_KEY:-}'"
+    signing=1
+fi
 
 email_setting=()
 if [ -n "${VORNA_TRANSLATOR_EMAIL:-}" ]; then
@@ -107,6 +144,45 @@ for name in "${kScripts[@]}"; do
     [ -f "$int_folder/$name" ] || fail "$int_folder has no $name"
 done
 
+# What the release is made of, refused when it is the build's sample or its example contact: a
+# release for players carries a translator's own int folder and names their address.
+readonly kExampleContact=translator@example.org
+sample_source() {
+    local sample name
+    for sample in "$linux_build/bin/int" "$linux_build/sample/int-v2"; do
+        [ -d "$sample" ] || continue
+        if [ "$(realpath "$sample")" = "$int_folder" ]; then
+            echo "$sample"
+            return 0
+        fi
+        for name in "${kScripts[@]}"; do
+            if cmp -s "$int_folder/$name" "$sample/$name"; then
+                echo "$sample/$name"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+if sample=$(sample_source) && [ "$sample_allowed" -eq 0 ]; then
+    same=
+    if [ "$(realpath "$sample")" != "$int_folder" ]; then
+        same=" (the same bytes as $sample)"
+    fi
+    fail "$int_folder is the sample translation that the build makes$same:" \
+        "give the translator's int folder, or --sample for a release of the sample"
+fi
+if [ "$email" = "$kExampleContact" ] && [ "$sample_allowed" -eq 0 ]; then
+    fail "the builds name the example contact $email: configure them with" \
+        "VORNA_TRANSLATOR_EMAIL=<the translator's address>, or --sample for a release of the sample"
+fi
+echo "== int folder: $int_folder${sample:+ (the sample)}"
+echo "== contact: $email"
+echo "== time: $SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC'))"
+if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+    echo "== note: the checkout has changes not committed; the commit alone rebuilds other bytes"
+fi
+
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 players=cestina-vorna-$version
@@ -144,6 +220,57 @@ i686-w64-mingw32-strip -o "$stage/bin/vorna-int.exe" "$windows_build/bin/vorna-i
 strip -o "$stage/bin/instalator" "$linux_build/bin/instalator"
 strip -o "$stage/bin/vorna-int" "$linux_build/bin/vorna-int"
 
+# ---- Licences ----
+# What each archive's programs carry of other people's work, as files of Debian's packages: the
+# run-times linked into them and the headers whose code they compiled in. licence_folder makes
+# an archive's licence/ of the project's LICENSE and those packages' licences.
+windows_carried() {
+    local part path
+    for part in crt2.o libstdc++.a libgcc.a libgcc_eh.a libwinpthread.a libmingw32.a \
+        libmingwex.a libmsvcrt.a libkernel32.a; do
+        path=$(i686-w64-mingw32-g++-posix -print-file-name="$part")
+        [ "${path:0:1}" = / ] || fail "the MinGW compiler finds no $part"
+        printf '%s\n' "$path"
+    done
+}
+linux_carried() {
+    local part path
+    # The C start-up objects and libgcc; libstdc++.so's package holds the C++ library's headers,
+    # whose templates are compiled into the programs.
+    for part in crt1.o crti.o libc_nonshared.a libgcc.a libstdc++.so; do
+        path=$(g++ -print-file-name="$part")
+        [ "${path:0:1}" = / ] || fail "the compiler finds no $part"
+        printf '%s\n' "$path"
+    done
+}
+qt_carried() {
+    # Qt's headers (inline code and templates); the library itself is the player's system's.
+    echo "$(pkg-config --variable=includedir Qt6Widgets 2>/dev/null ||
+        echo /usr/include/x86_64-linux-gnu/qt6)/QtWidgets/qwidget.h"
+}
+xxhash_carried() {
+    # xxHash's header, compiled into every program (the backup's and the payload's checksum).
+    echo /usr/include/xxhash.h
+}
+cli11_carried() {
+    echo "${VORNA_CLI11_HEADERS:-/usr/include/CLI}/CLI.hpp"
+}
+# licence_folder DEST LIST...: the files that the functions LIST name.
+licence_folder() {
+    local dest=$1 list
+    shift
+    mkdir -p "$dest"
+    cp LICENSE "$dest/LICENSE"
+    for list in "$@"; do
+        "$list"
+    done >"$stage/carried"
+    collect_licences "$dest" "$stage/carried" || fail "the licences of $dest"
+}
+licence_folder "$stage/licence/windows-players" windows_carried xxhash_carried
+licence_folder "$stage/licence/windows-tools" windows_carried xxhash_carried cli11_carried
+licence_folder "$stage/licence/linux-players" linux_carried xxhash_carried qt_carried
+licence_folder "$stage/licence/linux-tools" linux_carried xxhash_carried cli11_carried
+
 # CTIMNE.txt from its template: the version and the contact filled in, CR LF line ends (Notepad).
 players_text() {
     local template
@@ -164,11 +291,10 @@ chmod 644 "$stage/linux/$players/instalator.png" "$stage/linux/$players/instalat
 players_text linux "$stage/linux/$players/CTIMNE.txt"
 cp "$stage/bin/vorna-int.exe" "$stage/windows/$tools/"
 cp "$stage/bin/vorna-int" "$stage/linux/$tools/"
-for folder in "$stage/windows/$players" "$stage/linux/$players" "$stage/windows/$tools" \
-    "$stage/linux/$tools"; do
-    cp -r licences "$folder/"
-    chmod 644 "$folder"/licences/*
-done
+cp -r "$stage/licence/windows-players" "$stage/windows/$players/licence"
+cp -r "$stage/licence/windows-tools" "$stage/windows/$tools/licence"
+cp -r "$stage/licence/linux-players" "$stage/linux/$players/licence"
+cp -r "$stage/licence/linux-tools" "$stage/linux/$tools/licence"
 
 products=("$players.exe" "$players-linux" "$players-windows.zip" "$players-linux-x86_64.tar.gz"
     "$tools-windows.zip" "$tools-linux.tar.gz")
@@ -182,13 +308,39 @@ mkdir -p "$dist"
 chmod 755 "$dist/$players-linux"
 chmod 644 "$dist/$players.exe"
 
+# ---- Signing ----
+# The Windows one file signed after its translation was packed on (the signature covers it; the
+# program finds its payload before the certificate table) and before the checksums, at the
+# release's time, so that the same key gives the same bytes. No time-stamping server: that would
+# need the network and give other bytes each time.
+if [ "$signing" -eq 1 ]; then
+    ensure_backports_packages "${SIGN_PACKAGES[@]}"
+    sign_pass=()
+    if [ -n "${VORNA_SIGN_PASS_FILE:-}" ]; then
+        sign_pass=(-readpass "$VORNA_SIGN_PASS_FILE")
+    fi
+    osslsigncode sign -certs "$VORNA_SIGN_CERT" -key "$VORNA_SIGN_KEY" "${sign_pass[@]}" \
+        -h sha256 -n "Cestina do hry Vorna $version" -st "$SOURCE_DATE_EPOCH" \
+        -in "$dist/$players.exe" -out "$stage/signed.exe" >/dev/null ||
+        fail "osslsigncode could not sign $players.exe"
+    cp "$stage/signed.exe" "$dist/$players.exe"
+    chmod 644 "$dist/$players.exe"
+    echo "== signed $players.exe with $VORNA_SIGN_CERT"
+fi
+
 # zip_folder/tar_folder STAGE FOLDER ARCHIVE: STAGE/FOLDER into ARCHIVE, named from FOLDER down,
-# in sorted order, with no owner of this machine.
+# in sorted order, with no owner of this machine, every file and folder at the release's time
+# (zip keeps local times: read in UTC; -X leaves out the extra fields of owners and times).
+touch_folder() {
+    find "$1/$2" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
 zip_folder() {
-    (cd "$1" && find "$2" -print | LC_ALL=C sort | zip -q -X -@ "$3")
+    touch_folder "$1" "$2"
+    (cd "$1" && find "$2" -print | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$3")
 }
 tar_folder() {
-    tar -C "$1" --sort=name --owner=0 --group=0 --numeric-owner -cf - "$2" | gzip -9n >"$3"
+    tar -C "$1" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+        --format=gnu -cf - "$2" | gzip -9n >"$3"
 }
 zip_folder "$stage/windows" "$players" "$dist/$players-windows.zip"
 tar_folder "$stage/linux" "$players" "$dist/$players-linux-x86_64.tar.gz"

@@ -67,8 +67,10 @@ done
 echo "== windows"
 ./scripts/build-windows.sh --test build/windows
 
-# The release script on the two builds above (no build of its own): its files, archives unpacked,
-# the one-file installers run.
+# The release script on the two builds above: its files, archives unpacked, the one-file
+# installers run, signed too; the shipped programs built again in other folders, so that the
+# release is checked to be the same bytes.
 echo "== release"
-ensure_packages "${RELEASE_PACKAGES[@]}"
+ensure_packages "${RELEASE_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}"
+ensure_backports_packages "${SIGN_PACKAGES[@]}"
 bash tests/release/check_release.sh build/release build/windows

@@ -86,14 +86,38 @@ install_emulator_from_backports() {
         echo "qemu-i386 before version 10: 32-bit Wine's threads will not run faithfully" >&2
         return 0
     fi
+    add_bookworm_backports "qemu-user 10"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        -t bookworm-backports qemu-user
+}
+
+# Debian 12's backports among the package sources (FOR says what for), and the lists updated.
+add_bookworm_backports() {
     if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        echo "Adding Debian's bookworm-backports for qemu-user 10"
+        echo "Adding Debian's bookworm-backports for $1"
         echo "deb http://deb.debian.org/debian bookworm-backports main" |
             as_root tee /etc/apt/sources.list.d/bookworm-backports.list >/dev/null
     fi
     as_root apt-get update -q
+}
+
+# Installs the packages that are missing from Debian 12's backports (elsewhere from the system's
+# own sources).
+ensure_backports_packages() {
+    local missing=() package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+    if ! grep -qs '^VERSION_CODENAME=bookworm$' /etc/os-release; then
+        ensure_packages "${missing[@]}"
+        return
+    fi
+    add_bookworm_backports "${missing[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        -t bookworm-backports qemu-user
+        -t bookworm-backports "${missing[@]}"
 }
 
 # Makes dpkg install packages of a foreign architecture too (Wine's 32-bit half is i386); the next
@@ -147,3 +171,8 @@ WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace libx11-dev libxtst-dev libxdamag
 # What scripts/release.sh and its test need: the archivers, both systems' strip (binutils and
 # MinGW's), and file, which tells a stripped program.
 RELEASE_PACKAGES=(zip unzip binutils binutils-mingw-w64-i686 file)
+# What signs the Windows one file (scripts/release.sh with VORNA_SIGN_CERT and VORNA_SIGN_KEY;
+# from Debian 12's backports, ensure_backports_packages), and what makes and checks the test's
+# certificate.
+SIGN_PACKAGES=(osslsigncode)
+SIGN_TEST_PACKAGES=(openssl)

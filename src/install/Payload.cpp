@@ -188,14 +188,14 @@ Payload DecodePayload(std::string_view bytes, std::int64_t start) {
 
 std::optional<ProgramLayout> LayoutOfProgram(const os::File& file) {
     const std::int64_t size = file.Size();
-    const std::optional<std::int64_t> end =
-        ProgramImageEnd(size, [&file](std::int64_t offset, void* out, std::size_t count) {
-            return file.ReadAt(offset, out, count);
-        });
+    const ReadProgramBytes read = [&file](std::int64_t offset, void* out, std::size_t count) {
+        return file.ReadAt(offset, out, count);
+    };
+    const std::optional<std::int64_t> end = ProgramImageEnd(size, read);
     if (!end) {
         return std::nullopt;
     }
-    return ProgramLayout{*end, size};
+    return ProgramLayout{*end, size, ProgramTailEnd(size, *end, read)};
 }
 
 std::optional<Payload> ReadProgramPayload(const std::string& path) {
@@ -208,7 +208,7 @@ std::optional<Payload> ReadProgramPayload(const std::string& path) {
         return std::nullopt;
     }
     const std::string bytes = ReadAt(file, layout->imageEnd,
-                                     static_cast<std::size_t>(layout->fileSize - layout->imageEnd));
+                                     static_cast<std::size_t>(layout->tailEnd - layout->imageEnd));
     file.Close();
     return DecodePayload(bytes, layout->imageEnd);
 }

@@ -78,12 +78,17 @@ constexpr bool IsPayloadVersion2Mark(std::string_view mark) {
            mark.substr(kInstallerMarkHead.size()) == kPayloadVersion2Mark;
 }
 
-// How a program file is made: the end of its image, and its size.
+// How a program file is made: the end of its image, and its size. A signed Windows program ends
+// in its signature, appended after the payload: what lies between the image and it is the
+// payload.
 struct ProgramLayout {
     std::int64_t imageEnd = 0;
     std::int64_t fileSize = 0;
+    // Where the bytes after the image end: `fileSize`, or where the signature begins.
+    std::int64_t tailEnd = 0;
 
-    bool HasPayload() const { return fileSize != imageEnd; }
+    bool HasPayload() const { return tailEnd != imageEnd; }
+    bool IsSigned() const { return tailEnd != fileSize; }
 };
 
 // The layout of the program open in `file`; nothing when it is neither a PE nor an ELF program.

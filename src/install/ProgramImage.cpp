@@ -59,6 +59,44 @@ std::optional<std::int64_t> EndOf(std::uint64_t offset, std::uint64_t size) {
     return static_cast<std::int64_t>(offset + size);
 }
 
+// A PE's certificate table (its Authenticode signature): the one directory given as a file offset,
+// not a memory address. A signing tool appends it as the file's last part, after whatever followed
+// the image, so that a table that ends the file, or begins past its end (in the uninstaller's
+// copy of a signed installer, which stops before its payload), is no part of the image. Any other
+// counts in the image, as far as it goes.
+struct Signature {
+    std::int64_t start;
+    std::int64_t end;
+    bool appended;
+};
+
+std::optional<Signature> SignatureOf(const Program& program) {
+    const auto peOffset = ReadFields(program, 0, 64).At(0x3C, 4);
+    if (!peOffset || *peOffset > (1u << 20)) {
+        return std::nullopt;
+    }
+    const Fields pe = ReadFields(program, static_cast<std::int64_t>(*peOffset), 4 + 20 + 240);
+    const auto optionalSize = pe.At(4 + 16, 2);
+    const auto magic = pe.At(24, 2);
+    if (!pe.Starts("PE\0\0", 4) || !optionalSize || !magic ||
+        (*magic != 0x10B && *magic != 0x20B)) {
+        return std::nullopt;
+    }
+    const std::size_t directories = 24 + (*magic == 0x10B ? 96 : 112);
+    constexpr std::size_t kCertificates = 4;
+    const std::size_t entry = directories + 8 * kCertificates;
+    const auto directoryCount = pe.At(directories - 4, 4);
+    const auto offset = pe.At(entry, 4);
+    const auto size = pe.At(entry + 4, 4);
+    if (!directoryCount || *directoryCount <= kCertificates || entry + 8 > 24 + *optionalSize ||
+        !offset || !size || *size == 0) {
+        return std::nullopt;
+    }
+    const auto start = static_cast<std::int64_t>(*offset);
+    const std::int64_t end = start + static_cast<std::int64_t>(*size);
+    return Signature{start, end, end == program.size || start >= program.size};
+}
+
 std::optional<std::int64_t> PeImageEnd(const Program& program) {
     const Fields dos = ReadFields(program, 0, 64);
     const std::optional<std::uint64_t> peOffset = dos.At(0x3C, 4);
@@ -90,15 +128,8 @@ std::optional<std::int64_t> PeImageEnd(const Program& program) {
         return std::nullopt;
     }
     std::int64_t end = static_cast<std::int64_t>(*headersSize);
-    // The certificate table is the one directory given as a file offset, not a memory address.
-    constexpr std::size_t kCertificates = 4;
-    if (*directoryCount > kCertificates &&
-        directories + 8 * kCertificates + 8 <= optional + *optionalSize) {
-        const auto offset = pe.At(directories + 8 * kCertificates, 4);
-        const auto size = pe.At(directories + 8 * kCertificates + 4, 4);
-        if (offset && size && *size > 0) {
-            end = std::max(end, static_cast<std::int64_t>(*offset + *size));
-        }
+    if (const std::optional<Signature> table = SignatureOf(program); table && !table->appended) {
+        end = std::max(end, table->end);
     }
     const std::int64_t table =
         static_cast<std::int64_t>(*peOffset) + optional + static_cast<std::int64_t>(*optionalSize);
@@ -223,6 +254,24 @@ std::optional<std::int64_t> ElfImageEnd(const Program& program) {
 }
 
 }  // namespace
+
+std::int64_t ProgramTailEnd(std::int64_t fileSize, std::int64_t imageEnd,
+                            const ReadProgramBytes& read) {
+    const Program program{fileSize, read};
+    const std::optional<Signature> table =
+        ReadFields(program, 0, 2).Starts("MZ", 2) ? SignatureOf(program) : std::nullopt;
+    if (!table || table->end != fileSize || table->start < imageEnd) {
+        return fileSize;
+    }
+    // The zero bytes that align the table to 8 bytes belong to the signature.
+    std::int64_t tail = table->start;
+    const std::int64_t padded = std::max(imageEnd, tail - 7);
+    const Fields padding = ReadFields(program, padded, static_cast<std::size_t>(tail - padded));
+    while (tail > padded && padding.At(static_cast<std::size_t>(tail - 1 - padded), 1) == 0u) {
+        --tail;
+    }
+    return tail;
+}
 
 std::optional<std::int64_t> ProgramImageEnd(std::int64_t fileSize, const ReadProgramBytes& read) {
     if (fileSize < 64) {

@@ -186,6 +186,124 @@ TEST(ProgramPayload, IsReadFromTheProgramFileAndADamagedOneIsRefused) {
     ExpectDamaged([&] { install::ReadProgramPayload(other); }, "other bytes appended");
 }
 
+// A signed Windows program as signing tools make it: a small PE32 image (headers and one section,
+// 0x200 bytes each), then what followed it (`tail`), zeros up to a multiple of 8 bytes, and the
+// certificate table that the optional header's security directory names.
+constexpr std::size_t kPeHeader = 0x40;
+constexpr std::size_t kOptionalHeader = kPeHeader + 24;
+constexpr std::size_t kSecurityDirectory = kOptionalHeader + 96 + 4 * 8;
+
+void PutLittleEndian(std::string& bytes, std::size_t at, std::uint64_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+std::string PeProgram() {
+    std::string bytes(0x400, '\0');
+    bytes.replace(0, 2, "MZ");
+    PutLittleEndian(bytes, 0x3C, kPeHeader, 4);
+    bytes.replace(kPeHeader, 4, std::string("PE\0\0", 4));
+    PutLittleEndian(bytes, kPeHeader + 4, 0x14C, 2);      // i386
+    PutLittleEndian(bytes, kPeHeader + 6, 1, 2);          // one section
+    PutLittleEndian(bytes, kPeHeader + 20, 96 + 128, 2);  // the optional header, 16 directories
+    PutLittleEndian(bytes, kPeHeader + 22, 0x102, 2);     // an executable for 32 bits
+    PutLittleEndian(bytes, kOptionalHeader, 0x10B, 2);
+    PutLittleEndian(bytes, kOptionalHeader + 60, 0x200, 4);  // the headers' size
+    PutLittleEndian(bytes, kOptionalHeader + 92, 16, 4);
+    const std::size_t section = kOptionalHeader + 96 + 128;
+    bytes.replace(section, 5, ".text");
+    PutLittleEndian(bytes, section + 16, 0x200, 4);  // its size in the file
+    PutLittleEndian(bytes, section + 20, 0x200, 4);  // and where it starts
+    return bytes;
+}
+
+std::string Signed(std::string file) {
+    file.resize((file.size() + 7) / 8 * 8, '\0');
+    std::string table(0x598, 'c');
+    PutLittleEndian(table, 0, table.size(), 4);
+    PutLittleEndian(table, 4, 0x200, 2);  // WIN_CERT_REVISION_2_0
+    PutLittleEndian(table, 6, 2, 2);      // WIN_CERT_TYPE_PKCS_SIGNED_DATA
+    PutLittleEndian(file, kSecurityDirectory, file.size(), 4);
+    PutLittleEndian(file, kSecurityDirectory + 4, table.size(), 4);
+    return file + table;
+}
+
+TEST(ProgramPayload, IsFoundBeforeTheSignatureOfASignedProgram) {
+    TempFolder folder;
+    const std::string program = PeProgram();
+    const std::string plain = folder.Write("plain.exe", program);
+    ASSERT_TRUE(LayoutOf(plain).has_value());
+    EXPECT_FALSE(LayoutOf(plain)->HasPayload());
+
+    const std::string signedPlain = folder.Write("signed.exe", Signed(program));
+    const std::optional<install::ProgramLayout> layout = LayoutOf(signedPlain);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->imageEnd, 0x400);
+    EXPECT_EQ(layout->tailEnd, 0x400);
+    EXPECT_TRUE(layout->IsSigned());
+    EXPECT_FALSE(layout->HasPayload());
+    EXPECT_FALSE(install::ReadProgramPayload(signedPlain).has_value());
+
+    // Payloads of every length modulo 8, so that the signature's alignment takes 0 to 7 zeros.
+    for (std::size_t extra = 0; extra < 8; ++extra) {
+        const std::vector<install::PayloadFile> files = {{"vorna.int", std::string(extra, 'v')},
+                                                         {"vornam.int", "10\r\n"},
+                                                         {"qorgen.int", ""},
+                                                         {"sound.int", "zvuk"}};
+        const std::string payload = install::EncodePayload(files, 0x400);
+        const std::string whole = Signed(program + payload);
+        const std::string path = folder.Write("packed.exe", whole);
+        const std::optional<install::Payload> read = install::ReadProgramPayload(path);
+        ASSERT_TRUE(read.has_value()) << extra;
+        EXPECT_EQ(read->programSize, 0x400);
+        EXPECT_EQ(read->files[0].bytes, files[0].bytes);
+        EXPECT_TRUE(LayoutOf(path)->IsSigned());
+
+        // The uninstaller's copy, the program up to its payload, names a table past its end.
+        const std::string copy = folder.Write("copy.exe", whole.substr(0, 0x400));
+        EXPECT_FALSE(install::ReadProgramPayload(copy).has_value()) << extra;
+        EXPECT_FALSE(LayoutOf(copy)->IsSigned());
+
+        const std::size_t table = program.size() + (payload.size() + 7) / 8 * 8;
+        struct Damage {
+            const char* what;
+            std::size_t size;  // the file cut to this size
+            std::size_t changedAt;
+        } damages[] = {
+            {"cut in the signature", table + 100, 0},
+            {"cut by the signature's last byte", whole.size() - 1, 0},
+            {"cut in the payload", program.size() + payload.size() / 2, 0},
+            {"a byte of the payload changed", whole.size(), program.size() + 30},
+        };
+        for (const Damage& damage : damages) {
+            std::string bytes = whole.substr(0, damage.size);
+            if (damage.changedAt != 0) {
+                bytes[damage.changedAt] ^= 0x20;
+            }
+            const std::string damaged = folder.Write("damaged.exe", bytes);
+            // Appended piecewise: GCC 12 at -O3 warns falsely of "const char*" + std::string.
+            std::string what = damage.what;
+            what += ", alignment ";
+            what += std::to_string(extra);
+            ExpectDamaged([&] { install::ReadProgramPayload(damaged); }, what);
+        }
+    }
+
+    // A payload packed after the signature: the table does not end the file, so it counts in
+    // the image, and the payload after it is read as from any program.
+    const std::string signedProgram = Signed(program);
+    const auto signedSize = static_cast<std::int64_t>(signedProgram.size());
+    const std::vector<install::PayloadFile> files = {
+        {"vorna.int", "v"}, {"vornam.int", ""}, {"qorgen.int", ""}, {"sound.int", ""}};
+    const std::string after =
+        folder.Write("after.exe", signedProgram + install::EncodePayload(files, signedSize));
+    const std::optional<install::Payload> read = install::ReadProgramPayload(after);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->programSize, signedSize);
+    EXPECT_FALSE(LayoutOf(after)->IsSigned());
+}
+
 // The run of a program that carries edition 1, with an int folder of edition 2 beside it.
 TEST(ProgramPayload, InstallsWhatTheIntFolderWouldAndTheUninstallerIsTheProgramAlone) {
     GameCase game;

@@ -2,7 +2,10 @@
 # The release script on finished builds, into a scratch dist folder: the files it writes, each
 # archive listed and unpacked, the players' text, the checksums, and the shipped programs run:
 # stripped, the one-file installers carrying the translation and installing it (the Windows one
-# under Wine), the archives' installer installing from its int folder.
+# under Wine), the archives' installer installing from its int folder. Then what the release says
+# it is: the sample and the example contact refused, the fixed times, the licence folders, the
+# same bytes from builds in other folders (the shipped programs are built again, about a minute
+# and a half), and a signed Windows one file (openssl and osslsigncode).
 #
 #   check_release.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -39,14 +42,19 @@ trap finish EXIT
 source "$root/tests/cli/lib.sh"
 
 
-# Runs the release script on the two builds into DIST; sets status and err.
+# Runs the release script on the two builds into DIST (the settings after it given in its
+# environment); sets status, out and err. The builds name the example contact and most cases
+# release the sample: release_options holds --sample unless a case sets it otherwise, as
+# linux_build, windows_build and int_folder.
+release_options=(--sample)
 release() {
     local dist=$1
     shift
     status=0
     env DIST="$dist" VORNA_LINUX_BUILD="$linux_build" VORNA_WINDOWS_BUILD="$windows_build" "$@" \
-        bash "$root/scripts/release.sh" ${int_folder:+"$int_folder"} >"$work/out" 2>"$work/err" ||
-        status=$?
+        bash "$root/scripts/release.sh" "${release_options[@]}" ${int_folder:+"$int_folder"} \
+        >"$work/out" 2>"$work/err" || status=$?
+    out=$(cat "$work/out")
     err=$(cat "$work/err")
 }
 
@@ -111,21 +119,19 @@ case_archives() {
     local archive names top
     local players_int="$players/int/ $players/int/kontrola.sha256 $players/int/qorgen.int
         $players/int/sound.int $players/int/vorna.int $players/int/vornam.int"
-    local players_licences="$players/licences/ $players/licences/xxhash.txt"
     local -A contents=(
         ["$players-windows.zip"]="$players/ $players/CTIMNE.txt $players/instalator.exe
-            $players_int $players_licences"
+            $players_int $players/licence/"
         ["$players-linux-x86_64.tar.gz"]="$players/ $players/CTIMNE.txt $players/instalator
             $players/instalator.desktop $players/instalator.png $players/pridat-do-nabidky.sh
-            $players_int $players_licences"
-        ["$tools-windows.zip"]="$tools/ $tools/vorna-int.exe $tools/licences/
-            $tools/licences/xxhash.txt"
-        ["$tools-linux.tar.gz"]="$tools/ $tools/vorna-int $tools/licences/
-            $tools/licences/xxhash.txt"
+            $players_int $players/licence/"
+        ["$tools-windows.zip"]="$tools/ $tools/vorna-int.exe $tools/licence/"
+        ["$tools-linux.tar.gz"]="$tools/ $tools/vorna-int $tools/licence/"
     )
     local fits=0
     for archive in "${!contents[@]}"; do
-        names=$(archive_names "$dist/$archive")
+        # What licence/ holds is case_licences'.
+        names=$(archive_names "$dist/$archive" | grep -v '^[^/]*/licence/.')
         # shellcheck disable=SC2086  # the table's names are split on blanks
         if [ "$names" != "$(printf '%s\n' ${contents[$archive]} | LC_ALL=C sort)" ]; then
             echo "  $archive holds: $names" >&2
@@ -274,6 +280,213 @@ case_other_contact() {
         [ ! -e "$work/dist-other" ]
 }
 
+# ---- What the release says it is: its int folder and contact, the same bytes from any build
+# folder, the licences, the signature ----
+
+# The example's contact or sample translation is refused unless --sample asks for them, before
+# anything is written; the run says which int folder and contact it used.
+case_sample_refused() {
+    local release_options=()
+    release "$work/dist-sample"
+    [ "$status" -eq 1 ] && [[ $err == *"is the sample translation that the build makes"* ]] &&
+        [ ! -e "$work/dist-sample" ] || return 1
+    # A copy of the sample elsewhere is the sample too, and so is the newer sample.
+    local int_folder=$work/int-copy
+    mkdir -p "$int_folder"
+    cp "$sample_int"/* "$int_folder/"
+    release "$work/dist-sample"
+    [ "$status" -eq 1 ] && [[ $err == *"$int_folder is the sample translation"* ]] || return 1
+    int_folder=$linux_build/sample/int-v2
+    release "$work/dist-sample"
+    [ "$status" -eq 1 ] && [[ $err == *"is the sample translation"* ]] || return 1
+    # A translator's own scripts with the example contact of these builds.
+    int_folder=$work/int-own
+    mkdir -p "$int_folder"
+    local name
+    for name in "${kScripts[@]}"; do
+        { cat "$sample_int/$name"; printf 'vlastni\r\n'; } >"$int_folder/$name"
+    done
+    release "$work/dist-sample"
+    [ "$status" -eq 1 ] && [[ $err == *"the builds name the example contact $email"* ]] &&
+        [ ! -e "$work/dist-sample" ] || return 1
+    # Asked for, the sample goes out, and the run names what it used.
+    local release_options=(--sample)
+    int_folder=
+    release "$work/dist-sample"
+    [ "$status" -eq 0 ] && grep -qxF "== int folder: $(realpath "$sample_int") (the sample)" \
+        <<<"$out" && grep -qxF "== contact: $email" <<<"$out"
+}
+
+# The time of the release is the commit's: every archived file carries it, and the PE header
+# of the shipped Windows programs (which strip writes); the builds' own carry none.
+case_release_time() {
+    local epoch stamp program header
+    epoch=$(git -C "$root" log -1 --format=%ct)
+    # As objdump -p shows it (ctime's form).
+    time_stamp_of() {
+        TZ=UTC i686-w64-mingw32-objdump -p "$1" | sed -n 's/^Time\/Date\t*//p'
+    }
+    for program in "$windows_build/bin/instalator.exe" "$windows_build/bin/vorna-int.exe"; do
+        header=$(time_stamp_of "$program")
+        [ "$header" = "Thu Jan  1 00:00:00 1970" ] || {
+            echo "  $program: $header" >&2
+            return 1
+        }
+    done
+    stamp=$(date -u -d "@$epoch" '+%a %b %e %H:%M:%S %Y')
+    for program in "$dist/$players.exe" "$unpacked/$tools-windows.zip/$tools/vorna-int.exe"; do
+        header=$(time_stamp_of "$program")
+        [ "$header" = "$stamp" ] || {
+            echo "  $program: $header, not $stamp" >&2
+            return 1
+        }
+    done
+    # zip keeps even seconds, rounded up; tar owns everything to 0/0.
+    local archive times
+    for archive in "$players-windows.zip" "$tools-windows.zip"; do
+        times=$(TZ=UTC unzip -Z -T "$dist/$archive" | awk '$1 ~ /^[-d]/ { print $7 }' | sort -u)
+        [ "$times" = "$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')" ] || {
+            echo "  the times in $archive: $times" >&2
+            return 1
+        }
+    done
+    for archive in "$players-linux-x86_64.tar.gz" "$tools-linux.tar.gz"; do
+        times=$(TZ=UTC tar --full-time -tvzf "$dist/$archive" | awk '{ print $2, $4, $5 }' | sort -u)
+        [ "$times" = "0/0 $(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ] || {
+            echo "  the owners and times in $archive: $times" >&2
+            return 1
+        }
+    done
+}
+
+# The same commit and int folder, built again in two other folders (under the scratch folder, at
+# another depth, so that no path of the first builds can hide in the programs) and released
+# again, give the same bytes of every file in dist. The second builds build only what ships,
+# configured as the first.
+cache_of() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+case_reproducible() {
+    local again=$work/again/build/elsewhere
+    cmake -S "$root" -B "$again/linux" -G Ninja -DCMAKE_BUILD_TYPE="$(cache_of "$linux_build" \
+        CMAKE_BUILD_TYPE)" -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS=OFF \
+        -DVORNA_TRANSLATOR_EMAIL="$email" >"$work/again.log" 2>&1 &&
+        cmake --build "$again/linux" -j4 --target instalator vorna-int vorna_icon \
+            >>"$work/again.log" 2>&1 &&
+        cmake -S "$root" -B "$again/windows" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
+            -DCMAKE_BUILD_TYPE="$(cache_of "$windows_build" CMAKE_BUILD_TYPE)" \
+            -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS=OFF -DVORNA_TRANSLATOR_EMAIL="$email" \
+            >>"$work/again.log" 2>&1 &&
+        cmake --build "$again/windows" -j4 --target instalator vorna-int >>"$work/again.log" 2>&1 || {
+        tail -n 20 "$work/again.log" >&2
+        return 1
+    }
+    local linux_build=$again/linux windows_build=$again/windows int_folder=$sample_int
+    release "$work/dist-again"
+    [ "$status" -eq 0 ] || return 1
+    local name differ=0
+    for name in $(cd "$dist" && ls); do
+        cmp "$dist/$name" "$work/dist-again/$name" || differ=1
+    done
+    [ "$(ls "$dist")" = "$(ls "$work/dist-again")" ] && [ "$differ" -eq 0 ]
+}
+
+# Each archive's licence/: the project's LICENSE, and for every package whose files its programs
+# carry, Debian's copyright file as it is, named in LICENCES.txt with its installed version; the
+# texts those refer to (GPL-3 with LGPL-3); where the sources are. A carried file of no package
+# stops the collection.
+case_licences() {
+    local mingw="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev"
+    local linux="libc6-dev libgcc-12-dev libstdc++-12-dev"
+    local -A needs=(
+        ["$players-windows.zip/$players"]="$mingw"
+        ["$tools-windows.zip/$tools"]="$mingw libcli11-dev"
+        ["$players-linux-x86_64.tar.gz/$players"]="$linux qt6-base-dev"
+        ["$tools-linux.tar.gz/$tools"]="$linux libcli11-dev"
+    )
+    local folder package version listed
+    for folder in "${!needs[@]}"; do
+        local licences=$unpacked/$folder/licence
+        cmp -s "$licences/LICENSE" "$root/LICENSE" && [ -s "$licences/ZDROJE.txt" ] || return 1
+        # shellcheck disable=SC2086  # the table's names are split on blanks
+        listed=$(printf '%s\n' ${needs[$folder]} | LC_ALL=C sort)
+        [ "$(cd "$licences" && ls ./*.copyright | sed 's|^\./||; s|\.copyright$||')" = "$listed" ] || {
+            echo "  $folder/licence: $(ls "$licences")" >&2
+            return 1
+        }
+        for package in $listed; do
+            version=$(dpkg-query -W -f='${Version}\n' "$package" | head -n1)
+            cmp -s "$licences/$package.copyright" "/usr/share/doc/$package/copyright" &&
+                awk -F'\t' -v package="$package" -v version="$version" '
+                    $1 == package && $2 == version && $6 == package ".copyright" { found = 1 }
+                    END { exit !found }' "$licences/LICENCES.txt" || {
+                echo "  $folder/licence: $package $version" >&2
+                return 1
+            }
+        done
+        if grep -q 'LGPL-3' "$licences"/*.copyright; then
+            cmp -s "$licences/LGPL-3" /usr/share/common-licenses/LGPL-3 &&
+                cmp -s "$licences/GPL-3" /usr/share/common-licenses/GPL-3 || return 1
+        fi
+    done
+    grep -q '^qt6-base=' "$unpacked/$players-linux-x86_64.tar.gz/$players/licence/ZDROJE.txt" ||
+        return 1
+    printf '%s\n' /usr/include/CLI/CLI.hpp "$root/LICENSE" >"$work/carried"
+    status=0
+    (source "$root/scripts/lib/licences.sh" && collect_licences "$work/licences" "$work/carried") \
+        2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] && grep -qF "$root/LICENSE belongs to no Debian package" "$work/err"
+}
+
+# With a certificate and key (made here), the Windows one file is signed at the commit's time:
+# osslsigncode verifies it, a second signing run gives the same bytes, nothing else in dist
+# changes but its checksum, and under Wine the signed file installs and leaves the program alone
+# as its uninstaller, which restores the game. pack refuses a program already signed.
+case_signed() {
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/sign.key" -out "$work/sign.pem" \
+        -days 3650 -subj "/CN=Cestina Vorna test" >/dev/null 2>&1 || return 1
+    local signing=(VORNA_SIGN_CERT="$work/sign.pem" VORNA_SIGN_KEY="$work/sign.key")
+    local signed=$work/dist-signed/$players.exe
+    release "$work/dist-signed" VORNA_SIGN_CERT="$work/sign.pem"
+    [ "$status" -eq 1 ] && [[ $err == *"signing needs both VORNA_SIGN_CERT and VORNA_SIGN_KEY"* ]] &&
+        [ ! -e "$work/dist-signed" ] || return 1
+    release "$work/dist-signed" "${signing[@]}"
+    [ "$status" -eq 0 ] && grep -qxF "== signed $players.exe with $work/sign.pem" <<<"$out" ||
+        return 1
+    osslsigncode verify -CAfile "$work/sign.pem" -in "$signed" >"$work/verify" 2>&1 || {
+        cat "$work/verify" >&2
+        return 1
+    }
+    local name
+    for name in $(cd "$dist" && ls); do
+        case $name in
+        "$players.exe" | SHA256SUMS) ! cmp -s "$dist/$name" "$work/dist-signed/$name" ;;
+        *) cmp "$dist/$name" "$work/dist-signed/$name" ;;
+        esac || return 1
+    done
+    (cd "$work/dist-signed" && sha256sum --check --strict --quiet SHA256SUMS) || return 1
+    release "$work/dist-signed-again" "${signing[@]}"
+    [ "$status" -eq 0 ] && cmp "$signed" "$work/dist-signed-again/$players.exe" || return 1
+
+    under_wine installs windows-signed "$signed" || return 1
+    local game=$work/games/windows-signed
+    # The signed file's bytes up to its payload: the program, whose header now names the
+    # signature (past the copy's end) and the checksum that osslsigncode wrote.
+    local plain=$unpacked/$players-windows.zip/$players/instalator.exe
+    head -c "$(stat -c %s "$plain")" "$signed" | cmp - "$game/cestina-zaloha/odinstalovat.exe" &&
+        ! cmp -s "$plain" "$game/cestina-zaloha/odinstalovat.exe" || return 1
+    under_wine run_with "$game/cestina-zaloha/odinstalovat.exe" --restore "$(native "$game")"
+    [ "$status" -eq 0 ] && same_files "$game" "$sample_game" || return 1
+
+    osslsigncode sign -certs "$work/sign.pem" -key "$work/sign.key" \
+        -in "$unpacked/$players-windows.zip/$players/instalator.exe" -out "$work/signed-plain.exe" \
+        >/dev/null || return 1
+    run_with "$unpacked/$tools-linux.tar.gz/$tools/vorna-int" pack "$sample_int" \
+        --program "$work/signed-plain.exe" -o "$work/packed-after-signing.exe"
+    [ "$status" -eq 1 ] && [[ $err == *"je podepsany"* ]] && [ ! -e "$work/packed-after-signing.exe" ]
+}
+
 check "dist holds the six files and SHA256SUMS, which verifies them" case_dist_files
 check "each archive holds its one folder and exactly its files" case_archives
 check "the players' archives carry the int folder with checksums that verify" case_int_folders
@@ -289,4 +502,13 @@ check "the Windows one-file installer under Wine: carries the translation, insta
 check "a translator's kontrola.sha256 ships as it is; one that does not fit stops the release" \
     case_given_checksums
 check "a contact other than the builds' stops the release" case_other_contact
+check "the sample or the example contact stops the release unless asked for; it names both" \
+    case_sample_refused
+check "every archived file at the commit's time, owned by 0/0; the PE time stamps fixed" \
+    case_release_time
+check "each archive's licence folder: LICENSE, the carried packages' copyright files, versions" \
+    case_licences
+check "built again in other folders, the release is the same bytes" case_reproducible
+check "signed: verifies, the same bytes again, installs under Wine; pack refuses a signed program" \
+    case_signed
 finish_cases

@@ -24,6 +24,11 @@ std::string RefusalOfProgram(const std::string& program, const std::string& byte
     if (layout->fileSize < layout->imageEnd) {
         return program + " je poskozeny: konci driv nez jeho obraz.";
     }
+    // Packing after the signature would break it: the signature covers the payload too.
+    if (layout->IsSigned()) {
+        return program + " je podepsany: preklad pripojte k programu bez podpisu a podepiste az " +
+               "vysledek.";
+    }
     if (layout->HasPayload()) {
         return program + " uz nese preklad (nebo je poskozeny); zadejte program bez nej.";
     }
