@@ -172,7 +172,8 @@ std::string ExecutableFolder();
 // it has none.
 std::string FolderOf(const std::string& path);
 
-// The running executable's full path.
+// The running executable's full path: the file the player started, which for the Linux bundle
+// is the launcher's file, not the loader that runs the program (VORNA_PROGRAM_FILE).
 std::string ExecutablePath();
 
 // The user's home folder, without a trailing separator.
