@@ -3,11 +3,13 @@
 #
 #   for players
 #   cestina-vorna-<version>.exe                  the one-file installer for Windows (vorna-int pack)
-#   cestina-vorna-<version>-linux                the same for Linux, executable
+#   cestina-vorna-<version>-linux                the same for Linux, executable: the program with
+#                                                everything it maps (scripts/bundle.sh), so it
+#                                                starts on any x86-64 distribution
 #   cestina-vorna-<version>-windows.zip          cestina-vorna-<version>/: instalator.exe, int/,
 #                                                CTIMNE.txt
-#   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the Qt build's
-#                                                instalator, int/, CTIMNE.txt, the desktop entry
+#   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the same program
+#                                                (bundle) as instalator, int/, CTIMNE.txt, the desktop entry
 #                                                (instalator.desktop), its icon (instalator.png)
 #                                                and pridat-do-nabidky.sh, which puts the entry
 #                                                in the desktop's menu
@@ -31,7 +33,8 @@
 #   VORNA_WINDOWS_BUILD=DIR       build (DIR/bin/instalator.exe, DIR/bin/vorna-int.exe) instead
 #                                 of building in build-release/linux (build-release/windows)
 #
-# The programs are stripped before they are packed: strip drops whatever follows the image.
+# The programs are stripped before they are packed: strip drops whatever follows the image. The
+# Linux program's bundle is made of stripped files and never stripped again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -83,6 +86,21 @@ if ! i686-w64-mingw32-objdump -f "$windows_build/bin/instalator.exe" | grep -q '
     fail "$windows_build/bin/instalator.exe is not the 32-bit program that ships"
 fi
 
+# ---- The Linux program as one file for every distribution (scripts/bundle.sh): the launcher
+# with the program, every library it maps, the loader, Qt's plugin and the font in its image,
+# made in the Linux build (target vorna_bundle). What it carries is listed, one host path a line,
+# in $bundle_carried (for the licences); the Debian packages' versions are in the bundle's
+# debian-packages.txt. linux_bundle OUT copies the one file, stripped already, to OUT.
+bundle_carried=$linux_build/bundle/carried-files.txt
+linux_bundle() {
+    ensure_packages "${BUNDLE_PACKAGES[@]}"
+    cmake --build "$linux_build" --target vorna_bundle >/dev/null ||
+        fail "the bundle of $linux_build could not be made (cmake --build $linux_build --target vorna_bundle)"
+    [ -f "$bundle_carried" ] || fail "no $bundle_carried"
+    cp "$linux_build/bundle/instalator" "$1"
+}
+# ---- end of the one Linux file
+
 # The contact of the builds, which the note of both programs names; CTIMNE.txt names the same.
 contact_of() {
     sed -n 's/^VORNA_TRANSLATOR_EMAIL:[A-Z]*=//p' "$1/CMakeCache.txt"
@@ -126,7 +144,7 @@ chmod 644 "$int_stage"/*
 mkdir -p "$stage/bin"
 i686-w64-mingw32-strip -o "$stage/bin/instalator.exe" "$windows_build/bin/instalator.exe"
 i686-w64-mingw32-strip -o "$stage/bin/vorna-int.exe" "$windows_build/bin/vorna-int.exe"
-strip -o "$stage/bin/instalator" "$linux_build/bin/instalator"
+linux_bundle "$stage/bin/instalator"
 strip -o "$stage/bin/vorna-int" "$linux_build/bin/vorna-int"
 
 # CTIMNE.txt from its template: the version and the contact filled in, CR LF line ends (Notepad).

@@ -54,7 +54,8 @@ echo "== windows"
 ./scripts/build-windows.sh --test build/windows
 
 # The release script on the two builds above (no build of its own): its files, archives unpacked,
-# the one-file installers run.
+# the one-file installers run; the one Linux file on this machine and in Debian 11 and 13 roots
+# (made once by debootstrap, kept in build/roots/).
 echo "== release"
-ensure_packages "${RELEASE_PACKAGES[@]}"
+ensure_packages "${RELEASE_PACKAGES[@]}" "${BUNDLE_PACKAGES[@]}" "${ROOTS_PACKAGES[@]}"
 bash tests/release/check_release.sh build/release build/windows

@@ -155,8 +155,7 @@ int Unpack(int self, const BundleImage& image, const std::string& root, const st
         RemoveTree(temporary);
         throw;
     }
-    // On disk before it takes its name: a folder under the final name is always whole.
-    ::syncfs(fd);
+    // Every file was flushed as it was written: a folder under the final name is always whole.
     if (::rename(temporary.c_str(), folder.c_str()) != 0) {
         const int error = errno;
         ::close(fd);

@@ -174,7 +174,9 @@ private:
     }
 
     void Close() {
-        if (::close(file_) != 0) {
+        // On disk before the folder takes its final name (CacheFolder.cpp): our own files only,
+        // where a flush of the whole file system would wait for every other program's writes.
+        if (::fdatasync(file_) != 0 || ::close(file_) != 0) {
             file_ = -1;
             CannotWrite(path_, errno);
         }

@@ -2,7 +2,8 @@
 # The release script on finished builds, into a scratch dist folder: the files it writes, each
 # archive listed and unpacked, the players' text, the checksums, and the shipped programs run:
 # stripped, the one-file installers carrying the translation and installing it (the Windows one
-# under Wine), the archives' installer installing from its int folder.
+# under Wine), the archives' installer installing from its int folder; and the one Linux file as
+# players' machines run it, here and in Debian 11 and 13 roots (bundle_cases.sh; needs root).
 #
 #   check_release.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -30,6 +31,7 @@ expected=$linux_build/sample/expected
 work=$(mktemp -d /tmp/vorna-release.XXXXXX)
 export VORNA_WINE_PREFIX_ROOT=$windows_build/release-test-wine
 finish() {
+    bundle_finish
     if [ -f "$work/dist/$players.exe" ]; then
         "$kWineRun" --kill "$work/dist/$players.exe" || true
     fi
@@ -37,6 +39,7 @@ finish() {
 }
 trap finish EXIT
 source "$root/tests/cli/lib.sh"
+source "$root/tests/release/bundle_cases.sh"
 
 
 # Runs the release script on the two builds into DIST; sets status and err.
@@ -286,4 +289,6 @@ check "the Windows one-file installer under Wine: carries the translation, insta
 check "a translator's kontrola.sha256 ships as it is; one that does not fit stops the release" \
     case_given_checksums
 check "a contact other than the builds' stops the release" case_other_contact
+# The one Linux file on this machine and in Debian 11 and 13 roots (bundle_cases.sh).
+run_bundle_cases
 finish_cases
