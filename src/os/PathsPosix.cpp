@@ -141,7 +141,7 @@ bool FileExists(const std::string& path) {
 }
 
 void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
-                   const std::function<void(File& output)>& fill) {
+                   const std::function<void(File& output)>& fill, CopyFlush flush) {
     const std::string resolved = ResolveLastName(target);
     struct stat info {};
     mode_t mode = 0644;
@@ -161,13 +161,17 @@ void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
     try {
         File output = File::Open(temporary, File::Access::Replace);
         fill(output);
-        output.Flush();
+        if (flush == CopyFlush::kBeforeReturn) {
+            output.Flush();
+        }
         output.Close();
         if (::chmod(temporary.c_str(), mode) != 0) {
             throw ErrnoError("chmod", EInOutError::kAccessDenied);
         }
         RenameOver(temporary, resolved);
-        FlushFolder(FolderOf(resolved));
+        if (flush == CopyFlush::kBeforeReturn) {
+            FlushFolder(FolderOf(resolved));
+        }
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
