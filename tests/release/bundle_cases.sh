@@ -189,11 +189,13 @@ case_bundle_given_folder() {
 case_bundle_maps_own_folder() {
     start_xvfb
     local cache=$work/cache-maps
-    DISPLAY=$bundle_display XDG_CACHE_HOME=$cache \
+    # Started from a folder of its own, which must stay empty (a player's Downloads).
+    mkdir -p "$work/started-here"
+    (cd "$work/started-here" && exec env DISPLAY=$bundle_display XDG_CACHE_HOME=$cache \
         LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6 \
         LD_LIBRARY_PATH=/usr/lib/x86_64-linux-gnu \
         QT_PLUGIN_PATH=/usr/lib/x86_64-linux-gnu/qt6/plugins QT_QPA_PLATFORMTHEME=gtk3 \
-        "$bundle_file" >"$work/out" 2>"$work/err" &
+        "$bundle_file" >"$work/out" 2>"$work/err") &
     local pid=$!
     local window
     window=$(DISPLAY=$bundle_display timeout 15 xdotool search --sync --onlyvisible \
@@ -204,6 +206,10 @@ case_bundle_maps_own_folder() {
     wait "$pid" 2>/dev/null || true
     [ -n "$window" ] || {
         echo "  no window" >&2
+        return 1
+    }
+    [ -z "$(ls -A "$work/started-here")" ] || {
+        echo "  wrote into the folder it was started from: $(ls -A "$work/started-here")" >&2
         return 1
     }
     local outside
