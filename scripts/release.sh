@@ -3,14 +3,17 @@
 #
 #   for players
 #   cestina-vorna-<version>.exe                  the one-file installer for Windows (vorna-int pack)
-#   cestina-vorna-<version>-linux                the same for Linux, executable
+#   cestina-vorna-<version>-linux                the same for Linux, executable: the program with
+#                                                everything it maps (scripts/bundle.sh), so it
+#                                                starts on any x86-64 distribution
 #   cestina-vorna-<version>-windows.zip          cestina-vorna-<version>/: instalator.exe, int/,
 #                                                CTIMNE.txt, licence/
-#   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the Qt build's
-#                                                instalator, int/, CTIMNE.txt, licence/, the
-#                                                desktop entry (instalator.desktop), its icon
-#                                                (instalator.png) and pridat-do-nabidky.sh, which
-#                                                puts the entry in the desktop's menu
+#   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the same program
+#                                                (bundle) as instalator, int/, CTIMNE.txt,
+#                                                licence/, the desktop entry (instalator.desktop),
+#                                                its icon (instalator.png) and
+#                                                pridat-do-nabidky.sh, which puts the entry in the
+#                                                desktop's menu
 #   for translators
 #   vorna-int-<version>-windows.zip              vorna-int-<version>/: vorna-int.exe, licence/
 #   vorna-int-<version>-linux.tar.gz             vorna-int-<version>/: vorna-int, licence/
@@ -46,7 +49,8 @@
 #                                 signed at SOURCE_DATE_EPOCH, so that the signature is the same
 #                                 bytes each time
 #
-# The programs are stripped before they are packed: strip drops whatever follows the image.
+# The programs are stripped before they are packed: strip drops whatever follows the image. The
+# Linux program's bundle is made of stripped files and never stripped again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
@@ -123,6 +127,21 @@ done
 if ! i686-w64-mingw32-objdump -f "$windows_build/bin/instalator.exe" | grep -q 'pei-i386'; then
     fail "$windows_build/bin/instalator.exe is not the 32-bit program that ships"
 fi
+
+# ---- The Linux program as one file for every distribution (scripts/bundle.sh): the launcher
+# with the program, every library it maps, the loader, Qt's plugin and the font in its image,
+# made in the Linux build (target vorna_bundle). What it carries is listed, one host path a line,
+# in $bundle_carried (for the licences); the Debian packages' versions are in the bundle's
+# debian-packages.txt. linux_bundle OUT copies the one file, stripped already, to OUT.
+bundle_carried=$linux_build/bundle/carried-files.txt
+linux_bundle() {
+    ensure_packages "${BUNDLE_PACKAGES[@]}"
+    cmake --build "$linux_build" --target vorna_bundle >/dev/null ||
+        fail "the bundle of $linux_build could not be made (cmake --build $linux_build --target vorna_bundle)"
+    [ -f "$bundle_carried" ] || fail "no $bundle_carried"
+    cp "$linux_build/bundle/instalator" "$1"
+}
+# ---- end of the one Linux file
 
 # The contact of the builds, which the note of both programs names; CTIMNE.txt names the same.
 contact_of() {
@@ -217,7 +236,7 @@ find "$int_stage" -type f -exec chmod 644 {} +
 mkdir -p "$stage/bin"
 i686-w64-mingw32-strip -o "$stage/bin/instalator.exe" "$windows_build/bin/instalator.exe"
 i686-w64-mingw32-strip -o "$stage/bin/vorna-int.exe" "$windows_build/bin/vorna-int.exe"
-strip -o "$stage/bin/instalator" "$linux_build/bin/instalator"
+linux_bundle "$stage/bin/instalator"
 strip -o "$stage/bin/vorna-int" "$linux_build/bin/vorna-int"
 
 # ---- Licences ----
@@ -244,9 +263,13 @@ linux_carried() {
     done
 }
 qt_carried() {
-    # Qt's headers (inline code and templates); the library itself is the player's system's.
+    # Qt's headers (inline code and templates).
     echo "$(pkg-config --variable=includedir Qt6Widgets 2>/dev/null ||
         echo /usr/include/x86_64-linux-gnu/qt6)/QtWidgets/qwidget.h"
+}
+bundle_files() {
+    # What the Linux program's bundle carries: Qt, the C library and its loader, the font, ...
+    cat "$bundle_carried"
 }
 xxhash_carried() {
     # xxHash's header, compiled into every program (the backup's and the payload's checksum).
@@ -268,7 +291,7 @@ licence_folder() {
 }
 licence_folder "$stage/licence/windows-players" windows_carried xxhash_carried
 licence_folder "$stage/licence/windows-tools" windows_carried xxhash_carried cli11_carried
-licence_folder "$stage/licence/linux-players" linux_carried xxhash_carried qt_carried
+licence_folder "$stage/licence/linux-players" linux_carried xxhash_carried qt_carried bundle_files
 licence_folder "$stage/licence/linux-tools" linux_carried xxhash_carried cli11_carried
 
 # CTIMNE.txt from its template: the version and the contact filled in, CR LF line ends (Notepad).

@@ -69,8 +69,10 @@ echo "== windows"
 
 # The release script on the two builds above: its files, archives unpacked, the one-file
 # installers run, signed too; the shipped programs built again in other folders, so that the
-# release is checked to be the same bytes.
+# release is checked to be the same bytes; the one Linux file on this machine and in Debian 11
+# and 13 roots (made once by debootstrap, kept in build/roots/).
 echo "== release"
-ensure_packages "${RELEASE_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}"
+ensure_packages "${RELEASE_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}" "${BUNDLE_PACKAGES[@]}" \
+    "${ROOTS_PACKAGES[@]}"
 ensure_backports_packages "${SIGN_PACKAGES[@]}"
 bash tests/release/check_release.sh build/release build/windows

@@ -141,8 +141,14 @@ ensure_architecture() {
 # header gives the backup's and the payload's checksum).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev libxxhash-dev)
 # What the desktop program needs to build and to show its windows: Qt, a font, the free
-# "MS Sans Serif" the windows were designed with (fonts-wine), and rsvg-convert for the icon.
-GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core fonts-wine librsvg2-bin)
+# "MS Sans Serif" the windows were designed with (fonts-wine), rsvg-convert for the icon, and
+# zstd's static library for the launcher of the one Linux file (src/launcher).
+GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core fonts-wine librsvg2-bin libzstd-dev)
+# What scripts/bundle.sh needs to make the one Linux file: run paths, compression, sections, and
+# the X cursor library that Qt opens itself.
+BUNDLE_PACKAGES=(patchelf zstd binutils libxcursor1)
+# What the release test needs to try the one Linux file in Debian 11 and 13 roots.
+ROOTS_PACKAGES=(debootstrap xvfb xdotool xauth)
 # What the tests need beyond the build (desktop-file-utils and GLib's gio check and start the
 # desktop entry).
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev clang-format xvfb xdotool xauth

@@ -22,8 +22,12 @@ void CopyUninstaller(const Folders& folders, const std::string& target, bool exi
     const std::int64_t size =
         folders.payload ? folders.payload->programSize : std::numeric_limits<std::int64_t>::max();
     // A copy that is already there (a second run of the same program) is left as it is.
+    // Not flushed: the Linux program carries its libraries (tens of megabytes), whose flush
+    // would cost more than the whole run. Nothing depends on it surviving a crash: the backup is
+    // flushed, any copy of the installer restores from it, and a damaged copy (its fingerprint
+    // differs) is copied anew by the next run.
     if (!existed || FingerprintOf(target) != FingerprintOfStart(folders.program, size)) {
-        os::CopyFileOver(folders.program, target, size);
+        os::CopyFileOver(folders.program, target, size, os::CopyFlush::kBySystem);
     }
 }
 

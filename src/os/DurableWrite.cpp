@@ -5,19 +5,24 @@
 namespace os {
 
 void WriteDurably(const std::string& target, const std::function<void(File&)>& fill,
-                  const std::function<void(const std::string& temporary)>& beforeRename) {
+                  const std::function<void(const std::string& temporary)>& beforeRename,
+                  CopyFlush flush) {
     const std::string temporary = target + ".tmp";
     try {
         RemoveFile(temporary);  // left by an interrupted run: of no use
         File file = File::Open(temporary, File::Access::Replace);
         fill(file);
-        file.Flush();
+        if (flush == CopyFlush::kBeforeReturn) {
+            file.Flush();
+        }
         file.Close();
         if (beforeRename) {
             beforeRename(temporary);
         }
         RenameOver(temporary, target);
-        FlushFolder(FolderOf(target));
+        if (flush == CopyFlush::kBeforeReturn) {
+            FlushFolder(FolderOf(target));
+        }
     } catch (...) {
         try {
             RemoveFile(temporary);

@@ -65,7 +65,10 @@ File File::Open(const std::string& path, Access access) {
     if (S_ISDIR(info.st_mode) || (writes && IsMarkedReadOnly(info))) {
         throw EInOutError(EInOutError::kAccessDenied);
     }
-    if (access == Access::Replace && ::ftruncate(fd, 0) != 0) {
+    // An empty file is left alone: ext4 takes a truncation, even of nothing, for a file being
+    // replaced and writes it out as soon as it is closed, which the next flush of any file then
+    // waits for (tens of milliseconds for the Linux program's uninstaller copy).
+    if (access == Access::Replace && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
         throw ErrnoError("ftruncate", EInOutError::kAccessDenied);
     }
     return file;

@@ -128,6 +128,13 @@ bool FileExists(const std::string& path);
 void CopyFileOver(const std::string& source, const std::string& target);
 // The same with only the first `count` bytes of `source` (all of it when it is shorter).
 void CopyFileOver(const std::string& source, const std::string& target, std::int64_t count);
+
+// When a copy must be on disk: before CopyFileOver returns, or whenever the system writes it back
+// (on POSIX systems; Windows flushes every copy). The second is for a large file that nothing
+// depends on surviving a crash, whose flush would cost more than everything else a run writes.
+enum class CopyFlush { kBeforeReturn, kBySystem };
+void CopyFileOver(const std::string& source, const std::string& target, std::int64_t count,
+                  CopyFlush flush);
 // `bytes` over `target`, as CopyFileOver puts a file's. A new file takes the permissions of the
 // file at `permissionsOf`, or the usual ones when that is empty.
 void WriteFileOver(std::string_view bytes, const std::string& target,
@@ -177,7 +184,8 @@ std::string ExecutableFolder();
 // it has none.
 std::string FolderOf(const std::string& path);
 
-// The running executable's full path.
+// The running executable's full path: the file the player started, which for the Linux bundle
+// is the launcher's file, not the loader that runs the program (VORNA_PROGRAM_FILE).
 std::string ExecutablePath();
 
 // The user's home folder, without a trailing separator.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "Mutation.h"
 #include "Os.h"
@@ -140,7 +141,7 @@ bool FileExists(const std::string& path) {
 }
 
 void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
-                   const std::function<void(File& output)>& fill) {
+                   const std::function<void(File& output)>& fill, CopyFlush flush) {
     const std::string resolved = ResolveLastName(target);
     struct stat info {};
     mode_t mode = 0644;
@@ -154,11 +155,14 @@ void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
                ::stat(ResolveLastName(permissionsOf).c_str(), &info) == 0) {
         mode = info.st_mode & 0777;
     }
-    WriteDurably(resolved, fill, [mode](const std::string& temporary) {
-        if (::chmod(temporary.c_str(), mode) != 0) {
-            throw ErrnoError("chmod", EInOutError::kAccessDenied);
-        }
-    });
+    WriteDurably(
+        resolved, fill,
+        [mode](const std::string& temporary) {
+            if (::chmod(temporary.c_str(), mode) != 0) {
+                throw ErrnoError("chmod", EInOutError::kAccessDenied);
+            }
+        },
+        flush);
 }
 
 bool FolderExists(const std::string& path) {
@@ -231,7 +235,9 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     });
 }
 
-std::string ExecutablePath() {
+namespace {
+
+std::string ProcessImagePath() {
     std::string path(PATH_MAX, '\0');
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -248,6 +254,35 @@ std::string ExecutablePath() {
         path.resize(path.size() * 2);  // perhaps cut short: try again with more room
     }
     return path;
+}
+
+// The file the player started when the bundle's launcher (src/launcher) runs this program
+// through its own loader: the process image is then the loader, and the launcher names its own
+// file. Taken only in that case, and only when it names a regular file.
+std::optional<std::string> LauncherFile(const std::string& image) {
+    const char* named = std::getenv("VORNA_PROGRAM_FILE");
+    if (named == nullptr || named[0] != '/') {
+        return std::nullopt;
+    }
+    const std::size_t slash = image.rfind('/');
+    if (image.compare(slash + 1, std::string::npos, "ld-linux-x86-64.so.2") != 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::stat(named, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return std::string(named);
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+    std::string image = ProcessImagePath();
+    if (std::optional<std::string> launcher = LauncherFile(image)) {
+        return *std::move(launcher);
+    }
+    return image;
 }
 
 std::string HomeFolder() {

@@ -106,7 +106,7 @@ bool FileExists(const std::string& path) {
 }
 
 void ReplaceTarget(const std::string& target, const std::string&,
-                   const std::function<void(File& output)>& fill) {
+                   const std::function<void(File& output)>& fill, CopyFlush) {
     const DWORD attributes = ::GetFileAttributesA(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // As for File::Open: Wine running as root would replace a read-only target.

@@ -10,6 +10,9 @@
 # beside an int folder of something else, which it must not read; and first a copy of it cut by
 # its last byte must stop at Start with an error box, before the note, changing nothing. Without
 # it, first the program beside an int folder whose script does not fit its kontrola.sha256 must.
+#
+# VORNA_E2E_LAUNCH, when set, is a command put before each start of the program (the release
+# test gives "chroot ROOT" to run it in a Debian root with the scratch folder bound at its path).
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -38,7 +41,7 @@ game="$work/home/.wine/drive_c/vorna"
 
 cd "$work"
 start_program() {
-    HOME="$work/home" QT_QPA_PLATFORM=xcb "$1" >"$work/program.log" 2>&1 &
+    HOME="$work/home" QT_QPA_PLATFORM=xcb ${VORNA_E2E_LAUNCH:-} "$1" >"$work/program.log" 2>&1 &
     app_pid=$!
 }
 

@@ -7,6 +7,9 @@
 #
 # usage: update_uninstall_e2e.sh <instalator> <int folder> <sample game folder> <expected folder>
 #                                <newer int folder> <newer expected folder>
+#
+# VORNA_E2E_LAUNCH, when set, is a command put before each start of the program (the release
+# test gives "chroot ROOT" to run it in a Debian root with the scratch folder bound at its path).
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -86,7 +89,7 @@ close_and_wait() {
 # Start over the game folder with the program's int folder; returns when the files are $1's.
 install_by_window() {
     cd "$work"
-    HOME="$work/home" QT_QPA_PLATFORM=xcb "$work/program/instalator" >"$work/program.log" 2>&1 &
+    HOME="$work/home" QT_QPA_PLATFORM=xcb ${VORNA_E2E_LAUNCH:-} "$work/program/instalator" >"$work/program.log" 2>&1 &
     app_pid=$!
     local main note
     main=$(wait_window '^Instalace')
@@ -115,7 +118,7 @@ uninstaller="${backups[0]}odinstalovat"
 cmp -s "$uninstaller" "$program" || fail "the uninstaller is not the program"
 
 cd "$work"
-QT_QPA_PLATFORM=xcb "$uninstaller" >"$work/program.log" 2>&1 &
+HOME="$work/home" QT_QPA_PLATFORM=xcb ${VORNA_E2E_LAUNCH:-} "$uninstaller" >"$work/program.log" 2>&1 &
 app_pid=$!
 window=$(wait_window '^Odinstalace cestiny do Tessmir: Vorna$')
 press "$window" space  # Odinstalovat has the focus

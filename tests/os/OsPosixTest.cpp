@@ -1,10 +1,14 @@
 // Behaviour of the POSIX implementation: error translation, letter case, limits of the system.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +19,62 @@
 #include "TempFolder.h"
 #include "Tmpfs.h"
 
+extern char** environ;
+
 namespace {
+
+constexpr const char* kPathReport = "VORNA_TEST_EXECUTABLE_PATH_TO";
+
+// This test program run through the system's loader, as the bundle's launcher runs the program,
+// with VORNA_PROGRAM_FILE set to `named`: what ExecutablePath() said there.
+std::string ExecutablePathThroughLoader(const TempFolder& folder, const std::string& named) {
+    const std::string report = (folder.Path() / "report").string();
+    std::string loader = "/lib64/ld-linux-x86-64.so.2";
+    std::string self = os::ExecutablePath();
+    std::string filter = "--gtest_filter=OsPosixTest.TheLauncherNamesTheProgramOnlyThroughALoader";
+    char* argv[] = {loader.data(), self.data(), filter.data(), nullptr};
+    std::vector<std::string> strings = {std::string(kPathReport) + "=" + report,
+                                        "VORNA_PROGRAM_FILE=" + named};
+    std::vector<char*> env;
+    for (std::string& entry : strings) {
+        env.push_back(entry.data());
+    }
+    env.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, loader.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+        return "(not started)";
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return os::FileExists(report) ? os::ReadWholeFile(report) : "(no report)";
+}
+
+TEST(OsPosixTest, TheLauncherNamesTheProgramOnlyThroughALoader) {
+    if (const char* report = std::getenv(kPathReport); report != nullptr) {
+        std::FILE* out = std::fopen(report, "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs(os::ExecutablePath().c_str(), out);
+        std::fclose(out);  // the run through the loader
+        return;
+    }
+    TempFolder folder;
+    const std::string bundle = folder.Write("cestina-vorna-linux", "launcher");
+    const std::string self = os::ExecutablePath();
+    // Not through a loader, the variable is no one's word.
+    ::setenv("VORNA_PROGRAM_FILE", bundle.c_str(), 1);
+    EXPECT_EQ(os::ExecutablePath(), self);
+    ::unsetenv("VORNA_PROGRAM_FILE");
+
+    EXPECT_EQ(ExecutablePathThroughLoader(folder, bundle), bundle);
+    // Through the loader, a name that is not a regular file, or a relative one, leaves the
+    // loader's own.
+    const std::string loader = std::filesystem::canonical("/lib64/ld-linux-x86-64.so.2").string();
+    for (const std::string& named :
+         {folder.Path().string(), (folder.Path() / "missing").string(), std::string("relative")}) {
+        SCOPED_TRACE(named);
+        EXPECT_EQ(ExecutablePathThroughLoader(folder, named), loader);
+    }
+}
 
 TEST(OsPosixTest, SystemErrorsTranslateToTheInstallersNumbering) {
     const struct {

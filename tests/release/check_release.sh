@@ -5,7 +5,8 @@
 # under Wine), the archives' installer installing from its int folder. Then what the release says
 # it is: the sample and the example contact refused, the fixed times, the licence folders, the
 # same bytes from builds in other folders (the shipped programs are built again, about a minute
-# and a half), and a signed Windows one file (openssl and osslsigncode).
+# and a half), and a signed Windows one file (openssl and osslsigncode); and the one Linux file as
+# players' machines run it, here and in Debian 11 and 13 roots (bundle_cases.sh; needs root).
 #
 #   check_release.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -33,6 +34,7 @@ expected=$linux_build/sample/expected
 work=$(mktemp -d /tmp/vorna-release.XXXXXX)
 export VORNA_WINE_PREFIX_ROOT=$windows_build/release-test-wine
 finish() {
+    bundle_finish
     if [ -f "$work/dist/$players.exe" ]; then
         "$kWineRun" --kill "$work/dist/$players.exe" || true
     fi
@@ -40,6 +42,7 @@ finish() {
 }
 trap finish EXIT
 source "$root/tests/cli/lib.sh"
+source "$root/tests/release/bundle_cases.sh"
 
 
 # Runs the release script on the two builds into DIST (the settings after it given in its
@@ -511,4 +514,6 @@ check "each archive's licence folder: LICENSE, the carried packages' copyright f
 check "built again in other folders, the release is the same bytes" case_reproducible
 check "signed: verifies, the same bytes again, installs under Wine; pack refuses a signed program" \
     case_signed
+# The one Linux file on this machine and in Debian 11 and 13 roots (bundle_cases.sh).
+run_bundle_cases
 finish_cases

@@ -1,5 +1,6 @@
 #include "QtWindowFont.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -22,6 +23,12 @@ bool HasClassicFace() {
 }
 
 }  // namespace
+
+QString ClassicFaceFile() {
+    const QString carried =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/ms_sans_serif.ttf");
+    return QFile::exists(carried) ? carried : kClassicFaceFile;
+}
 
 QFont ChooseWindowFont(const QString& faceFile) {
     if (!HasClassicFace() && QFile::exists(faceFile)) {

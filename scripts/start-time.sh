@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# How long the Linux program takes from its start to its window: the time from the exec to the
+# main window being visible in Xvfb (xdotool, polled), the median of RUNS starts. For the one
+# file (scripts/bundle.sh) both the first start (an empty cache folder: the carried folder is
+# unpacked) and later ones; for any other program, its starts.
+#
+#   scripts/start-time.sh [--runs N] PROGRAM...      (default 9 runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+ensure_packages xvfb xdotool
+runs=9
+if [ "${1:-}" = --runs ]; then
+    runs=$2
+    shift 2
+fi
+[ $# -gt 0 ] || {
+    echo "usage: scripts/start-time.sh [--runs N] PROGRAM..." >&2
+    exit 2
+}
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+mkdir -p "$work/home"
+
+# Seconds from the start of PROGRAM (cache folder CACHE) to its visible main window.
+start_to_window() {
+    local program=$1 cache=$2 start now
+    start=$(date +%s.%N)
+    HOME=$work/home XDG_CACHE_HOME=$cache "$program" >/dev/null 2>&1 &
+    app_pid=$!
+    for _ in $(seq 2000); do
+        if xdotool search --onlyvisible --name '^Instalace' >/dev/null 2>&1; then
+            now=$(date +%s.%N)
+            break
+        fi
+    done
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+    [ -n "${now:-}" ] || {
+        echo "start-time.sh: no window of $program" >&2
+        exit 1
+    }
+    awk -v a="$now" -v b="$start" 'BEGIN { printf "%.4f\n", a - b }'
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+for program in "$@"; do
+    program=$(realpath "$program")
+    if readelf -S "$program" 2>/dev/null | grep -q '\.vorna\.bundle'; then
+        for i in $(seq "$runs"); do
+            rm -rf "$work/cache"
+            start_to_window "$program" "$work/cache"
+        done | median >"$work/first"
+        for i in $(seq "$runs"); do
+            start_to_window "$program" "$work/cache"
+        done | median >"$work/later"
+        echo "$program: first start $(cat "$work/first") s, later starts $(cat "$work/later") s (medians of $runs)"
+    else
+        for i in $(seq "$runs"); do
+            start_to_window "$program" "$work/cache"
+        done | median >"$work/later"
+        echo "$program: $(cat "$work/later") s (median of $runs)"
+    fi
+done
