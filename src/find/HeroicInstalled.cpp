@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "TextCodes.h"
+
 namespace find {
 namespace {
 
@@ -82,7 +84,7 @@ public:
                         }
                         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                     }
-                    Utf8(out, code);
+                    AppendUtf8(out, code);
                     break;
                 }
                 default:
@@ -158,38 +160,13 @@ private:
         }
         for (int i = 0; i < 4; ++i) {
             const char h = text_[pos_++];
-            int digit = -1;
-            if (h >= '0' && h <= '9') {
-                digit = h - '0';
-            } else if (h >= 'a' && h <= 'f') {
-                digit = h - 'a' + 10;
-            } else if (h >= 'A' && h <= 'F') {
-                digit = h - 'A' + 10;
-            }
+            const int digit = HexDigit(h);
             if (digit < 0) {
                 return false;
             }
             code = code * 16 + static_cast<std::uint32_t>(digit);
         }
         return true;
-    }
-
-    static void Utf8(std::string& out, std::uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
     }
 
     std::string_view text_;
