@@ -4,6 +4,8 @@
 // game paths and Steam's root. The same keys are read from the Windows registry (both views) and
 // from a Wine prefix's system.reg and user.reg.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,14 @@ struct Record {
 
 // Subkeys read from one key, a bound on a crafted or overgrown registry.
 inline constexpr std::size_t kMaxSubkeys = 4000;
+
+// Adds `item` to `list` unless it is there already or the list holds `limit` items: both views of
+// the registry may give the same key or value, which counts once.
+inline void AddOnce(std::vector<std::string>& list, std::string item, std::size_t limit) {
+    if (list.size() < limit && std::find(list.begin(), list.end(), item) == list.end()) {
+        list.push_back(std::move(item));
+    }
+}
 
 // GOG's games, then the uninstall entries (machine, then user).
 std::vector<Record> GameRecords(const RegistryReader& registry);

@@ -27,10 +27,7 @@ public:
         for (const os::registry::View view : kViews) {
             for (std::string& name :
                  os::registry::SubkeyNames(RootOf(hive), key, view, kMaxSubkeys)) {
-                if (names.size() < kMaxSubkeys &&
-                    std::find(names.begin(), names.end(), name) == names.end()) {
-                    names.push_back(std::move(name));
-                }
+                AddOnce(names, std::move(name), kMaxSubkeys);
             }
         }
         return names;
@@ -40,10 +37,9 @@ public:
                                           const std::string& name) const override {
         std::vector<std::string> values;
         for (const os::registry::View view : kViews) {
-            std::optional<std::string> value =
-                os::registry::StringValue(RootOf(hive), key, name, view);
-            if (value && std::find(values.begin(), values.end(), *value) == values.end()) {
-                values.push_back(std::move(*value));
+            if (std::optional<std::string> value =
+                    os::registry::StringValue(RootOf(hive), key, name, view)) {
+                AddOnce(values, std::move(*value), kMaxSubkeys);
             }
         }
         return values;

@@ -25,10 +25,7 @@ public:
         std::vector<std::string> names;
         for (const std::string& view : Views(key)) {
             for (std::string& name : Of(hive).Subkeys(view)) {
-                if (names.size() < kMaxSubkeys &&
-                    std::find(names.begin(), names.end(), name) == names.end()) {
-                    names.push_back(std::move(name));
-                }
+                AddOnce(names, std::move(name), kMaxSubkeys);
             }
         }
         return names;
@@ -38,10 +35,8 @@ public:
                                           const std::string& name) const override {
         std::vector<std::string> values;
         for (const std::string& view : Views(key)) {
-            if (const std::string* value = Of(hive).Value(view, name);
-                value != nullptr &&
-                std::find(values.begin(), values.end(), *value) == values.end()) {
-                values.push_back(*value);
+            if (const std::string* value = Of(hive).Value(view, name); value != nullptr) {
+                AddOnce(values, *value, kMaxSubkeys);
             }
         }
         return values;
