@@ -40,25 +40,18 @@ work=$(mktemp -d /tmp/vorna-e2e-protected.XXXXXX)
 export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-protected-wine"
 prefix=$("$wine_run" --prefix "$program")
 
-pids=()
 game=""
-cleanup() {
+start_session
+# The read-only folder is unmounted before the session's end removes the scratch folder.
+end_protected() {
     local status=$?
-    "$wine_run" --kill "$program"
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
     if [ -n "$game" ] && mountpoint -q "$game"; then
         umount -l "$game"
     fi
-    rm -rf "$work"
-    exit "$status"
+    (exit "$status")
+    end_session
 }
-trap cleanup EXIT
-
-start_display $(($$ + 300))
-"$wine_run" --kill "$program"
-"$wine_run" "$texts" >/dev/null
+trap end_protected EXIT
 fonts=$prefix/drive_c/windows/Fonts
 if [ ! -e "$fonts/sserife.fon" ] && [ -e /usr/share/wine/fonts/sserife.fon ]; then
     mkdir -p "$fonts"

@@ -17,37 +17,10 @@ sample_game=$(realpath "$3")
 expected=$(realpath "$4")
 
 here="$(cd "$(dirname "$0")" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
+source "$here/lib.sh"
 chmod 755 "$work"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    chmod -R u+w "$work" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "--- program output" >&2
-        cat "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# The folder is made writable again before the shared clean-up removes it.
+trap 'chmod -R u+w "$work" 2>/dev/null || true; cleanup' EXIT
 
 # The program beside its int folder; the game where the default path points for this HOME, in a
 # folder the program's user may read but not write.
