@@ -9,8 +9,8 @@
 # test runs as root, which writes regardless of them; not under Wine, which runs as root here),
 # and one on a tmpfs mounted read-only (mounting needs root: skipped without). Under Wine the
 # read-only mount is refused as ERROR_ACCESS_DENIED and every process counts as elevated;
-# VORNA_TEST_ELEVATION=limited stands for a limited token. With WINE_RUN (scripts/wine-run.sh)
-# PROGRAM is the Windows program, run under Wine, given Windows paths.
+# VORNA_TEST_ELEVATION=limited stands for a limited token, =unknown for Windows XP. With WINE_RUN
+# (scripts/wine-run.sh) PROGRAM is the Windows program, run under Wine, given Windows paths.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -99,14 +99,18 @@ case_read_only_file_system() {
         run_with "$run_program" --install "$(native "$work/ro")"
         refused_with "Do slozky hry nelze zapisovat ani s pravy spravce ($folder). Nic nebylo zmeneno." &&
             unchanged "$work/ro" || return 1
-        status=0
-        VORNA_TEST_ELEVATION=limited "$wine_run" "$run_program" --install "$(native "$work/ro")" \
-            >"$work/out" 2>"$work/err" || status=$?
-        sed -i 's/\r$//' "$work/out" "$work/err"
-        out=$(cat "$work/out")
-        err=$(cat "$work/err")
-        refused_with "Do slozky hry nelze zapisovat ($folder): instalace potrebuje prava spravce. Nic nebylo zmeneno." &&
-            unchanged "$work/ro"
+        # A limited token, and XP, which knows no elevation: the command line still never asks.
+        local elevation
+        for elevation in limited unknown; do
+            status=0
+            VORNA_TEST_ELEVATION=$elevation "$wine_run" "$run_program" --install \
+                "$(native "$work/ro")" >"$work/out" 2>"$work/err" || status=$?
+            sed -i 's/\r$//' "$work/out" "$work/err"
+            out=$(cat "$work/out")
+            err=$(cat "$work/err")
+            refused_with "Do slozky hry nelze zapisovat ($folder): instalace potrebuje prava spravce. Nic nebylo zmeneno." &&
+                unchanged "$work/ro" || return 1
+        done
     fi
 }
 

@@ -378,10 +378,9 @@ TEST(OsPosixTest, AFolderThisUserMayNotWriteIsDenied) {
 TEST(OsPosixTest, AReadOnlyFileSystemIsAReadOnlyMedium) {
     TempFolder folder;
     const std::filesystem::path disk = folder.Path() / "disk";
-    std::filesystem::create_directories(disk);
-    if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_RDONLY, "size=65536") != 0) {
+    const Tmpfs readOnly(disk, "size=65536", MS_RDONLY);
+    if (!readOnly.Mounted()) {
         GTEST_SKIP() << "mounting a tmpfs needs root";
     }
     EXPECT_EQ(os::MayCreateFilesIn(disk.string() + "/"), os::CreateAccess::ReadOnlyMedium);
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
