@@ -189,10 +189,10 @@ TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
          {std::pair{cli::TranslationSource::IntFolder, "z adresare int vedle programu"},
           std::pair{cli::TranslationSource::Carried, "nese tento program v sobe"}}) {
         const std::string help = cli::HelpText(source);
-        for (const char* part :
-             {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR", "--uninstall ADRESAR",
-              "--find", "--elevated ADRESAR", "--help", "--version", "/SILENT /DIR=", "/S /D=",
-              "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", where}) {
+        for (const char* part : {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR",
+                                 "--uninstall ADRESAR", "--find", "--elevated ADRESAR", "--help",
+                                 "--version", "/SILENT /DIR=", "/S /D=", "  0  ", "  1  ", "  2  ",
+                                 "  3  ", "  4  ", "  5  ", where}) {
             EXPECT_NE(help.find(part), std::string::npos) << part;
         }
         for (const char c : help) {
