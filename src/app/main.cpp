@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
                 status = IsUninstallerPath(os::ExecutablePath()) ? StartUninstaller() : Project1();
             });
             break;
+        case cli::Action::ElevatedWindow:
+            status = 1;
+            vcl::Dispatch([&status, &command] { status = ElevatedProject1(command.folder); });
+            break;
         case cli::Action::Uninstall:
             status = 1;
             vcl::Dispatch([&status, &command] { status = UninstallerProject(command.folder); });

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "FolderAccess.h"
 #include "Os.h"
 
 #ifndef VORNA_VERSION
@@ -20,8 +21,8 @@ namespace {
 
 constexpr const char* kProgramName = "instalator";
 constexpr const char* kOneCommand =
-    "Zadejte jen jednu z voleb --install, --restore, --status, --uninstall, --find, --help,"
-    " --version.";
+    "Zadejte jen jednu z voleb --install, --restore, --status, --uninstall, --find, --elevated,"
+    " --help, --version.";
 
 Command UsageError(const std::string& error) {
     return {Action::UsageError, {}, error};
@@ -97,10 +98,12 @@ struct FolderOption {
     const char* name;
     Action action;
 };
-constexpr FolderOption kFolderOptions[] = {{"--install", Action::Install},
-                                           {"--restore", Action::Restore},
-                                           {"--status", Action::Status},
-                                           {"--uninstall", Action::Uninstall}};
+constexpr FolderOption kFolderOptions[] = {
+    {"--install", Action::Install},
+    {"--restore", Action::Restore},
+    {"--status", Action::Status},
+    {"--uninstall", Action::Uninstall},
+    {install::kElevatedWindowOption, Action::ElevatedWindow}};
 constexpr std::size_t kFolderOptionCount = std::size(kFolderOptions);
 
 // What may follow "--" or "-" for the argument to be read as an option's name.
@@ -281,6 +284,8 @@ std::string HelpText(TranslationSource source) {
            "                       radek, nejlepsi prvni (vychozi adresar, pak zaznamy\n"
            "                       registru, Steamu, GOG, Lutris, Heroic, Bottles a Wine);\n"
            "                       instalator --install \"$(instalator --find | head -n1)\"\n"
+           "  --elevated ADRESAR   otevre okno instalatoru pro adresar hry; tak se spousti\n"
+           "                       sam jako spravce a na prava se uz nepta\n"
            "  -h, --help           vypise tuto napovedu\n"
            "  --version            vypise verzi programu\n"
            "\n"
@@ -288,7 +293,8 @@ std::string HelpText(TranslationSource source) {
            "\n"
            "Navratove hodnoty:\n"
            "  0  vse se povedlo\n"
-           "  1  chyba souboru, zalohy nebo instalatoru (jeji text je na chybovem vystupu)\n"
+           "  1  chyba souboru, zalohy nebo instalatoru (jeji text je na chybovem vystupu);\n"
+           "     take slozka hry, do ktere nelze zapisovat (chce prava spravce)\n"
            "  2  chybny prikaz\n"
            "  3  v adresari neni hra (chybi vorna.dat); u --find: hra nenalezena\n"
            "  4  neni co obnovit: v adresari hry neni zaloha\n"

@@ -19,6 +19,9 @@ enum class Action {
     Uninstall,
     // Lists the game folders found on this system.
     Find,
+    // Opens the main window for the folder, as the program started again as an administrator
+    // for it (install::kElevatedWindowOption): it never asks for those rights again.
+    ElevatedWindow,
     Help,
     Version,
     // Not understood: `error` says why.

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "ConsoleObserver.h"
+#include "FolderAccess.h"
 #include "GameFinder.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -39,6 +40,9 @@ TranslationSource SourceOfThisProgram() {
 int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& observer) {
     // A damaged download stops before the note, as in the window.
     const install::Folders folders = install::FoldersOfThisProgram(gameFolder);
+    // Never a question here: a folder this user may not write stops the run with an error that
+    // names it (exit status 1), before anything has changed.
+    install::CheckGameFolderAccess(gameFolder, false, false);
     out.Write(ConsoleLines(install::TranslatorNote()) + '\n');
     out.Flush();
     install::Install(folders, observer);
@@ -90,6 +94,7 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
             return kUsageError;
         case Action::Window:
         case Action::Uninstall:
+        case Action::ElevatedWindow:
             ReportLine(err, "tento prikaz otevira okno");
             return kUsageError;
         case Action::Install:

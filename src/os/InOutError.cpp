@@ -35,6 +35,8 @@ std::string EInOutError::MessageForCode(int code) {
             return "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.";
         case kMissingScripts:
             return "Vedle programu chybi slozka int: rozbalte prosim cely archiv.";
+        case kFolderNotWritable:
+            return "Do slozky hry nelze zapisovat.";
         default:
             return "I/O error " + std::to_string(code);
     }

@@ -20,6 +20,8 @@
 // and the installer's own files that do not fit (nothing read from them, nothing changed):
 //   1007 "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.",
 //   1008 "Vedle programu chybi slozka int: rozbalte prosim cely archiv."
+// and a game folder the run may not create files in (raised with a message naming the folder):
+//   1009 "Do slozky hry nelze zapisovat."
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.
@@ -51,6 +53,8 @@ public:
     static constexpr int kDamagedInstaller = 1007;
     // The program carries no translation and has no int folder beside it.
     static constexpr int kMissingScripts = 1008;
+    // The run may not create files in the game folder; checked before anything changes.
+    static constexpr int kFolderNotWritable = 1009;
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);

@@ -235,6 +235,45 @@ std::string TemporaryFolder();
 // Starts `program` with `arguments` (each passed as one argument) and returns without waiting.
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+// `arguments` as one Windows command line, each quoted so that the C run-time library (and
+// CommandLineToArgvW) splits the line into exactly these arguments again: spaces, quotes and
+// trailing backslashes ("C:\Program Files\Vorna\") kept.
+std::string WindowsCommandLine(const std::vector<std::string>& arguments);
+
+// The rights of the running program (RightsPosix.cpp, RightsWin32.cpp).
+
+// Whether the process may create files in a folder, and if not, why.
+enum class CreateAccess {
+    Allowed,
+    // The system refuses this user: another user (an administrator) may be allowed.
+    Denied,
+    // A medium or volume nobody may write (a CD, a read-only mount): no user's rights help.
+    ReadOnlyMedium,
+};
+
+// Whether the process may create files in the existing `folder`: a file of a name of its own is
+// created there and removed at once, so nothing stays behind (on Windows the system removes it
+// even when the process dies in between). Whether each file in it may be written is not asked.
+// Not a change for SetMutationHook. Errors other than a refusal are raised.
+CreateAccess MayCreateFilesIn(const std::string& folder);
+
+enum class Elevation {
+    // With the administrator's rights: an elevated process on Windows, root elsewhere.
+    Elevated,
+    NotElevated,
+    // The system cannot say (Windows XP, which knows no elevation).
+    Unknown,
+};
+Elevation ProcessElevation();
+
+// Whether StartProgramElevated can ask the user for the administrator's rights (Windows).
+bool CanStartElevated();
+
+// Starts `program` with `arguments` as an administrator, as the user confirms it (the system's
+// elevation prompt, or the "Run as" dialog on Windows XP), and returns without waiting: true
+// when it was started, false when the user refused. Other failures are raised.
+bool StartProgramElevated(const std::string& program, const std::vector<std::string>& arguments);
+
 // Removes `path` as soon as the system allows, raising nothing: on Windows, where the file of a
 // running program cannot go, when the system next starts (where the user may not schedule that,
 // it stays behind in the temporary folder); elsewhere at once.

@@ -19,24 +19,6 @@ bool IsUsable(HANDLE handle) {
            ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-// One argument as the C run-time library splits a command line again: in quotes, with the
-// backslashes before a quote (and before the closing one) doubled.
-std::string Quoted(const std::string& argument) {
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (const char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + '"';
-}
-
 }  // namespace
 
 void AttachParentConsole() {
@@ -75,10 +57,9 @@ std::string TemporaryFolder() {
 }
 
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    std::string commandLine = Quoted(program);
-    for (const std::string& argument : arguments) {
-        commandLine += ' ' + Quoted(argument);
-    }
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::string commandLine = WindowsCommandLine(words);
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "FolderAccess.h"
 #include "GameFinder.h"
 #include "Installer.h"
 #include "RunTexts.h"
@@ -84,6 +85,17 @@ void TForm1::Button5Click(vcl::TObject*) {
     }
     // The translation checks itself before the note: a damaged download stops here.
     const install::Folders folders = install::FoldersOfThisProgram(GamePath);
+    // A folder the program may not create files in stops here, before the note: the program
+    // started again as an administrator takes over, or the error names the folder.
+    if (install::CheckGameFolderAccess(GamePath, startedElevated_, true) ==
+        install::FolderVerdict::AskToElevate) {
+        if (vcl::AskYesNo(install::ElevationQuestion(GamePath)) &&
+            install::StartElevatedWindow(GamePath)) {
+            // One window for the folder: the new one.
+            Close();
+        }
+        return;
+    }
     vcl::ShowMessage(install::TranslatorNote());
 
     WindowObserver observer(*this, *Label1, *ProgressBar1);
@@ -93,6 +105,16 @@ void TForm1::Button5Click(vcl::TObject*) {
     ProgressBar1->SetMax(100);
     ProgressBar1->SetPosition(100);
     Button5->SetEnabled(false);
+}
+
+void TForm1::OpenStartedElevated(const std::string& gameFolder) {
+    // The player chose the folder in the first window: no search replaces it, and the chooser
+    // opens there.
+    DropGameSearch();
+    startedElevated_ = true;
+    GamePath = gameFolder;
+    Label4->SetFileNameCaption(GamePath);
+    chooserAtGamePath_ = true;
 }
 
 void TForm1::Button6Click(vcl::TObject*) {

@@ -33,6 +33,10 @@ public:
     vcl::TLabel* Label4;              // the game folder
     vcl::TButton* Button1;            // "Zmenit cestu": the folder chooser
 
+    // Opens the window on `gameFolder` (ending in a separator) in the program started again as an
+    // administrator for it: its Start never asks for those rights again.
+    void OpenStartedElevated(const std::string& gameFolder);
+
     void Button5Click(vcl::TObject* Sender);
     void Button6Click(vcl::TObject* Sender);
     void FormCreate(vcl::TObject* Sender);
@@ -48,6 +52,10 @@ private:
 
     // The finder set GamePath: the chooser opens there the next time.
     bool chooserAtGamePath_ = false;
+
+    // Started again as an administrator for its folder (OpenStartedElevated): Start never asks
+    // for those rights again.
+    bool startedElevated_ = false;
 };
 
 extern TForm1* Form1;

@@ -120,6 +120,11 @@ void ShowMessage(const std::string& cp1250Text) {
                             NoticeLines(Cp1250ToUtf8(cp1250Text)));
 }
 
+bool AskYesNo(const std::string& cp1250Text) {
+    return GetBackend().AskQuestion(Cp1250ToUtf8(Application->Title()),
+                                    NoticeLines(Cp1250ToUtf8(cp1250Text)));
+}
+
 namespace detail {
 
 void DispatchError(const std::exception* error) noexcept {

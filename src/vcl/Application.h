@@ -77,6 +77,10 @@ void QueueCall(std::function<void()> call);
 // carriage return in `cp1250Text` starts a new line. Returns when the user has dismissed it.
 void ShowMessage(const std::string& cp1250Text);
 
+// A question with the application title as its caption and the buttons "Ano" and "Ne", laid out
+// as the notice. Returns whether the user answered "Ano"; Escape and the close box answer "Ne".
+bool AskYesNo(const std::string& cp1250Text);
+
 // Runs `handler`, sending anything it raises to the application's error display. Used by the
 // components for every event the user causes.
 template <class Handler>

@@ -49,6 +49,10 @@ public:
     // half the screen's width ('\n' starts a line), one "OK" button that Enter and Escape press.
     // Returns when it is dismissed.
     virtual void ShowNotice(const std::string& title, const std::string& text) = 0;
+    // A modal question laid out as the notice, with two buttons "Ano" (yes) and "Ne" (no); Enter
+    // presses the focused one ("Ano" at first), Escape and the close box answer no. Returns
+    // whether the user answered yes.
+    virtual bool AskQuestion(const std::string& title, const std::string& text) = 0;
     // The system's modal error box: `title` as caption, an error icon, `text`, one OK button.
     virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "FolderAccess.h"
 #include "Os.h"
 
 namespace {
@@ -55,6 +56,14 @@ TEST(CommandLine, ActionsAndTheirFolders) {
         {{"--restore", "/hry/vorna"}, false, Action::Restore, "/hry/vorna" + kSeparator, ""},
         {{"--status", "/hry/vorna/"}, false, Action::Status, "/hry/vorna/", ""},
         {{"--uninstall", "/hry/vorna/"}, false, Action::Uninstall, "/hry/vorna/", ""},
+        {{"--elevated", "/hry/vorna/"}, false, Action::ElevatedWindow, "/hry/vorna/", ""},
+        // As the program started as an administrator gets it from ElevatedWindowArguments.
+        {{"--elevated",
+          "C:" + kSeparator + "Program Files (x86)" + kSeparator + "Vorna" + kSeparator},
+         true,
+         Action::ElevatedWindow,
+         "C:" + kSeparator + "Program Files (x86)" + kSeparator + "Vorna" + kSeparator,
+         ""},
         {{"--install", "C:" + kSeparator + "vorna"},
          false,
          Action::Install,
@@ -109,6 +118,8 @@ TEST(CommandLine, FormsOfTheOptions) {
         {{"--status=", "--x"}, false, Action::Status, "--x" + kSeparator, ""},
         {{"--status="}, false, Action::UsageError, "", "Za volbou --status chybi adresar hry."},
         {{"--help", "--uninstall"}, false, Action::UsageError, "", "--uninstall chybi"},
+        {{"--elevated"}, false, Action::UsageError, "", "--elevated chybi"},
+        {{"--elevated", "a", "--install", "b"}, false, Action::UsageError, "", "jen jednu"},
         // A missing folder is named even after an unknown argument.
         {{"--bogus", "--restore="}, false, Action::UsageError, "", "--restore chybi"},
         {{"--install", "a", "--bogus"}, false, Action::UsageError, "", "Neznamy argument: --bogus"},
@@ -178,10 +189,10 @@ TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
          {std::pair{cli::TranslationSource::IntFolder, "z adresare int vedle programu"},
           std::pair{cli::TranslationSource::Carried, "nese tento program v sobe"}}) {
         const std::string help = cli::HelpText(source);
-        for (const char* part :
-             {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR", "--uninstall ADRESAR",
-              "--find", "--help", "--version", "/SILENT /DIR=", "/S /D=", "  0  ", "  1  ", "  2  ",
-              "  3  ", "  4  ", "  5  ", where}) {
+        for (const char* part : {"--install ADRESAR", "--restore ADRESAR", "--status ADRESAR",
+                                 "--uninstall ADRESAR", "--find", "--elevated ADRESAR", "--help",
+                                 "--version", "/SILENT /DIR=", "/S /D=", "  0  ", "  1  ", "  2  ",
+                                 "  3  ", "  4  ", "  5  ", where}) {
             EXPECT_NE(help.find(part), std::string::npos) << part;
         }
         for (const char c : help) {
@@ -191,3 +202,18 @@ TEST(CommandLine, VersionIsTheProjectsAndHelpNamesEveryOptionAndStatus) {
 }
 
 }  // namespace
+
+// What the window passes to the program it starts again as an administrator is read back as the
+// window option on the same folder, spaces and all.
+TEST(CommandLine, TheElevatedStartsArgumentsOpenTheWindowOnTheSameFolder) {
+    for (const std::string& folder :
+         {"C:" + kSeparator + "Program Files (x86)" + kSeparator + "Vorna" + kSeparator,
+          kSeparator + "hry" + kSeparator + "--vorna" + kSeparator}) {
+        for (const bool installerSwitches : {false, true}) {
+            const cli::Command command =
+                cli::ParseCommandLine(install::ElevatedWindowArguments(folder), installerSwitches);
+            EXPECT_EQ(command.action, Action::ElevatedWindow) << folder << ": " << command.error;
+            EXPECT_EQ(command.folder, folder);
+        }
+    }
+}

@@ -1,9 +1,11 @@
 // Behaviour of the POSIX implementation: error translation, letter case, limits of the system.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -318,4 +320,67 @@ TEST(OsPosixTest, BulkMemoryStartsOnALargePageBoundary) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory.Data()) % os::BulkMemory::kGranule, 0u)
             << size;
     }
+}
+
+namespace {
+
+// What MayCreateFilesIn answers for `folder` in a child process with the rights of `uid` (a
+// process that runs as root answers for root itself otherwise: root writes regardless of the
+// permission bits). -1 when the child could not take them.
+int AccessAs(uid_t uid, gid_t gid, const std::string& folder) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(100);
+        }
+        try {
+            ::_exit(static_cast<int>(os::MayCreateFilesIn(folder)));
+        } catch (...) {
+            ::_exit(101);
+        }
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) >= 100) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A folder whose permission bits let this user create nothing: refused to this user, who may
+// still be allowed as another (root). Nothing is left in it either way.
+TEST(OsPosixTest, AFolderThisUserMayNotWriteIsDenied) {
+    TempFolder folder;
+    const std::filesystem::path game = folder.Path() / "hra";
+    std::filesystem::create_directories(game);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(game, std::filesystem::perms(0555));
+    const std::string gameFolder = game.string() + "/";
+    int answer = 0;
+    if (::geteuid() == 0) {
+        answer = AccessAs(65534, 65534, gameFolder);  // nobody
+        ASSERT_NE(answer, -1) << "the child could not become nobody";
+        EXPECT_EQ(os::MayCreateFilesIn(gameFolder), os::CreateAccess::Allowed);
+    } else {
+        answer = static_cast<int>(os::MayCreateFilesIn(gameFolder));
+    }
+    EXPECT_EQ(answer, static_cast<int>(os::CreateAccess::Denied));
+    EXPECT_TRUE(std::filesystem::is_empty(game));
+    std::filesystem::permissions(game, std::filesystem::perms(0755));
+    EXPECT_EQ(os::ProcessElevation(),
+              ::geteuid() == 0 ? os::Elevation::Elevated : os::Elevation::NotElevated);
+    EXPECT_FALSE(os::CanStartElevated());
+}
+
+// A file system mounted read-only: no user may write it, root neither.
+TEST(OsPosixTest, AReadOnlyFileSystemIsAReadOnlyMedium) {
+    TempFolder folder;
+    const std::filesystem::path disk = folder.Path() / "disk";
+    const Tmpfs readOnly(disk, "size=65536", MS_RDONLY);
+    if (!readOnly.Mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    EXPECT_EQ(os::MayCreateFilesIn(disk.string() + "/"), os::CreateAccess::ReadOnlyMedium);
 }

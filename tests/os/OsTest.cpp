@@ -303,3 +303,54 @@ TEST(OsBulkMemoryTest, MovingHandsTheMemoryOverAndBlocksStayApart) {
     EXPECT_TRUE(second.Data() + second.Size() <= moved.Data() ||
                 moved.Data() + moved.Size() <= second.Data());
 }
+
+namespace {
+
+// Everything in `folder`, hidden entries too.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(OsRightsTest, AFolderThisProcessMayWriteIsAllowedAndKeepsNoProbe) {
+    TempFolder folder;
+    folder.Write("vorna.dat", "game");
+    const std::vector<std::string> before = Entries(folder.Path());
+    EXPECT_EQ(os::MayCreateFilesIn(folder.Folder()), os::CreateAccess::Allowed);
+    // Without the trailing separator too, and twice: no name is left taken.
+    const std::string bare = folder.Folder().substr(0, folder.Folder().size() - 1);
+    EXPECT_EQ(os::MayCreateFilesIn(bare), os::CreateAccess::Allowed);
+    EXPECT_EQ(Entries(folder.Path()), before);
+}
+
+TEST(OsRightsTest, AMissingFolderIsAnErrorNotARefusal) {
+    TempFolder folder;
+    EXPECT_THROW(os::MayCreateFilesIn(folder.File("missing") + os::PathSeparator()), EInOutError);
+}
+
+// The relaunch's parameters as the C run-time library of the started program splits them again.
+TEST(OsArgumentsTest, WindowsCommandLineQuotesEachArgumentForTheRunTimeLibrary) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* line;
+    } cases[] = {
+        {{"--elevated", "C:\\vorna\\"}, R"("--elevated" "C:\vorna\\")"},
+        {{"--elevated", "C:\\Program Files (x86)\\Vorna\\"},
+         R"("--elevated" "C:\Program Files (x86)\Vorna\\")"},
+        {{"C:\\Hry\\Vorna"}, R"("C:\Hry\Vorna")"},
+        {{"a\"b"}, R"("a\"b")"},
+        {{"a\\\"b"}, R"("a\\\"b")"},
+        {{"\\\\server\\share\\hra\\"}, R"("\\server\share\hra\\")"},
+        {{""}, R"("")"},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(os::WindowsCommandLine(c.arguments), c.line);
+    }
+}

@@ -7,6 +7,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After windows.h.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -307,3 +309,63 @@ TEST(OsWin32ClockTest, TimedWaitsOfTheThreadLibraryLastAsLongAsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arguments the system splits `line` into, as a started program's run-time library does.
+std::vector<std::string> SplitBySystem(const std::string& line) {
+    const std::wstring wide(line.begin(), line.end());  // plain ASCII here
+    // A program name first: CommandLineToArgvW reads the first word by other rules.
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW((L"program.exe " + wide).c_str(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        const std::wstring word(words[i]);
+        arguments.emplace_back(word.begin(), word.end());
+    }
+    ::LocalFree(words);
+    return arguments;
+}
+
+}  // namespace
+
+TEST(OsWin32ArgumentsTest, TheSystemSplitsTheCommandLineIntoTheSameArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--elevated", "C:\\Program Files (x86)\\Vorna\\"},
+        {"--elevated", "C:\\vorna\\"},
+        {"--elevated", "\\\\server\\share\\hry a jine\\"},
+        {"a\"b", "c\\\\\"d\\", "", "e f"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        EXPECT_EQ(SplitBySystem(os::WindowsCommandLine(arguments)), arguments)
+            << os::WindowsCommandLine(arguments);
+    }
+}
+
+// Wine counts every process as elevated; the switch stands for a limited token and for Windows
+// XP, which knows no elevation.
+TEST(OsWin32RightsTest, TheElevationTestSwitchAnswersForTheToken) {
+    const struct {
+        const char* value;
+        os::Elevation elevation;
+    } cases[] = {{"limited", os::Elevation::NotElevated}, {"unknown", os::Elevation::Unknown}};
+    for (const auto& c : cases) {
+        _putenv_s("VORNA_TEST_ELEVATION", c.value);
+        EXPECT_EQ(os::ProcessElevation(), c.elevation) << c.value;
+    }
+    _putenv_s("VORNA_TEST_ELEVATION", "");
+    EXPECT_TRUE(os::CanStartElevated());
+}
+
+TEST(OsWin32RightsTest, ARefusedPromptChangesNothingAndTheCallIsRecorded) {
+    TempFolder folder;
+    const std::string record = folder.File("runas.txt");
+    _putenv_s("VORNA_TEST_RUNAS", ("cancel:" + record).c_str());
+    EXPECT_FALSE(os::StartProgramElevated("C:\\Program Files\\instalator.exe",
+                                          {"--elevated", "C:\\Program Files (x86)\\Vorna\\"}));
+    _putenv_s("VORNA_TEST_RUNAS", "");
+    EXPECT_EQ(folder.Read("runas.txt"),
+              "runas\nC:\\Program Files\\instalator.exe\n"
+              R"("--elevated" "C:\Program Files (x86)\Vorna\\")"
+              "\n");
+}

@@ -3,6 +3,7 @@
 // afresh from the sample; so the tests of this program run one after the other in one process.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -495,6 +496,53 @@ TEST_F(UiTest, AnIntFolderThatDoesNotFitItsListStopsStartBeforeTheNoteAndChanges
         ExpectGameFile(name, VORNA_SAMPLE_GAME);
     }
     EXPECT_FALSE(fs::exists(game_ / install::BackupFolderName()));
+}
+
+// The game on a file system mounted read-only (a CD): Start stops before the note with one error
+// box that names the folder; nothing changes, no backup folder, no lock file. The same in the
+// window that the program started as an administrator opens on the folder: it never asks.
+TEST_F(UiTest, AFolderNobodyMayWriteStopsStartBeforeTheNoteWithTheFolderNamed) {
+    const fs::path disk = tmp_ / "cd";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    // Gone before TearDown removes the scratch folder, whatever fails here.
+    struct Unmount {
+        const fs::path& where;
+        ~Unmount() { ::umount2(where.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    for (const char* name : kGameFiles) {
+        fs::copy_file(game_ / name, disk / name);
+    }
+    ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const std::string folder = disk.string() + "/";
+    for (const bool startedElevated : {false, true}) {
+        SCOPED_TRACE(startedElevated ? "started as an administrator" : "started by the player");
+        if (startedElevated) {
+            Form1->OpenStartedElevated(folder);
+            EXPECT_EQ(Form1->Label4->Caption(), folder);
+        } else {
+            GamePath = folder;
+        }
+
+        const auto seen = ClickStart({{Qt::Key_Return}});
+
+        ASSERT_EQ(seen.size(), 1u) << "the error box, no question and no note";
+        EXPECT_EQ(seen[0].kind, ShownModal::Kind::ErrorBox);
+        EXPECT_EQ(seen[0].text,
+                  "Slozka hry je na disku jen pro cteni (" + folder + "). Nic nebylo zmeneno.");
+        EXPECT_EQ(Form1->Label1->Caption(), kChoose);
+        EXPECT_TRUE(Form1->Button5->Enabled());
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(disk)) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>(std::begin(kGameFiles), std::end(kGameFiles))));
+        for (const char* name : kGameFiles) {
+            EXPECT_TRUE(ReadFile(disk / name) == ReadFile(game_ / name)) << name;
+        }
+    }
 }
 
 struct CopyFailure {

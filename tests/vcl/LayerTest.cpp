@@ -158,6 +158,43 @@ TEST_F(LayerTest, NoticeWrapsAtHalfTheScreenHasOneOkButtonNoIconAndIsCentred) {
         << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x" << dialog.height();
 }
 
+// The yes/no question: the notice's window with "Ano" (focused) and "Ne"; Enter and Space press
+// the focused button, Tab moves on to "Ne", Escape answers no.
+TEST_F(LayerTest, QuestionAnswersWithTheButtonPressedAndEscapeSaysNo) {
+    const struct {
+        std::vector<int> keys;
+        bool yes;
+    } cases[] = {
+        {{Qt::Key_Return}, true},
+        {{Qt::Key_Space}, true},
+        {{Qt::Key_Tab, Qt::Key_Return}, false},
+        {{Qt::Key_Tab, Qt::Key_Space}, false},
+        {{Qt::Key_Escape}, false},
+    };
+    for (const auto& c : cases) {
+        ModalAnswerer answerer(std::vector<std::vector<int>>{c.keys});
+        EXPECT_EQ(vcl::AskYesNo("Slozka hry je chranena (C:\\Hry\\).\rZnovu?"), c.yes)
+            << c.keys.size() << " keys, first " << c.keys.front();
+        const auto seen = answerer.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].kind, ShownModal::Kind::Question);
+        EXPECT_EQ(seen[0].title, kTitleUtf8);
+        EXPECT_EQ(seen[0].text, "Slozka hry je chranena (C:\\Hry\\).\nZnovu?");
+        EXPECT_FALSE(seen[0].hasIcon);
+    }
+    QStringList buttons;
+    QTimer::singleShot(50, [&] {
+        QWidget* question = QApplication::activeModalWidget();
+        ASSERT_NE(question, nullptr);
+        for (const QPushButton* button : question->findChildren<QPushButton*>()) {
+            buttons << button->text();
+        }
+        PressKey(question, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(vcl::AskYesNo("Ano, nebo ne?"));
+    EXPECT_EQ(buttons, (QStringList{"Ano", "Ne"}));
+}
+
 TEST_F(LayerTest, TheFocusedButtonIsPressedBySpaceAndByEnter) {
     for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
         vcl::TForm* form = NewForm();

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -124,7 +125,8 @@ void QtBackend::PostCall(std::function<void()> call) {
         QCoreApplication::instance(), [call = std::move(call)] { call(); }, Qt::QueuedConnection);
 }
 
-void QtBackend::ShowNotice(const std::string& title, const std::string& text) {
+int QtBackend::RunMessageWindow(ShownModal::Kind kind, const std::string& title,
+                                const std::string& text, const std::vector<QString>& buttons) {
     QDialog dialog;
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -140,24 +142,43 @@ void QtBackend::ShowNotice(const std::string& title, const std::string& text) {
         QRect(0, 0, ScreenRect().width() / 2, 1 << 20), Qt::TextWordWrap, message);
     label->setFixedSize(bounds.width() + 1, bounds.height());
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    std::vector<QPushButton*> pushButtons;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* button = new QPushButton(buttons[i], &dialog);
+        button->setDefault(i == 0);
+        QObject::connect(button, &QPushButton::clicked, &dialog,
+                         [&dialog, i] { dialog.done(static_cast<int>(i) + 1); });
+        row->addWidget(button);
+        pushButtons.push_back(button);
+    }
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(16, 16, 16, 12);
     layout->setSpacing(16);
     layout->addWidget(label);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
+    layout->setAlignment(row, Qt::AlignHCenter);
     layout->activate();
     dialog.adjustSize();
     CentreWindow(&dialog, ScreenRect().center());
-    ok->setFocus();
+    pushButtons.front()->setFocus();
 
-    RecordModal({ShownModal::Kind::Notice, title, text, false, &dialog});
-    // Enter presses the default button, Escape rejects: both dismiss the notice.
-    dialog.exec();
+    RecordModal({kind, title, text, false, &dialog});
+    // Enter presses the default (the focused) button; Escape rejects, which ends with 0.
+    return dialog.exec() - 1;
+}
+
+void QtBackend::ShowNotice(const std::string& title, const std::string& text) {
+    // Both Enter and Escape dismiss it.
+    RunMessageWindow(ShownModal::Kind::Notice, title, text, {QStringLiteral("OK")});
+}
+
+bool QtBackend::AskQuestion(const std::string& title, const std::string& text) {
+    return RunMessageWindow(ShownModal::Kind::Question, title, text,
+                            {QStringLiteral("Ano"), QStringLiteral("Ne")}) == 0;
 }
 
 void QtBackend::ShowErrorBox(const std::string& title, const std::string& text) {

@@ -29,7 +29,7 @@ namespace qt {
 
 // A modal window as it was shown: what a user saw in it.
 struct ShownModal {
-    enum class Kind { Notice, ErrorBox, Form };
+    enum class Kind { Notice, ErrorBox, Form, Question };
     Kind kind = Kind::Notice;
     std::string title;  // UTF-8
     std::string text;   // UTF-8; a form's caption for forms
@@ -58,6 +58,7 @@ public:
     void Terminate() override;
     void PostCall(std::function<void()> call) override;
     void ShowNotice(const std::string& title, const std::string& text) override;
+    bool AskQuestion(const std::string& title, const std::string& text) override;
     void ShowErrorBox(const std::string& title, const std::string& text) override;
     TSize MeasureText(const std::string& text) const override;
     std::string DecodeFileName(const std::string& path) const override;
@@ -73,6 +74,11 @@ public:
     void RecordModal(ShownModal modal) { shownModals_.push_back(std::move(modal)); }
 
 private:
+    // The notice's window with `buttons` in a row, the first focused and the default; returns
+    // the index of the one pressed, or -1 for Escape and the close box.
+    int RunMessageWindow(ShownModal::Kind kind, const std::string& title, const std::string& text,
+                         const std::vector<QString>& buttons);
+
     std::unique_ptr<QApplication> application_;
     QFont font_;
     QEventLoop* mainLoop_ = nullptr;

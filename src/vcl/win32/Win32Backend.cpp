@@ -4,7 +4,8 @@
 //   [x] Win32Backend : Backend, created by vcl::GetBackend()
 //   [x] one peer per control kind, each holding its window: forms of a window class of our own,
 //       the system's BUTTON, STATIC, LISTBOX, COMBOBOX and the common controls' progress bar
-//   [x] the notice as a small modal window of our own, the error box as the system's MessageBoxW
+//   [x] the notice and the yes/no question as a small modal window of our own, the error box as
+//       the system's MessageBoxW
 //   [x] the keyboard: Tab and Shift+Tab along the tab chain, Enter presses the focused button
 //       (Space does so natively) or opens the selected folder
 //   [x] the application window, owner of every form: the one task bar button, with the title
@@ -120,6 +121,10 @@ public:
     void ShowNotice(const std::string& title, const std::string& text) override {
         RequireClasses();
         win32::ShowNotice(title, text, font_, FallbackOwner());
+    }
+    bool AskQuestion(const std::string& title, const std::string& text) override {
+        RequireClasses();
+        return win32::AskQuestion(title, text, font_, FallbackOwner());
     }
     void ShowErrorBox(const std::string& title, const std::string& text) override {
         HWND owner = ::GetActiveWindow();

@@ -1,6 +1,7 @@
 #include "Win32Notice.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Win32Loop.h"
 #include "Win32Text.h"
@@ -9,9 +10,11 @@
 namespace vcl::win32 {
 namespace {
 
+// The notice's window, with its buttons in a row under the text: the first has the focus.
 class Notice final : public NativeWindow {
 public:
-    Notice(const std::string& title, const std::string& text, HFONT font, HWND fallbackOwner) {
+    Notice(const std::string& title, const std::string& text, HFONT font, HWND fallbackOwner,
+           const std::vector<const wchar_t*>& buttons) {
         const std::wstring lines = WideLines(text);
         const SIZE screen = ScreenSize();
         const int maxWidth = screen.cx / 2;
@@ -28,7 +31,10 @@ public:
         constexpr int kMargin = 12;
         constexpr int kButtonWidth = 75;
         constexpr int kButtonHeight = 25;
-        const int textWidth = std::max<int>(textRect.right - textRect.left, kButtonWidth);
+        constexpr int kButtonGap = 8;
+        const int count = static_cast<int>(buttons.size());
+        const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+        const int textWidth = std::max<int>(textRect.right - textRect.left, rowWidth);
         const int textHeight = textRect.bottom - textRect.top;
         const int clientWidth = textWidth + 2 * kMargin;
         const int clientHeight = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
@@ -54,17 +60,23 @@ public:
             label = CreateNativeWindow(0, L"STATIC", lines.c_str(),
                                        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, kMargin,
                                        kMargin, textWidth, textHeight, window_);
-            ok_ = CreateNativeWindow(
-                0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                (clientWidth - kButtonWidth) / 2, kMargin + textHeight + kMargin, kButtonWidth,
-                kButtonHeight, window_);
+            for (int i = 0; i < count; ++i) {
+                const DWORD kind = i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+                buttons_.push_back(CreateNativeWindow(
+                    0, L"BUTTON", buttons[static_cast<std::size_t>(i)],
+                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind,
+                    (clientWidth - rowWidth) / 2 + i * (kButtonWidth + kButtonGap),
+                    kMargin + textHeight + kMargin, kButtonWidth, kButtonHeight, window_));
+            }
         } catch (...) {
             Attach(window_, nullptr);
             ::DestroyWindow(window_);
             throw;
         }
         ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        ::SendMessageW(ok_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        for (HWND button : buttons_) {
+            ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
     }
     ~Notice() override {
         Attach(window_, nullptr);
@@ -73,33 +85,50 @@ public:
     Notice(const Notice&) = delete;
     Notice& operator=(const Notice&) = delete;
 
-    void Run() {
+    // The index of the button pressed; -1 for Escape and the close box.
+    int Run() {
         const ModalDisabler disabler(window_);
         ::ShowWindow(window_, SW_SHOW);
         ::SetForegroundWindow(window_);
-        ::SetFocus(ok_);
+        ::SetFocus(buttons_.front());
         RunMessageLoop(done_);
         ::ShowWindow(window_, SW_HIDE);
+        return answer_;
     }
 
     bool OnKey(const MSG& message) override {
-        if (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) {
-            Dismiss();
+        if (message.wParam == VK_RETURN) {
+            Dismiss(FocusedButton());
             return true;
         }
-        return message.wParam == VK_TAB;  // one button: the focus stays on it
+        if (message.wParam == VK_ESCAPE) {
+            Dismiss(-1);
+            return true;
+        }
+        if (message.wParam == VK_TAB || message.wParam == VK_LEFT || message.wParam == VK_RIGHT) {
+            // Along the row, round at its ends; one button keeps the focus.
+            const int count = static_cast<int>(buttons_.size());
+            const bool back = message.wParam == VK_LEFT ||
+                              (message.wParam == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
+            const int next = (std::max(FocusedButton(), 0) + (back ? count - 1 : 1)) % count;
+            SetFocusedButton(next);
+            return true;
+        }
+        return false;
     }
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = dynamic_cast<Notice*>(NativeOf(window));
         if (self != nullptr) {
-            if (message == WM_COMMAND && reinterpret_cast<HWND>(lParam) == self->ok_ &&
-                HIWORD(wParam) == BN_CLICKED) {
-                self->Dismiss();
-                return 0;
+            if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+                const int index = self->IndexOf(reinterpret_cast<HWND>(lParam));
+                if (index >= 0) {
+                    self->Dismiss(index);
+                    return 0;
+                }
             }
             if (message == WM_CLOSE) {
-                self->Dismiss();
+                self->Dismiss(-1);
                 return 0;
             }
         }
@@ -107,21 +136,44 @@ public:
     }
 
 private:
-    void Dismiss() {
+    int IndexOf(HWND button) const {
+        const auto found = std::find(buttons_.begin(), buttons_.end(), button);
+        return found == buttons_.end() ? -1 : static_cast<int>(found - buttons_.begin());
+    }
+    int FocusedButton() const { return IndexOf(::GetFocus()); }
+    // The focused button is the default one, as in the system's dialogs.
+    void SetFocusedButton(int index) {
+        for (std::size_t i = 0; i < buttons_.size(); ++i) {
+            const bool focused = static_cast<int>(i) == index;
+            ::SendMessageW(buttons_[i], BM_SETSTYLE, focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                           TRUE);
+        }
+        ::SetFocus(buttons_[static_cast<std::size_t>(index)]);
+    }
+    void Dismiss(int answer) {
+        answer_ = answer;
         done_ = true;
         WakeMessageLoop();
     }
 
     HWND window_ = nullptr;
-    HWND ok_ = nullptr;
+    std::vector<HWND> buttons_;
+    int answer_ = -1;
     bool done_ = false;
 };
 
 }  // namespace
 
 void ShowNotice(const std::string& title, const std::string& text, HFONT font, HWND fallbackOwner) {
-    Notice notice(title, text, font, fallbackOwner);
+    // Enter and Escape both dismiss it.
+    Notice notice(title, text, font, fallbackOwner, {L"OK"});
     notice.Run();
+}
+
+bool AskQuestion(const std::string& title, const std::string& text, HFONT font,
+                 HWND fallbackOwner) {
+    Notice question(title, text, font, fallbackOwner, {L"Ano", L"Ne"});
+    return question.Run() == 0;
 }
 
 LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
