@@ -1,9 +1,13 @@
 // Ownership of an open file and its whole writes, the same on every system; closing is each
 // system's own (Release). Also the mutation hook, shared by both implementations.
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 
+#include "CopyWay.h"
 #include "Mutation.h"
 #include "Os.h"
 
@@ -13,7 +17,33 @@ namespace {
 MutationHook mutationHook = nullptr;
 // The backup is written on two threads: the hook sees their operations one at a time.
 std::mutex mutationOrder;
+std::atomic<bool> copyInsideSystem{true};
 }  // namespace
+
+void AllowCopyInsideSystem(bool allow) {
+    copyInsideSystem = allow;
+}
+
+bool CopyInsideSystemAllowed() {
+    return copyInsideSystem;
+}
+
+std::int64_t CopyThroughBuffer(File& input, File& output, std::int64_t count) {
+    // Large enough that a program of tens of megabytes takes few calls.
+    std::string buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, 1 << 20)), '\0');
+    std::int64_t copied = 0;
+    while (copied < count) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(buffer.size())));
+        const std::size_t got = input.Read(buffer.data(), want);
+        if (got == 0) {
+            break;
+        }
+        output.WriteAll(buffer.data(), got);
+        copied += static_cast<std::int64_t>(got);
+    }
+    return copied;
+}
 
 void SetMutationHook(MutationHook hook) {
     mutationHook = hook;

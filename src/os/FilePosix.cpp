@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "CopyWay.h"
 #include "Mutation.h"
 #include "Os.h"
 #include "PosixError.h"
@@ -173,6 +175,46 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
         total += static_cast<std::size_t>(done);
     }
     return total;
+}
+
+std::int64_t File::CopyTo(File& output, std::int64_t count) {
+    std::int64_t copied = 0;
+#ifdef __linux__
+    // Each call asks for at most 1 GiB: the system copies no more at once.
+    constexpr std::int64_t kMostAtOnce = std::int64_t{1} << 30;
+    // Only what the file holds by its size, so that every call writes something, as every write
+    // of the buffer does; the rest, if it grew or its size says nothing (/proc), by the buffer.
+    const int input = Descriptor(handle_);
+    struct stat info {};
+    const off_t position = ::lseek(input, 0, SEEK_CUR);
+    const std::int64_t held = ::fstat(input, &info) == 0 && S_ISREG(info.st_mode) && position >= 0
+                                  ? std::max<std::int64_t>(info.st_size - position, 0)
+                                  : 0;
+    const std::int64_t inside = CopyInsideSystemAllowed() ? std::min(count, held) : 0;
+    while (copied < inside) {
+        NoteMutation();
+        const ssize_t done =
+            ::copy_file_range(input, nullptr, Descriptor(output.handle_), nullptr,
+                              static_cast<std::size_t>(std::min(inside - copied, kMostAtOnce)), 0);
+        if (done > 0) {
+            copied += done;
+            continue;
+        }
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            // The disk, not the way of copying: a write would meet the same.
+            throw ErrnoError("copy_file_range", EInOutError::kDiskFull);
+        }
+        // Anything else is the buffer's: a system or a pair of file systems without the call
+        // (ENOSYS, EXDEV, EINVAL, EOPNOTSUPP), or an end before the size (the file shrank).
+        // Both positions stand where the copy stopped; the buffer's reads and writes say what is
+        // really wrong, if anything is.
+        break;
+    }
+#endif
+    return copied + CopyThroughBuffer(*this, output, count - copied);
 }
 
 void File::Flush() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CopyWay.h"
 #include "Mutation.h"
 #include "Os.h"
 #include "Win32Error.h"
@@ -278,6 +279,10 @@ std::size_t File::WriteAt(std::int64_t offset, const void* buffer, std::size_t c
     }
     RestorePosition(handle, saved);
     return total;
+}
+
+std::int64_t File::CopyTo(File& output, std::int64_t count) {
+    return CopyThroughBuffer(*this, output, count);
 }
 
 void File::Flush() {

@@ -70,6 +70,13 @@ public:
     void WriteAll(const void* buffer, std::size_t count);
     void WriteAllAt(std::int64_t offset, const void* buffer, std::size_t count);
 
+    // Copies what follows this file's position, at most `count` bytes, to `output` at its
+    // position, both positions moving on; returns how many bytes it copied (fewer when this file
+    // ends first). Linux copies inside the system (copy_file_range: the bytes never pass through
+    // the program, and file systems that can share blocks do), every other case through a
+    // buffer. Raises "Disk full" as WriteAll does.
+    std::int64_t CopyTo(File& output, std::int64_t count);
+
     // Pushes what was written to stable storage.
     void Flush();
 

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CopyWay.h"
 #include "FileSizeLimit.h"
 #include "InOutError.h"
 #include "Os.h"
@@ -275,6 +277,86 @@ TEST(OsPosixTest, ReservePastTheFileSizeLimitIsRefused) {
     }
     EXPECT_EQ(file.Size(), 4);
 }
+
+// The system's copy and the buffer, each in turn (the system's where it has one).
+class OsPosixCopyWayTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { os::AllowCopyInsideSystem(GetParam()); }
+    void TearDown() override { os::AllowCopyInsideSystem(true); }
+};
+
+std::string Numbered(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i % 253);
+    }
+    return bytes;
+}
+
+// What fits is copied and the rest refused, on a full disk ("Disk full") and past the file size
+// limit.
+TEST_P(OsPosixCopyWayTest, ACopyThatOutgrowsTheDiskOrTheLimitIsDiskFull) {
+    TempFolder folder;
+    const std::filesystem::path disk = folder.Path() / "disk";
+    const Tmpfs smallDisk(disk, "size=65536");
+    if (!smallDisk.Mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    const std::string bytes = Numbered(256 * 1024);
+    const std::string source = folder.Write("instalator", bytes);
+    for (const bool onTheDisk : {true, false}) {
+        const std::string target = onTheDisk ? (disk / "copy").string() : folder.File("copy");
+        os::File input = os::File::Open(source, os::File::Access::ReadShared);
+        os::File output = os::File::Open(target, os::File::Access::Replace);
+        std::optional<FileSizeLimit> limit;
+        if (!onTheDisk) {
+            limit.emplace(100000);
+            ASSERT_TRUE(limit->Applied());
+        }
+        try {
+            input.CopyTo(output, static_cast<std::int64_t>(bytes.size()));
+            ADD_FAILURE() << "copied more than fits, on the disk: " << onTheDisk;
+        } catch (const EInOutError& error) {
+            // Past the limit, the error a write there gives.
+            EXPECT_EQ(error.Code(),
+                      onTheDisk ? EInOutError::kDiskFull : os::ErrorFromSystem(EFBIG).Code());
+        }
+        limit.reset();
+        const std::int64_t written = output.Size();
+        output.Close();
+        EXPECT_GT(written, 0) << onTheDisk;
+        EXPECT_LT(written, static_cast<std::int64_t>(bytes.size())) << onTheDisk;
+        EXPECT_TRUE(os::ReadWholeFile(target) == bytes.substr(0, static_cast<std::size_t>(written)))
+            << onTheDisk;
+        os::RemoveFile(target);
+    }
+}
+
+// From another file system, where the system may refuse its copy (EXDEV) and the buffer takes
+// over; and from a file whose size says nothing of what it holds.
+TEST_P(OsPosixCopyWayTest, CopiesAcrossFileSystemsAndFilesOfUnknownSize) {
+    TempFolder folder;
+    const std::filesystem::path other = folder.Path() / "other";
+    const Tmpfs otherDisk(other, "size=4m");
+    if (otherDisk.Mounted()) {
+        const std::string bytes = Numbered((std::size_t{1} << 20) + 4097);
+        os::WriteFileDurably(other.string() + "/", "instalator", bytes);
+        os::CopyFileOver((other / "instalator").string(), folder.File("odinstalovat"));
+        EXPECT_TRUE(folder.Read("odinstalovat") == bytes);
+        os::CopyFileOver(folder.File("odinstalovat"), (other / "back").string(), 5000);
+        EXPECT_TRUE(os::ReadWholeFile((other / "back").string()) == bytes.substr(0, 5000));
+    }
+    // /proc/version says it is empty; its text is read as it comes.
+    os::CopyFileOver("/proc/version", folder.File("version"));
+    const std::string text = folder.Read("version");
+    EXPECT_EQ(text.rfind("Linux version ", 0), 0u) << text;
+    EXPECT_EQ(text.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, OsPosixCopyWayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                             return way.param ? "InsideTheSystem" : "ThroughTheBuffer";
+                         });
 
 TEST(OsPosixTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
 #ifdef VORNA_SANITIZED_BUILD

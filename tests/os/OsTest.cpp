@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CopyWay.h"
 #include "InOutError.h"
 #include "Os.h"
 #include "TempFolder.h"
@@ -354,3 +356,103 @@ TEST(OsArgumentsTest, WindowsCommandLineQuotesEachArgumentForTheRunTimeLibrary) 
         EXPECT_EQ(os::WindowsCommandLine(c.arguments), c.line);
     }
 }
+
+namespace {
+
+// Both ways File::CopyTo copies: the system's own where it has one, and the buffer.
+class OsCopyWayTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { os::AllowCopyInsideSystem(GetParam()); }
+    void TearDown() override { os::AllowCopyInsideSystem(true); }
+};
+
+// Bytes whose every MiB differs from the others, so that a piece copied twice or left out shows.
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + (i >> 20) * 13) % 251);
+    }
+    return bytes;
+}
+
+TEST_P(OsCopyWayTest, CopiesFromBothPositionsUpToTheCountOrTheSourcesEnd) {
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::int64_t from;
+        std::int64_t count;
+        std::size_t copied;
+    };
+    constexpr std::size_t kLarge = (std::size_t{3} << 20) + 17;  // more than one buffer
+    constexpr std::int64_t kAll = INT64_MAX;
+    const Case cases[] = {
+        {"the whole file, in several pieces", kLarge, 0, kAll, kLarge},
+        {"a count ending inside the file", kLarge, 5, (1 << 20) + 3, (1 << 20) + 3},
+        {"a count past the end: a short source", 100, 10, 1000, 90},
+        {"nothing asked", 100, 0, 0, 0},
+        {"from the end", 100, 100, 50, 0},
+        {"an empty file", 0, 0, kAll, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string bytes = Pattern(c.size);
+        const std::string source = folder.Write("int/instalator", bytes);
+        const std::string target = folder.File("backup.tmp");
+        os::File input = os::File::Open(source, os::File::Access::ReadShared);
+        input.Seek(c.from);
+        os::File output = os::File::Open(target, os::File::Access::Replace);
+        output.WriteAll("head", 4);
+        EXPECT_EQ(input.CopyTo(output, c.count), static_cast<std::int64_t>(c.copied)) << c.what;
+        // Both positions moved on past the copy.
+        output.WriteAll("tail", 4);
+        char next = 0;
+        const std::size_t end = static_cast<std::size_t>(c.from) + c.copied;
+        EXPECT_EQ(input.Read(&next, 1), end < c.size ? 1u : 0u) << c.what;
+        if (end < c.size) {
+            EXPECT_EQ(next, bytes[end]) << c.what;
+        }
+        output.Close();
+        input.Close();
+        EXPECT_TRUE(folder.Read("backup.tmp") ==
+                    "head" + bytes.substr(static_cast<std::size_t>(c.from), c.copied) + "tail")
+            << c.what;
+    }
+}
+
+TEST_P(OsCopyWayTest, CopyFileOverTakesTheFirstBytesOfTheSource) {
+    TempFolder folder;
+    const std::string bytes = Pattern((std::size_t{2} << 20) + 999);
+    const std::string source = folder.Write("int/instalator", bytes);
+    os::CopyFileOver(source, folder.File("odinstalovat"), (1 << 20) + 1, os::CopyFlush::kBySystem);
+    EXPECT_TRUE(folder.Read("odinstalovat") == bytes.substr(0, (1 << 20) + 1));
+    os::CopyFileOver(source, folder.File("odinstalovat"));
+    EXPECT_TRUE(folder.Read("odinstalovat") == bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, OsCopyWayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                             return way.param ? "InsideTheSystem" : "ThroughTheBuffer";
+                         });
+
+// The fault tests fail the n-th change on disk: a copy of a file smaller than one buffer (every
+// program file of theirs) takes the same steps whichever way it goes.
+TEST(OsCopyTest, BothWaysOfCopyingASmallFileChangeTheDiskInTheSameSteps) {
+    TempFolder folder;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{100000}}) {
+        const std::string source = folder.Write("program/instalator", Pattern(size));
+        int steps[2] = {};
+        for (const bool inside : {true, false}) {
+            os::AllowCopyInsideSystem(inside);
+            mutations = 0;
+            os::SetMutationHook(CountMutation);
+            os::CopyFileOver(source, folder.File("odinstalovat"));
+            os::SetMutationHook(nullptr);
+            steps[inside ? 0 : 1] = mutations;
+            EXPECT_EQ(folder.Read("odinstalovat"), folder.Read("program/instalator"));
+        }
+        os::AllowCopyInsideSystem(true);
+        EXPECT_EQ(steps[0], steps[1]) << size;
+    }
+}
+
+}  // namespace
