@@ -36,7 +36,7 @@ void ExpectSound(const install::Backup& backup, const std::string& bytes) {
         if (!names.insert(file.name).second) {
             Fail("accepted " + file.name + " twice");
         }
-        if (step->action != install::Action::Copy &&
+        if (step->kind != install::CopyKind &&
             (!file.existed || file.whole || !file.installed.empty())) {
             Fail("accepted a patched file's entry of the copy's kind: " + file.name);
         }

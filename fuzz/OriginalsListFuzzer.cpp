@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t index = 0;
         bool patched = false;
         for (const install::Step& step : install::Steps()) {
-            if (step.action != install::Action::Copy &&
+            if (step.kind != install::CopyKind &&
                 os::SameNameIgnoringCase(line.name, step.gameFile)) {
                 patched = true;
                 break;

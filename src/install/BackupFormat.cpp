@@ -9,6 +9,7 @@
 #include "Checksum.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
+#include "StepKind.h"
 
 namespace install {
 namespace {
@@ -316,11 +317,8 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
         }
         in.Check(!file.whole || covered == file.original.size);
         in.Check(file.existed || (file.original.size == 0 && file.ranges.empty()));
-        // Only the copied file may have been missing, be kept whole, or have been put in place
-        // by this program; a patched file's entry that says otherwise would let a restore
-        // delete the game's own file.
-        in.Check(step->action == Action::Copy ||
-                 (file.existed && !file.whole && file.installed.empty()));
+        // Only entries the installer writes for the step's kind of file.
+        in.Check(step->kind().Takes(file));
         in.Check(backup.Find(file.name) == nullptr);
         backup.files.push_back(std::move(file));
     }

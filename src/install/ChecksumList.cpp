@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "FileBytes.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Os.h"
 #include "Sha256.h"
-#include "StepFiles.h"
 
 namespace install {
 namespace {

@@ -1,80 +1,22 @@
-#include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "Backup.h"
-#include "BlockPatch.h"
+#include "BackupFolder.h"
 #include "ChecksumList.h"
-#include "GuardedPatch.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
-#include "OriginalFile.h"
 #include "Os.h"
 #include "Payload.h"
 #include "Plan.h"
 #include "RunLock.h"
-#include "StepFiles.h"
-#include "Update.h"
+#include "StepKind.h"
 
 namespace install {
-namespace {
-
-// Puts the uninstaller into the backup folder; true when there was none before. The translation
-// a program carries stays out of it: the uninstaller needs none, and an earlier run's copy is the
-// same program whatever translation it carried.
-bool CopyUninstaller(const Folders& folders) {
-    const std::string target = BackupFolderPath(folders.game) + UninstallerName(folders.program);
-    const bool existed = os::FileExists(target);
-    if (target == folders.program) {
-        return !existed;
-    }
-    // The program's own bytes: up to its payload, when it carries one, else the whole file.
-    const std::int64_t size =
-        folders.payload ? folders.payload->programSize : std::numeric_limits<std::int64_t>::max();
-    // A copy that is already there (a second run of the same program) is left as it is.
-    if (!existed || FingerprintOf(target) != FingerprintOfStart(folders.program, size)) {
-        os::CopyFileOver(folders.program, target, size);
-    }
-    return !existed;
-}
-
-// What a run put into the backup folder before the first game file changed, taken back when the
-// run stops there.
-struct BackupFolderMade {
-    bool folder = false;
-    std::string uninstaller;
-
-    void TakeBack(const std::string& game) const noexcept {
-        try {
-            if (!uninstaller.empty()) {
-                os::RemoveFile(uninstaller);
-            }
-            if (folder) {
-                os::RemoveFolder(BackupFolderPath(game));
-                os::FlushFolder(game);
-            }
-        } catch (const EInOutError&) {
-            // The failure that stopped the run is the one to report.
-        }
-    }
-};
-
-void ApplyPatch(const std::string& game, const BlockScript& script, Observer& observer) {
-    ApplyBlockPatch(game, script, observer);
-}
-
-void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& observer) {
-    ApplyGuardedPatch(game, script, observer);
-}
-
-}  // namespace
-
 Folders FoldersOfThisProgram(const std::string& gameFolder) {
     return FoldersOfProgram(gameFolder, os::ExecutablePath());
 }
@@ -102,15 +44,6 @@ Folders FoldersOfProgram(const std::string& gameFolder, const std::string& progr
 
 bool IsGameFolder(const std::string& gameFolder) {
     return os::FileExists(os::ResolveIgnoringCase(os::WithSeparator(gameFolder), "vorna.dat"));
-}
-
-std::string UninstallerName(const std::string& programPath) {
-    const std::string suffix = ".exe";
-    const bool exe =
-        programPath.size() >= suffix.size() &&
-        os::SameNameIgnoringCase(
-            std::string_view(programPath).substr(programPath.size() - suffix.size()), suffix);
-    return kUninstallerNames[exe ? 1 : 0];
 }
 
 void Install(const Folders& given, Observer& observer) {
@@ -146,21 +79,11 @@ void Install(const Folders& given, Observer& observer) {
 
     // The backup is on disk before the first game file changes; a backup that cannot be
     // written stops the run here, leaving the folder as it was found.
-    // A new folder is created before the uninstaller goes in; both entries are flushed by
-    // WriteBackup, which always runs when there was no backup.
-    BackupFolderMade made;
-    try {
-        made.folder = CreateBackupFolder(folders.game);
-        if (!folders.program.empty() && CopyUninstaller(folders)) {
-            made.uninstaller = BackupFolderPath(folders.game) + UninstallerName(folders.program);
-        }
-        if (!saved || next != *saved || !unread.empty()) {
-            WriteBackup(folders.game, next, unread);
-        }
-    } catch (...) {
-        made.TakeBack(folders.game);
-        throw;
+    BackupFolderMade made(folders);
+    if (!saved || next != *saved || !unread.empty()) {
+        WriteBackup(folders.game, next, unread);
     }
+    made.Keep();
     unread.clear();  // the files it read are closed before they change
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -169,29 +92,7 @@ void Install(const Folders& given, Observer& observer) {
         if (i == plans.size()) {
             throw *planFailure;
         }
-        const Paths paths = PathsOf(folders, step);
-        switch (step.action) {
-            case Action::BlockPatch:
-            case Action::GuardedPatch:
-                if (plans[i].update) {
-                    UndoEarlierRun(paths.game, *next.Find(step.gameFile));
-                }
-                {
-                    // Moved out, so that its memory goes once the routine is done.
-                    const StepScript script = std::move(plans[i].script);
-                    std::visit([&](const auto& held) { ApplyPatch(paths.game, held, observer); },
-                               script);
-                }
-                break;
-            case Action::Copy:
-                // A failed copy is reported like any failed step, not taken for success.
-                if (paths.carried != nullptr) {
-                    os::WriteFileOver(paths.carried->bytes, paths.game);
-                } else {
-                    os::CopyFileOver(paths.script, paths.game);
-                }
-                break;
-        }
+        step.kind().Apply(plans[i], *next.Find(step.gameFile), observer);
     }
 }
 

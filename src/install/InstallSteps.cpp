@@ -5,13 +5,12 @@ namespace {
 
 constexpr Step kSteps[] = {
     {"Upravuji soubor VORNA.DAT", "Obnovuji soubor VORNA.DAT", "vorna.int", "vorna.dat",
-     Action::BlockPatch},
+     BlockPatchKind},
     {"Upravuji soubor VORNAM.EXE", "Obnovuji soubor VORNAM.EXE", "vornam.int", "vornam.exe",
-     Action::GuardedPatch},
+     GuardedPatchKind},
     {"Upravuji soubor QORGEN.DAT", "Obnovuji soubor QORGEN.DAT", "qorgen.int", "qorgen.dat",
-     Action::GuardedPatch},
-    {"Upravuji soubor SOUND.LTX", "Obnovuji soubor SOUND.LTX", "sound.int", "sound.ltx",
-     Action::Copy},
+     GuardedPatchKind},
+    {"Upravuji soubor SOUND.LTX", "Obnovuji soubor SOUND.LTX", "sound.int", "sound.ltx", CopyKind},
 };
 
 }  // namespace

@@ -8,7 +8,13 @@
 
 namespace install {
 
-enum class Action { BlockPatch, GuardedPatch, Copy };
+// What the installation does to a game file, by the kind of its step: every rule of a kind is
+// in one file of its own (StepKind.h, inside src/install). The translators' tool tells the kinds
+// apart by these.
+class StepKind;
+const StepKind& BlockPatchKind();
+const StepKind& GuardedPatchKind();
+const StepKind& CopyKind();
 
 struct Step {
     // The status line while the step runs (plain ASCII).
@@ -19,7 +25,8 @@ struct Step {
     const char* script;
     // In the game folder; matched without regard to case. Also the file's name in the backup.
     const char* gameFile;
-    Action action;
+    // The step's kind: one of the above.
+    const StepKind& (*kind)();
 };
 
 std::span<const Step> Steps();

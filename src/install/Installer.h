@@ -15,6 +15,9 @@
 #include "PatchReporter.h"
 #include "Payload.h"
 
+// The dry run's judgement of a file by its script alone (DryRun.h).
+enum class ScriptVerdict;
+
 namespace install {
 
 // What a run tells its caller while it works.
@@ -80,6 +83,9 @@ enum class FileState { Original, Translated, PartlyTranslated, ChangedElsewhere,
 
 // "original", "translated", "partly translated", "changed elsewhere", "missing".
 const char* FileStateName(FileState state);
+
+// The state of a file as the dry run of its script alone judges it (DryRun.h), without a backup.
+FileState FileStateOfVerdict(ScriptVerdict verdict);
 
 struct FileStatus {
     // The game file's name as the installer names it: "vorna.dat", "vornam.exe", "qorgen.dat",

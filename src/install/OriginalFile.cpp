@@ -1,10 +1,9 @@
 #include "OriginalFile.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "Checksum.h"
-#include "InOutError.h"
+#include "FileBytes.h"
 
 namespace install {
 namespace {
@@ -14,6 +13,27 @@ constexpr std::size_t kChunk = 256 * 1024;
 // Saved ranges within this many bytes of one another are read and written as one piece.
 constexpr std::int64_t kGroupSize = 256 * 1024;
 
+// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering `range`, so that
+// they are read and written in one piece.
+struct RangeGroup {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    ByteRange range;
+};
+
+std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
+    std::vector<RangeGroup> groups;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (!groups.empty() && ranges[i].End() - groups.back().range.offset <= kGroupSize) {
+            groups.back().last = i + 1;
+            groups.back().range.end = ranges[i].End();
+        } else {
+            groups.push_back({i, i + 1, {ranges[i].offset, ranges[i].End()}});
+        }
+    }
+    return groups;
+}
+
 }  // namespace
 
 OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
@@ -22,21 +42,11 @@ OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
       backup_(backup) {}
 
 void OriginalFile::ReadCurrent(std::int64_t offset, char* out, std::size_t count) const {
-    std::size_t done = 0;
-    if (offset < currentSize_) {
-        const auto available =
-            static_cast<std::size_t>(std::min<std::int64_t>(currentSize_ - offset, count));
-        while (done < available) {
-            const std::size_t got = file_.ReadAt(offset + static_cast<std::int64_t>(done),
-                                                 out + done, available - done);
-            if (got == 0) {
-                break;
-            }
-            done += got;
-        }
+    if (offset >= currentSize_) {
+        std::fill(out, out + count, '\0');
+        return;
     }
-    // Only what was not read is zeroed: the whole file passes through here.
-    std::fill(out + done, out + count, '\0');
+    ReadZeroPadded(file_, offset, out, count);
 }
 
 std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
@@ -140,35 +150,13 @@ OriginalFile::Scan OriginalFile::ScanWith(const std::vector<ByteRange>& spans) c
     return scan;
 }
 
-std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
-    std::vector<RangeGroup> groups;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        if (!groups.empty() && ranges[i].End() - groups.back().range.offset <= kGroupSize) {
-            groups.back().last = i + 1;
-            groups.back().range.end = ranges[i].End();
-        } else {
-            groups.push_back({i, i + 1, {ranges[i].offset, ranges[i].End()}});
-        }
-    }
-    return groups;
-}
-
 void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
     os::File file = os::File::Open(path, os::File::Access::Update);
     std::string current;
     for (const RangeGroup& group : GroupRanges(backup.ranges)) {
         const auto length = static_cast<std::size_t>(group.range.Length());
         current.resize(length);
-        std::size_t done = 0;
-        while (done < length) {
-            const std::size_t got =
-                file.ReadAt(group.range.offset + static_cast<std::int64_t>(done),
-                            current.data() + done, length - done);
-            if (got == 0) {
-                break;
-            }
-            done += got;
-        }
+        const std::size_t done = file.ReadAt(group.range.offset, current.data(), length);
         std::fill(current.begin() + static_cast<std::ptrdiff_t>(done), current.end(), '\0');
         std::string wanted = current;
         for (std::size_t i = group.first; i < group.last; ++i) {
@@ -186,34 +174,6 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
     }
     file.Flush();
     file.Close();
-}
-
-Fingerprint FingerprintOf(const std::string& path) {
-    return FingerprintOfStart(path, std::numeric_limits<std::int64_t>::max());
-}
-
-Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count) {
-    os::File file = os::File::Open(path, os::File::Access::ReadShared);
-    Fingerprint fingerprint;
-    fingerprint.size = std::min(file.Size(), count);
-    Hash64 hash;
-    std::string buffer(kChunk, '\0');
-    for (std::int64_t at = 0; at < fingerprint.size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
-            fingerprint.size - at, static_cast<std::int64_t>(buffer.size())));
-        const std::size_t got = file.ReadAt(at, buffer.data(), want);
-        if (got == 0) {
-            break;
-        }
-        hash.Update(buffer.data(), got);
-        at += static_cast<std::int64_t>(got);
-    }
-    fingerprint.checksum = hash.Value();
-    return fingerprint;
-}
-
-Fingerprint FingerprintOfBytes(const std::string& bytes) {
-    return {static_cast<std::int64_t>(bytes.size()), Hash64Of(bytes)};
 }
 
 void RebuildOriginal(FileOverlay& file, const FileBackup& backup) {
@@ -236,20 +196,5 @@ std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans) {
     }
     return merged;
 }
-
-template <typename Record>
-std::vector<ByteRange> RecordSpans(const HeldScript<Record>& script, std::int64_t originalSize) {
-    std::vector<ByteRange> spans;
-    for (const Record& record : script.records) {
-        const std::int64_t end = std::min(record.End(), originalSize);
-        if (record.offset >= 0 && end > record.offset) {
-            spans.push_back({record.offset, end});
-        }
-    }
-    return MergeSpans(std::move(spans));
-}
-
-template std::vector<ByteRange> RecordSpans(const GuardedScript&, std::int64_t);
-template std::vector<ByteRange> RecordSpans(const BlockScript&, std::int64_t);
 
 }  // namespace install

@@ -1,7 +1,7 @@
 #pragma once
 
-// A game file's original, as its backup rebuilds it from the file as it stands, and the ranges a
-// run of a script changes in it.
+// A patched game file's original, as its backup rebuilds it from the file as it stands: read,
+// put into an overlay, or written back into the file (inside src/install only).
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,6 @@
 #include "ByteRange.h"
 #include "FileOverlay.h"
 #include "Os.h"
-#include "PatchScript.h"
 
 namespace install {
 
@@ -49,39 +48,14 @@ private:
     const FileBackup& backup_;
 };
 
-// Neighbouring saved ranges, ranges[first] … ranges[last − 1], covering `range`, so that
-// they are read and written in one piece.
-struct RangeGroup {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    ByteRange range;
-};
-std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges);
-
 // Gives the file at `path` the backup's original bytes and size (it fits the backup). Only the
 // pieces that differ are written, one write per group of ranges; then the file is flushed.
 void WriteBackOriginal(const std::string& path, const FileBackup& backup);
-
-// The size and hash of the whole file at `path`, or of `bytes`.
-Fingerprint FingerprintOf(const std::string& path);
-// Of the first `count` bytes of the file at `path` only (all of it when it is shorter).
-Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count);
-Fingerprint FingerprintOfBytes(const std::string& bytes);
 
 // Puts the backup's original into the overlay of the file as it stands.
 void RebuildOriginal(FileOverlay& file, const FileBackup& backup);
 
 // Sorts and merges ranges that overlap or touch.
 std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans);
-
-// The ranges of the original that a run of the script may write: every record's range, limited
-// to the original's size (what grows past it needs no saving), in ascending order and merged.
-// A block record writes its range whole, a guarded record only bytes inside its range; so this
-// holds every byte a dry run could find changing, on the original as on a partly translated
-// file, and needs no pass over the file. Beyond it, it keeps the few records a dry run would find
-// applied already.
-// Made for both formats (GuardedScript, BlockScript).
-template <typename Record>
-std::vector<ByteRange> RecordSpans(const HeldScript<Record>& script, std::int64_t originalSize);
 
 }  // namespace install

@@ -19,7 +19,7 @@ bool IsLowerHex(std::string_view digits) {
 
 bool IsPatchedGameFile(std::string_view name) {
     return std::any_of(Steps().begin(), Steps().end(), [&](const Step& step) {
-        return step.action != Action::Copy && os::SameNameIgnoringCase(name, step.gameFile);
+        return step.kind != CopyKind && os::SameNameIgnoringCase(name, step.gameFile);
     });
 }
 

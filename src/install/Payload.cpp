@@ -5,9 +5,9 @@
 
 #include "Checksum.h"
 #include "ChecksumList.h"
+#include "FileBytes.h"
 #include "InstallSteps.h"
 #include "ProgramImage.h"
-#include "StepFiles.h"
 
 namespace install {
 namespace {

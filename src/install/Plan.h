@@ -10,22 +10,9 @@
 #include "Backup.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "StepFiles.h"
+#include "StepKind.h"
 
 namespace install {
-
-// What the installation will do to one game file.
-struct FilePlan {
-    // The file's entry as the backup will hold it (moved into the backup once planned).
-    FileBackup backup;
-    // The file holds bytes of an earlier run: this run is an update, and the original goes back
-    // before the script runs (Update.h).
-    bool update = false;
-    // A patch step's script.
-    StepScript script;
-    // A file first changed by this run: read for its hash and ranges as the backup is written.
-    std::optional<UnreadRanges> unread;
-};
 
 struct InstallationPlan {
     // One plan a step, in the steps' order, up to the first step whose plan failed.
@@ -34,8 +21,8 @@ struct InstallationPlan {
     std::optional<EInOutError> failure;
 };
 
-// Plans every step of the installation into `folders` with the backup `saved` (if any). Writes
-// nothing.
+// Plans every step of the installation into `folders` with the backup `saved` (if any), each by
+// its kind. Writes nothing.
 InstallationPlan PlanInstallation(const Folders& folders, const std::optional<Backup>& saved);
 
 }  // namespace install

@@ -47,16 +47,7 @@ Fields ReadFields(const Program& program, std::int64_t offset, std::size_t count
         std::min<std::int64_t>(static_cast<std::int64_t>(count), program.size - offset));
     const ReadProgramBytes& read = program.read;
     std::string bytes(count, '\0');
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t got =
-            read(offset + static_cast<std::int64_t>(done), bytes.data() + done, count - done);
-        if (got == 0) {
-            break;
-        }
-        done += got;
-    }
-    bytes.resize(done);
+    bytes.resize(read(offset, bytes.data(), count));
     return Fields(std::move(bytes));
 }
 

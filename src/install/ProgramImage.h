@@ -11,7 +11,8 @@
 
 namespace install {
 
-// Reads `count` bytes of the file at `offset` into `out`, returning how many there were.
+// Reads `count` bytes of the file at `offset` into `out` and returns how many it read: all of
+// them, or fewer only where the file ends (as os::File::ReadAt does).
 using ReadProgramBytes =
     std::function<std::size_t(std::int64_t offset, void* out, std::size_t count)>;
 

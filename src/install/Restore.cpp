@@ -2,13 +2,13 @@
 #include <string>
 
 #include "Backup.h"
+#include "Fingerprint.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
-#include "OriginalFile.h"
 #include "Os.h"
 #include "RunLock.h"
-#include "StepFiles.h"
+#include "StepKind.h"
 
 namespace install {
 namespace {
@@ -19,57 +19,31 @@ EInOutError StaleBackup(const std::string& name) {
         "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
 }
 
+// The step's kind of the file the backup names; a backup holds the steps' files only.
+const StepKind& KindOfEntry(const FileBackup& file) {
+    return StepOfFile(file.name)->kind();
+}
+
 // Whether the backup's file can be given back; raises the error naming it when not. A file that
 // must change is also opened for writing, so that a read-only one stops the restore before it
 // begins.
 void CheckRestorable(const std::string& game, const FileBackup& file) {
     const std::string path = os::ResolveIgnoringCase(game, file.name);
-    const bool exists = os::FileExists(path);
-    bool changes = false;
-    if (file.whole) {
-        if (exists) {
-            const Fingerprint now = FingerprintOf(path);
-            if (!(file.existed && now == file.original) && !Holds(file.installed, now)) {
-                throw StaleBackup(file.name);
-            }
-            changes = !(file.existed && now == file.original);
-        }
-    } else {
-        if (!exists) {
+    switch (KindOfEntry(file).CheckRestore(path, file)) {
+        case RestoreNeed::Stale:
             throw StaleBackup(file.name);
-        }
-        const OriginalFile original(path, file);
-        if (!original.Fits()) {
-            throw StaleBackup(file.name);
-        }
-        changes = !original.Unchanged();
-    }
-    if (changes) {
-        os::File::Open(path, os::File::Access::Update).Close();
+        case RestoreNeed::Nothing:
+            break;
+        case RestoreNeed::Changes:
+            os::File::Open(path, os::File::Access::Update).Close();
+            break;
     }
 }
 
 void GiveBack(const std::string& game, const FileBackup& file) {
     const std::string path = os::ResolveIgnoringCase(game, file.name);
-    const bool exists = os::FileExists(path);
-    if (!file.whole) {
-        if (!OriginalFile(path, file).Unchanged()) {
-            WriteBackOriginal(path, file);
-        }
-    } else if (!file.existed) {
-        if (exists) {
-            os::RemoveFile(path);
-            os::FlushFolder(game);
-        }
-        return;
-    } else if (!exists || FingerprintOf(path) != file.original) {
-        std::string bytes;
-        for (const SavedRange& range : file.ranges) {
-            bytes += range.bytes;
-        }
-        os::WriteFileDurably(game, path.substr(game.size()), bytes);
-    }
-    if (FingerprintOf(path) != file.original) {
+    KindOfEntry(file).GiveBack(game, path, file);
+    if (file.existed && FingerprintOf(path) != file.original) {
         throw EInOutError(EInOutError::kDamagedBackup,
                           "Soubor " + file.name + " se nepodarilo obnovit podle zalohy");
     }
@@ -92,7 +66,6 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
     observer.SetProgressPosition(0);
     std::int32_t done = 0;
     for (const FileBackup& file : saved->files) {
-        // A backup holds the steps' files only.
         observer.StepStarted(StepOfFile(file.name)->restoreStatus);
         GiveBack(game, file);
         observer.SetProgressPosition(++done);

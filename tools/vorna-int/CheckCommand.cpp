@@ -7,6 +7,7 @@
 #include "CzechCount.h"
 #include "DryRun.h"
 #include "FileOverlay.h"
+#include "Installer.h"
 #include "IntFiles.h"
 #include "Os.h"
 
@@ -18,20 +19,6 @@ constexpr std::size_t kOffsetsShown = 5;
 constexpr std::array<RecordState, 6> kStates{RecordState::Applies, RecordState::Applied,
                                              RecordState::Partial, RecordState::Mismatch,
                                              RecordState::PastEnd, RecordState::BadOffset};
-
-const char* VerdictWords(ScriptVerdict verdict) {
-    switch (verdict) {
-        case ScriptVerdict::Original:
-            return "original";
-        case ScriptVerdict::Translated:
-            return "translated";
-        case ScriptVerdict::PartlyTranslated:
-            return "partly translated";
-        case ScriptVerdict::ChangedElsewhere:
-            return "changed elsewhere";
-    }
-    return "";
-}
 
 // A record a run carries out: it applies, is applied, or is a block that grows the file.
 bool Carried(const Inspection& inspection, const RecordFinding& finding) {
@@ -98,7 +85,9 @@ void Report(const Inspection& inspection, std::ostream& out) {
     if (inspection.blocks && inspection.sizeAfter != inspection.sizeBefore) {
         out << "  soubor se zvetsi na " << Bytes(inspection.sizeAfter) << '\n';
     }
-    out << "  stav: " << VerdictWords(Summarize(inspection)) << '\n';
+    // In the installer's own words for a file's state (`instalator --status`).
+    out << "  stav: " << install::FileStateName(install::FileStateOfVerdict(Summarize(inspection)))
+        << '\n';
 }
 
 }  // namespace
@@ -110,8 +99,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         const std::string scriptPath = PathIn(intDir, file.script);
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
-        if (file.action == install::Action::Copy && FileExists(scriptPath) &&
-            !FileExists(gamePath)) {
+        if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             continue;
@@ -125,13 +113,13 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             continue;
         }
         try {
-            if (file.action == install::Action::Copy) {
+            if (file.kind == install::CopyKind) {
                 const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
                 out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
                 continue;
             }
             FileOverlay game(gamePath);
-            const Inspection inspection = file.action == install::Action::BlockPatch
+            const Inspection inspection = file.kind == install::BlockPatchKind
                                               ? Inspect(game, ReadBlockScript(scriptPath))
                                               : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);

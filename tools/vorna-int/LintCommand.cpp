@@ -215,12 +215,12 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
             continue;
         }
         try {
-            if (file.action != install::Action::Copy) {
+            if (file.kind != install::CopyKind) {
                 const std::string bytes = os::ReadWholeFile(path);
                 LintRawBytes(bytes, findings);
                 const ScriptSource source = ScriptSource::InMemory(bytes);
                 std::optional<std::int32_t> expectedSize;
-                if (file.action == install::Action::BlockPatch) {
+                if (file.kind == install::BlockPatchKind) {
                     const BlockScript script = ReadBlockScript(source);
                     expectedSize = script.expectedSize;
                     LintBlock(script, findings);

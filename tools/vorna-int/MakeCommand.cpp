@@ -44,7 +44,7 @@ Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
         applied.why = std::move(why);
         return applied;
     };
-    if (step.action == install::Action::GuardedPatch) {
+    if (step.kind == install::GuardedPatchKind) {
         const GuardedScript script = ReadGuardedScript(scriptPath);
         script.RaiseFailure();
         applied.expectedSize = script.expectedSize;
@@ -89,7 +89,7 @@ Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
 
 // Empty when the script, read back, makes `translated` from `original`; otherwise why not.
 std::string WhyNotRoundTrip(const MadeFile& made) {
-    if (made.file->action == install::Action::Copy) {
+    if (made.file->kind == install::CopyKind) {
         const std::string copy = os::ReadWholeFile(made.temporaryPath);
         return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
@@ -153,7 +153,7 @@ std::vector<install::ChecksumLine> LinesOf(const std::vector<MadeFile>& made,
 std::vector<install::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made) {
     std::vector<install::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        if (one.file->action != install::Action::Copy) {
+        if (one.file->kind != install::CopyKind) {
             lines.push_back({install::Sha256HexOf(one.original), one.file->gameFile});
         }
     }
@@ -200,7 +200,7 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
     try {
         reading = PathIn(translatedDir, file.gameFile);
         one.translated = os::ReadWholeFile(reading);
-        if (file.action == install::Action::Copy) {
+        if (file.kind == install::CopyKind) {
             one.script = one.translated;
             return {};
         }
@@ -210,7 +210,7 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
         return reading + ": " + error.Message();
     }
     try {
-        if (file.action == install::Action::GuardedPatch) {
+        if (file.kind == install::GuardedPatchKind) {
             const auto records = MakeGuardedRecords(one.original, one.translated, base);
             one.records = records.size();
             one.script =
@@ -254,7 +254,7 @@ std::string WriteMade(std::vector<MadeFile>& made, const std::string& folder,
 void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, std::ostream& out) {
     for (const MadeFile& one : made) {
         out << prefix << one.file->script << ": ";
-        if (one.file->action == install::Action::Copy) {
+        if (one.file->kind == install::CopyKind) {
             out << "kopie " << one.file->gameFile;
         } else {
             out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
@@ -401,7 +401,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
             return kExitFindings;
         }
         try {
-            if (file.action == install::Action::Copy) {
+            if (file.kind == install::CopyKind) {
                 // sound.int replaces the file whole, whatever the release holds.
                 if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.translated) {
                     err << command << file.gameFile << ": prelozeny soubor se lisi od "

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the installation does to a game file, by the kind of its step (Step::kind in
+// InstallSteps.h): one type a kind, in one file, with every rule of that kind (inside src/install
+// only). The run, the state of a folder, the restore and the backup's reader ask the step's kind
+// and never which kind it is.
+//
+// A kind says:
+//   - Plan: what the backup must keep of the file, read before anything is written;
+//   - Apply: the step itself, an earlier run's bytes given back first on an update;
+//   - State: the file's state against the backup's entry, or without one;
+//   - CheckRestore: whether the entry can give the file back, before the restore changes any;
+//   - GiveBack: the restore of the file;
+//   - Takes: which backup entries the installer writes for it (the backup's reader refuses the
+//     rest).
+// The kinds: PatchedFile.cpp (a block patch and a guarded patch, which differ only in their
+// script and routine), CopiedFile.cpp (a file replaced whole).
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "Backup.h"
+#include "InstallSteps.h"
+#include "Installer.h"
+#include "PatchScript.h"
+
+namespace install {
+
+// Where a step finds its files.
+struct Paths {
+    std::string game;
+    // In the scripts folder; unused when `carried` is set.
+    std::string script;
+    // The program's own copy of the script, when it carries the translation.
+    const PayloadFile* carried = nullptr;
+};
+
+// The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
+// without regard to case.
+Paths PathsOf(const Folders& folders, const Step& step);
+
+// A patch step's script, read once by the plan: for the ranges the backup keeps, then by the
+// routine.
+using StepScript = std::variant<BlockScript, GuardedScript>;
+
+// What the installation will do to one game file.
+struct FilePlan {
+    Paths paths;
+    // The file's entry as the backup will hold it (moved into the backup once planned).
+    FileBackup backup;
+    // The file holds bytes of an earlier run: this run is an update, and the original goes back
+    // before the script runs.
+    bool update = false;
+    // A patch step's script.
+    StepScript script;
+    // A file first changed by this run: read for its hash and ranges as the backup is written.
+    std::optional<UnreadRanges> unread;
+};
+
+// What a restore must do to a file, as its kind judges it before the restore begins.
+enum class RestoreNeed {
+    // The file no longer fits the entry (changed elsewhere, or gone): nothing may be restored.
+    Stale,
+    // The file already is the original.
+    Nothing,
+    // The file is written, so it must be writable.
+    Changes,
+};
+
+class StepKind {
+public:
+    // Plans the file at `paths` with its entry `saved` in the backup (null when it has none);
+    // raises the step's own first failure (a missing script). Writes nothing.
+    virtual FilePlan Plan(const Step& step, const Paths& paths, const FileBackup* saved) const = 0;
+    // Carries out `plan`, whose entry the backup on disk holds as `entry`.
+    virtual void Apply(FilePlan& plan, const FileBackup& entry, Observer& observer) const = 0;
+    // The state of the file at `paths`, which exists; `saved` as for Plan.
+    virtual FileState State(const Step& step, const Paths& paths,
+                            const FileBackup* saved) const = 0;
+    // What giving the file at `path` back as `entry` holds it needs.
+    virtual RestoreNeed CheckRestore(const std::string& path, const FileBackup& entry) const = 0;
+    // Gives the file at `path` in `gameFolder` back as `entry` holds it.
+    virtual void GiveBack(const std::string& gameFolder, const std::string& path,
+                          const FileBackup& entry) const = 0;
+    // Whether `entry` is one the installer writes for a file of this kind.
+    virtual bool Takes(const FileBackup& entry) const = 0;
+
+protected:
+    ~StepKind() = default;
+};
+
+}  // namespace install
