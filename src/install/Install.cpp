@@ -14,6 +14,7 @@
 #include "Payload.h"
 #include "Plan.h"
 #include "RunLock.h"
+#include "ScriptChoice.h"
 #include "StepKind.h"
 
 namespace install {
@@ -22,6 +23,16 @@ Folders FoldersOfThisProgram(const std::string& gameFolder) {
 }
 
 Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath) {
+    Folders folders = TranslationOfProgram(gameFolder, programPath);
+    ChooseScripts(folders);
+    return folders;
+}
+
+Folders TranslationOfThisProgram(const std::string& gameFolder) {
+    return TranslationOfProgram(gameFolder, os::ExecutablePath());
+}
+
+Folders TranslationOfProgram(const std::string& gameFolder, const std::string& programPath) {
     Folders folders;
     folders.game = gameFolder;
     folders.program = programPath;

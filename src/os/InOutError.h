@@ -20,6 +20,9 @@
 // and the installer's own files that do not fit (nothing read from them, nothing changed):
 //   1007 "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.",
 //   1008 "Vedle programu chybi slozka int: rozbalte prosim cely archiv."
+// and a game file that the translation was not made for (raised with a message naming it):
+//   1009 a file of another release of the game, 1010 an update whose backup holds an original
+//   that the translation no longer serves.
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.
@@ -51,6 +54,10 @@ public:
     static constexpr int kDamagedInstaller = 1007;
     // The program carries no translation and has no int folder beside it.
     static constexpr int kMissingScripts = 1008;
+    // A game file whose original no list of the translation names: nothing was changed.
+    static constexpr int kOtherRelease = 1009;
+    // The backup gives back an original that the translation no longer serves: nothing changed.
+    static constexpr int kReleaseNotServed = 1010;
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);

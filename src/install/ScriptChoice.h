@@ -1,0 +1,51 @@
+#pragma once
+
+// Which script each patched game file takes, chosen by the file's original: its SHA-256 (the file
+// as it stands, or on an update the original the backup gives back) looked up in the
+// translation's lists of originals, the int folder's puvodni.sha256 and each release folder's
+// (OriginalsList.h); the script beside the matching line serves the file, so that files of one
+// game folder may take the scripts of different releases. A file that a listed script has already
+// translated (its backup gone) counts as of that release. A file that no list names takes the int
+// folder's own script, as before the translation had lists (inside src/install only).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Backup.h"
+#include "Installer.h"
+
+namespace install {
+
+struct FileRelease {
+    enum class Fit {
+        // No list names the file (or it is missing, or a kind that serves every release): the
+        // int folder's own script.
+        Unlisted,
+        // A listed original is the file's original.
+        Original,
+        // A listed script has translated the file, which has no backup.
+        Translated,
+        // The lists name the file and nothing of them fits.
+        None,
+        // The backup gives back an original that no list names.
+        BackupNotServed,
+    };
+    Fit fit = Fit::Unlisted;
+    // The release folder ("gog"); empty for the int folder's own.
+    std::string release;
+};
+
+// The release of each step's file, in the step table's order, the game folder `folders.game`
+// (ending in a separator) holding `saved` as its backup. Only reads; the caller holds the folder's
+// lock. Raises kDamagedInstaller for a list that cannot be read.
+std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved);
+
+// Sets `folders.releases` to the scripts the files' originals choose. Raises, naming the first
+// file that no list serves and changing nothing, kOtherRelease ("Soubor vornam.exe je z jineho
+// vydani hry, nez pro ktere je tento preklad. Nic nebylo zmeneno.") or, for an original the backup
+// holds, kReleaseNotServed. A folder held by another run or with a backup that cannot be read is
+// left to the run, which raises that where it does without lists.
+void ChooseScripts(Folders& folders);
+
+}  // namespace install
