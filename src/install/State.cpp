@@ -64,8 +64,12 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
         }
         const Paths paths = PathsOf(folders, step, release.release);
         const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
-        const FileState state =
-            os::FileExists(paths.game) ? step.kind().State(step, paths, entry) : FileState::Missing;
+        // Without a backup, a file whose hash is a listed original is that original, whatever a
+        // dry run of records made for it would guess from bytes that fit by chance.
+        const bool listedOriginal = entry == nullptr && release.fit == FileRelease::Fit::Original;
+        const FileState state = listedOriginal               ? FileState::Original
+                                : os::FileExists(paths.game) ? step.kind().State(step, paths, entry)
+                                                             : FileState::Missing;
         statuses.push_back({step.gameFile, state, release.release});
     }
     return statuses;
