@@ -192,7 +192,8 @@ public:
 
     std::optional<OriginalHash> HashOriginal(const Paths& paths,
                                              const FileBackup* saved) const override {
-        constexpr std::size_t kPiece = 1 << 20;
+        // Small enough that a piece read is still in the processor's cache when it is hashed.
+        constexpr std::size_t kPiece = 256 * 1024;
         // On an update the original is what the backup gives back: rebuilt from the file and the
         // saved ranges, and hashed as it is rebuilt, with the backup's own hash beside it to tell
         // whether the file still fits its entry.

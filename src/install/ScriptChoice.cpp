@@ -1,6 +1,7 @@
 #include "ScriptChoice.h"
 
 #include <algorithm>
+#include <future>
 
 #include "ChecksumList.h"
 #include "InOutError.h"
@@ -75,12 +76,22 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
 
 std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
-    std::vector<FileRelease> releases;
+    if (listed.empty()) {
+        return std::vector<FileRelease>(Steps().size());
+    }
+    // Hashing the files is the choice's time: each on a thread of its own, so that the run waits
+    // for the largest file only. Without a thread to be had, a file is hashed when asked for. The
+    // first step's failure is raised first.
+    std::vector<std::future<FileRelease>> hashing;
     for (const Step& step : Steps()) {
-        releases.push_back(
-            listed.empty()
-                ? FileRelease{}
-                : ReleaseOf(folders, listed, step, saved ? saved->Find(step.gameFile) : nullptr));
+        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        hashing.push_back(std::async(
+            std::launch::async | std::launch::deferred,
+            [&folders, &listed, &step, entry] { return ReleaseOf(folders, listed, step, entry); }));
+    }
+    std::vector<FileRelease> releases;
+    for (std::future<FileRelease>& one : hashing) {
+        releases.push_back(one.get());
     }
     return releases;
 }
