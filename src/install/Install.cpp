@@ -1,3 +1,4 @@
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,24 @@ Folders FoldersOfThisProgram(const std::string& gameFolder) {
 }
 
 Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath) {
+    // The game files' originals are hashed while the translation checks itself (both only
+    // read); not for an int folder without lists, which chooses nothing.
+    const bool lists =
+        os::FileExists(os::ResolveIgnoringCase(
+            os::WithSeparator(os::ResolveIgnoringCase(os::FolderOf(programPath), "int")),
+            kChecksumListName)) ||
+        !os::FolderExists(os::ResolveIgnoringCase(os::FolderOf(programPath), "int"));
+    std::future<HashedOriginals> hashing;
+    if (lists) {
+        hashing = std::async(std::launch::async | std::launch::deferred, HashOriginals, gameFolder);
+    }
     Folders folders = TranslationOfProgram(gameFolder, programPath);
-    ChooseScripts(folders);
+    if (hashing.valid()) {
+        ChooseScripts(folders, hashing.get());
+    } else if (folders.payload) {
+        // A program carrying its translation beside an int folder of something else.
+        ChooseScripts(folders);
+    }
     return folders;
 }
 

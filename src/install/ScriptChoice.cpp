@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 
 #include "ChecksumList.h"
 #include "InOutError.h"
@@ -41,20 +42,43 @@ std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
     return listed;
 }
 
+// The original of each step's file, hashed on a thread of its own, so that the run waits for the
+// largest file only (hashing is the choice's time); without a thread to be had, when asked for.
+// Nothing for a missing file or a kind that serves every release. The first step's failure is
+// raised first.
+std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
+                                                  const std::optional<Backup>& saved) {
+    Folders folders;
+    folders.game = game;
+    std::vector<std::future<std::optional<OriginalHash>>> hashing;
+    for (const Step& step : Steps()) {
+        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        const std::string path = PathsOf(folders, step, std::string()).game;
+        hashing.push_back(
+            std::async(std::launch::async | std::launch::deferred,
+                       [&step, entry, path]() -> std::optional<OriginalHash> {
+                           if (!os::FileExists(path)) {
+                               return std::nullopt;
+                           }
+                           return step.kind().HashOriginal(Paths{path, {}, nullptr}, entry);
+                       }));
+    }
+    std::vector<std::optional<OriginalHash>> hashes;
+    for (auto& one : hashing) {
+        hashes.push_back(one.get());
+    }
+    return hashes;
+}
+
 FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>& listed,
-                      const Step& step, const FileBackup* saved) {
+                      const Step& step, const std::optional<OriginalHash>& original) {
     std::vector<const ListedOriginal*> naming;
-    for (const ListedOriginal& original : listed) {
-        if (os::SameNameIgnoringCase(original.line.name, step.gameFile)) {
-            naming.push_back(&original);
+    for (const ListedOriginal& one : listed) {
+        if (os::SameNameIgnoringCase(one.line.name, step.gameFile)) {
+            naming.push_back(&one);
         }
     }
-    const Paths paths = PathsOf(folders, step, std::string());
-    if (naming.empty() || !os::FileExists(paths.game)) {
-        return {};
-    }
-    const std::optional<OriginalHash> original = step.kind().HashOriginal(paths, saved);
-    if (!original) {
+    if (naming.empty() || !original) {
         return {};
     }
     for (const ListedOriginal* one : naming) {
@@ -72,44 +96,71 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
     return {original->fromBackup ? FileRelease::Fit::BackupNotServed : FileRelease::Fit::None, {}};
 }
 
-}  // namespace
-
-std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
+std::vector<FileRelease> ReleasesFrom(const Folders& folders,
+                                      const std::vector<std::optional<OriginalHash>>& hashes) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
-    if (listed.empty()) {
-        return std::vector<FileRelease>(Steps().size());
-    }
-    // Hashing the files is the choice's time: each on a thread of its own, so that the run waits
-    // for the largest file only. Without a thread to be had, a file is hashed when asked for. The
-    // first step's failure is raised first.
-    std::vector<std::future<FileRelease>> hashing;
-    for (const Step& step : Steps()) {
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
-        hashing.push_back(std::async(
-            std::launch::async | std::launch::deferred,
-            [&folders, &listed, &step, entry] { return ReleaseOf(folders, listed, step, entry); }));
-    }
     std::vector<FileRelease> releases;
-    for (std::future<FileRelease>& one : hashing) {
-        releases.push_back(one.get());
+    const auto steps = Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        releases.push_back(listed.empty() ? FileRelease{}
+                                          : ReleaseOf(folders, listed, steps[i], hashes[i]));
     }
     return releases;
 }
 
+}  // namespace
+
+std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
+    if (ListedOriginals(folders).empty()) {
+        return std::vector<FileRelease>(Steps().size());
+    }
+    return ReleasesFrom(folders, HashEach(os::WithSeparator(folders.game), saved));
+}
+
+HashedOriginals HashOriginals(const std::string& gameFolder) {
+    HashedOriginals hashed;
+    const std::string game = os::WithSeparator(gameFolder);
+    std::optional<Backup> saved;
+    try {
+        hashed.lock =
+            std::make_shared<os::FolderLock>(LockGameFolder(game, os::FolderLock::Mode::Shared));
+    } catch (const EInOutError& error) {
+        hashed.failure = error;
+        return hashed;
+    }
+    try {
+        saved = ReadBackup(game);
+    } catch (const EInOutError&) {
+        // A backup that cannot be read is refused by the run, where it is without lists.
+        return hashed;
+    }
+    try {
+        hashed.hashes = HashEach(game, saved);
+    } catch (const EInOutError& error) {
+        hashed.failure = error;
+    }
+    return hashed;
+}
+
 void ChooseScripts(Folders& folders) {
+    ChooseScripts(folders, HashOriginals(folders.game));
+}
+
+void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
     Folders given = folders;
     given.game = os::WithSeparator(given.game);
     given.scripts = os::WithSeparator(given.scripts);
     given.releases.clear();
-    std::optional<os::FolderLock> lock;
-    std::optional<Backup> saved;
-    try {
-        lock.emplace(LockGameFolder(given.game, os::FolderLock::Mode::Shared));
-        saved = ReadBackup(given.game);
-    } catch (const EInOutError&) {
+    if (ListedOriginals(given).empty()) {
+        return;  // nothing to choose: the run as it was before lists
+    }
+    if (hashed.failure) {
+        throw *hashed.failure;
+    }
+    if (hashed.hashes.empty()) {
         return;
     }
-    const std::vector<FileRelease> releases = ReleasesOf(given, saved);
+    const std::vector<FileRelease> releases = ReleasesFrom(given, hashed.hashes);
     const auto steps = Steps();
     std::vector<std::string> chosen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
