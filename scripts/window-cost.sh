@@ -60,6 +60,12 @@ cleanup() {
 trap cleanup EXIT
 
 "$bench" --install-folder "$work/source"
+# The lists vorna-int make writes beside the scripts: the originals the translation is for, so
+# that the run hashes each patched file before the backup, and the checksums of the int folder.
+(cd "$work/source/game" && sha256sum vorna.dat vornam.exe qorgen.dat) >"$work/source/int/puvodni.sha256"
+(cd "$work/source/int" && sha256sum vorna.int vornam.int qorgen.int sound.int puvodni.sha256) \
+    >"$work/source/int/kontrola.sha256.new"
+mv "$work/source/int/kontrola.sha256.new" "$work/source/int/kontrola.sha256"
 start_xvfb "$work"
 
 # Each program to time lies in a folder of its own beside the same int folder.

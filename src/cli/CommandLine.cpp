@@ -298,7 +298,9 @@ std::string HelpText(TranslationSource source) {
            "  2  chybny prikaz\n"
            "  3  v adresari neni hra (chybi vorna.dat); u --find: hra nenalezena\n"
            "  4  neni co obnovit: v adresari hry neni zaloha\n"
-           "  5  v adresari hry prave probiha jina instalace nebo odinstalace\n";
+           "  5  v adresari hry prave probiha jina instalace nebo odinstalace\n"
+           "  6  soubor hry je z jineho vydani hry, nez pro ktere je tento preklad\n"
+           "     (nebo ho tak vraci zaloha); nic nebylo zmeneno\n";
 }
 
 std::string VersionText() {

@@ -58,9 +58,15 @@ int Restore(const std::string& gameFolder, TextSink& err, ConsoleObserver& obser
 }
 
 int Status(const std::string& gameFolder, TextSink& out) {
+    // A file of another release is named by the state, not refused.
     for (const install::FileStatus& file :
-         install::InspectFolder(install::FoldersOfThisProgram(gameFolder))) {
-        out.Write(file.name + ": " + install::FileStateName(file.state) + '\n');
+         install::InspectFolder(install::TranslationOfThisProgram(gameFolder))) {
+        const bool named = file.state == install::FileState::Original ||
+                           file.state == install::FileState::Translated ||
+                           file.state == install::FileState::PartlyTranslated;
+        const std::string release =
+            named && !file.release.empty() ? " (" + file.release + ")" : std::string();
+        out.Write(file.name + ": " + install::FileStateName(file.state) + release + '\n');
     }
     return kSucceeded;
 }
@@ -130,8 +136,14 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
         out.Flush();
         ReportLine(err, ConsoleLines(vcl::ErrorBoxText(error.what())));
         const auto* refusal = dynamic_cast<const EInOutError*>(&error);
-        return refusal != nullptr && refusal->Code() == EInOutError::kFolderBusy ? kFolderBusy
-                                                                                 : kFailed;
+        const int code = refusal != nullptr ? refusal->Code() : 0;
+        if (code == EInOutError::kFolderBusy) {
+            return kFolderBusy;
+        }
+        if (code == EInOutError::kOtherRelease || code == EInOutError::kReleaseNotServed) {
+            return kOtherRelease;
+        }
+        return kFailed;
     }
 }
 

@@ -18,6 +18,9 @@ enum ExitStatus : int {
     // Another run (an installation, a restore, the uninstaller) holds the game folder: nothing
     // was read or changed; try again when it ends.
     kFolderBusy = 5,
+    // A game file is of a release of the game that the translation was not made for, or the
+    // backup holds such an original: nothing was changed.
+    kOtherRelease = 6,
 };
 
 }  // namespace cli

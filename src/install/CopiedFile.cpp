@@ -156,6 +156,13 @@ public:
         // place by this program.
         return true;
     }
+
+    // sound.int replaces the file whole, whatever release of the game it came with.
+    std::optional<OriginalHash> HashOriginal(const Paths&, const FileBackup*) const override {
+        return std::nullopt;
+    }
+
+    bool TranslatedBy(const Paths&, const std::string&) const override { return false; }
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Payload.h"
 #include "Plan.h"
 #include "RunLock.h"
+#include "ScriptChoice.h"
 #include "StepKind.h"
 
 namespace install {
@@ -22,6 +24,32 @@ Folders FoldersOfThisProgram(const std::string& gameFolder) {
 }
 
 Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath) {
+    // The game files' originals are hashed while the translation checks itself (both only
+    // read); not for an int folder without lists, which chooses nothing.
+    const bool lists =
+        os::FileExists(os::ResolveIgnoringCase(
+            os::WithSeparator(os::ResolveIgnoringCase(os::FolderOf(programPath), "int")),
+            kChecksumListName)) ||
+        !os::FolderExists(os::ResolveIgnoringCase(os::FolderOf(programPath), "int"));
+    std::future<HashedOriginals> hashing;
+    if (lists) {
+        hashing = std::async(std::launch::async | std::launch::deferred, HashOriginals, gameFolder);
+    }
+    Folders folders = TranslationOfProgram(gameFolder, programPath);
+    if (hashing.valid()) {
+        ChooseScripts(folders, hashing.get());
+    } else if (folders.payload) {
+        // A program carrying its translation beside an int folder of something else.
+        ChooseScripts(folders);
+    }
+    return folders;
+}
+
+Folders TranslationOfThisProgram(const std::string& gameFolder) {
+    return TranslationOfProgram(gameFolder, os::ExecutablePath());
+}
+
+Folders TranslationOfProgram(const std::string& gameFolder, const std::string& programPath) {
     Folders folders;
     folders.game = gameFolder;
     folders.program = programPath;

@@ -42,7 +42,37 @@ struct Folders {
     // The translation the program carries; when set, the four files are read from it and the
     // scripts folder is not looked at.
     std::shared_ptr<const Payload> payload;
+    // The release folder whose script each step takes, in the step table's order ("" for the
+    // int folder's own, "gog" for the int folder's gog/): chosen by each file's original
+    // (ChooseScripts, ScriptChoice.h). Empty: every step takes the int folder's own script.
+    std::vector<std::string> releases;
 };
+
+// Which release of the game a patched file is of, by its original (ScriptChoice.h).
+struct FileRelease {
+    enum class Fit {
+        // No list names the file (or it is missing, or a kind that serves every release): the
+        // int folder's own script.
+        Unlisted,
+        // A listed original is the file's original.
+        Original,
+        // A listed script has translated the file, which has no backup.
+        Translated,
+        // The lists name the file and nothing of them fits.
+        None,
+        // The backup gives back an original that no list names.
+        BackupNotServed,
+    };
+    Fit fit = Fit::Unlisted;
+    // The release folder ("gog"); empty for the int folder's own.
+    std::string release;
+};
+
+// The release each step's file in `folders.game` is of, in the step table's order, the folder's
+// backup read for the originals it gives back; what vorna-int check reports. Only reads. Raises
+// kDamagedBackup for a backup the installer would not have written, kDamagedInstaller for a list
+// that cannot be read.
+std::vector<FileRelease> ReleasesOfFolder(const Folders& folders);
 
 // The files of the running program's own run on `gameFolder`: the translation the program
 // carries, or else the scripts in the "int" folder beside it (its name matched without regard to
@@ -50,10 +80,17 @@ struct Folders {
 // uninstaller. Checks the translation first, reading nothing else and changing nothing: raises
 // kDamagedInstaller when the program's payload, or the int folder's checksums, do not fit their
 // bytes, and kMissingScripts when there is neither a payload nor an int folder. An int folder
-// without kontrola.sha256 is taken as it is (ChecksumList.h).
+// without kontrola.sha256 is taken as it is (ChecksumList.h). Then chooses each patched file's
+// script by its original (ChooseScripts, ScriptChoice.h), raising kOtherRelease or
+// kReleaseNotServed, naming the file, for a file that no list of the translation serves.
 Folders FoldersOfThisProgram(const std::string& gameFolder);
 // The same for the program at `programPath`, with its int folder beside it.
 Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath);
+
+// The same checks of the translation without choosing the scripts: for the state of a folder,
+// which names a file that no script fits instead of refusing it.
+Folders TranslationOfThisProgram(const std::string& gameFolder);
+Folders TranslationOfProgram(const std::string& gameFolder, const std::string& programPath);
 
 // Whether `gameFolder` holds the game (its vorna.dat, matched without regard to case).
 bool IsGameFolder(const std::string& gameFolder);
@@ -88,9 +125,18 @@ enum class RestoreOutcome {
 // does not fit.
 RestoreOutcome Restore(const std::string& gameFolder, Observer& observer);
 
-enum class FileState { Original, Translated, PartlyTranslated, ChangedElsewhere, Missing };
+enum class FileState {
+    Original,
+    Translated,
+    PartlyTranslated,
+    ChangedElsewhere,
+    Missing,
+    // The translation's lists name the file, and none of their originals nor scripts fits it.
+    UnknownRelease,
+};
 
-// "original", "translated", "partly translated", "changed elsewhere", "missing".
+// "original", "translated", "partly translated", "changed elsewhere", "missing", "unknown
+// release".
 const char* FileStateName(FileState state);
 
 // The state of a file as the dry run of its script alone judges it (DryRun.h), without a backup.
@@ -101,6 +147,9 @@ struct FileStatus {
     // "sound.ltx".
     std::string name;
     FileState state = FileState::Missing;
+    // The release folder whose original or script the file fits ("gog"); empty for the int
+    // folder's own, and where no list names the file.
+    std::string release;
 };
 
 // The state of each of the four game files, in the order the run changes them. With a backup, a
@@ -108,7 +157,9 @@ struct FileStatus {
 // fit, `original` or `translated` (what the scripts make of that original) when it is either, and
 // `partly translated` otherwise (an interrupted run, or the translation of an older int folder).
 // Without one, by the dry run of the scripts alone; a sound.ltx that is not the int folder's then
-// counts as the original. A missing script raises its error.
+// counts as the original. A file that the translation's lists name is judged by the script of
+// the release it is of (`release`), or is `unknown release` when none fits. A missing script
+// raises its error.
 std::vector<FileStatus> InspectFolder(const Folders& folders);
 
 }  // namespace install

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "BlockPatch.h"
+#include "Checksum.h"
 #include "DryRun.h"
 #include "FileBytes.h"
 #include "FileOverlay.h"
 #include "GuardedPatch.h"
 #include "OriginalFile.h"
 #include "Os.h"
+#include "Sha256.h"
 #include "StepKind.h"
 
 namespace install {
@@ -51,6 +53,32 @@ void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& 
 
 Inspection InspectWith(FileOverlay& file, const StepScript& script) {
     return std::visit([&file](const auto& held) { return Inspect(file, held); }, script);
+}
+
+// The SHA-256 of the original that `script` would have made `file` from: the routine replaces
+// each byte that holds what its record expects, so each byte that holds its record's replacement
+// gets the expected byte back, the last record first; the bytes that did not fit stay as the
+// original had them.
+std::string UntranslatedHash(FileOverlay& file, const GuardedScript& script) {
+    for (std::size_t i = script.records.size(); i-- > 0;) {
+        const HeldGuardedRecord& record = script.records[i];
+        if (!record.Writes()) {
+            continue;
+        }
+        std::string bytes = file.Read(record.offset, record.expected.size());
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            if (bytes[at] == record.replacement[at]) {
+                bytes[at] = record.expected[at];
+            }
+        }
+        file.Write(record.offset, bytes);
+    }
+    Sha256 sha;
+    constexpr std::size_t kPiece = 1 << 20;
+    for (std::int64_t at = 0; at < file.Size(); at += static_cast<std::int64_t>(kPiece)) {
+        sha.Update(file.Read(at, kPiece));
+    }
+    return sha.HexDigest();
 }
 
 class PatchedFile final : public StepKind {
@@ -160,6 +188,51 @@ public:
         // A patched file's entry that says it was missing, is kept whole or was put in place by
         // this program would let a restore delete or replace the game's own file.
         return entry.existed && !entry.whole && entry.installed.empty();
+    }
+
+    std::optional<OriginalHash> HashOriginal(const Paths& paths,
+                                             const FileBackup* saved) const override {
+        // Small enough that a piece read is still in the processor's cache when it is hashed.
+        constexpr std::size_t kPiece = 256 * 1024;
+        // On an update the original is what the backup gives back: rebuilt from the file and the
+        // saved ranges, and hashed as it is rebuilt, with the backup's own hash beside it to tell
+        // whether the file still fits its entry.
+        if (saved != nullptr && saved->existed && !saved->whole) {
+            const OriginalFile original(paths.game, *saved);
+            Hash64 fits;
+            Sha256 sha;
+            for (std::int64_t at = 0; at < saved->original.size;
+                 at += static_cast<std::int64_t>(kPiece)) {
+                const std::string piece = original.Read(at, kPiece);
+                fits.Update(piece);
+                sha.Update(piece);
+            }
+            if (fits.Value() == saved->original.checksum) {
+                return OriginalHash{sha.HexDigest(), true};
+            }
+        }
+        // Otherwise the file as it stands is the original, as the plan takes it.
+        const os::File file = os::File::Open(paths.game, os::File::Access::ReadShared);
+        const std::int64_t size = file.Size();
+        Sha256 sha;
+        std::string piece(kPiece, '\0');
+        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
+            const auto count = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(kPiece), size - at));
+            ReadZeroPadded(file, at, piece.data(), count);
+            sha.Update(piece.data(), count);
+        }
+        return OriginalHash{sha.HexDigest(), false};
+    }
+
+    bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const override {
+        FileOverlay overlay(paths.game);
+        const StepScript script = ReadScript(paths);
+        if (const auto* guarded = std::get_if<GuardedScript>(&script)) {
+            return UntranslatedHash(overlay, *guarded) == originalSha256;
+        }
+        // A block file holds every block of the script only when the script has translated it.
+        return Summarize(InspectWith(overlay, script)) == ScriptVerdict::Translated;
     }
 
 private:

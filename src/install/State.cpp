@@ -8,6 +8,7 @@
 #include "Installer.h"
 #include "Os.h"
 #include "RunLock.h"
+#include "ScriptChoice.h"
 #include "StepKind.h"
 
 namespace install {
@@ -24,6 +25,8 @@ const char* FileStateName(FileState state) {
             return "changed elsewhere";
         case FileState::Missing:
             return "missing";
+        case FileState::UnknownRelease:
+            return "unknown release";
     }
     return "";
 }
@@ -48,13 +51,26 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
     folders.scripts = os::WithSeparator(folders.scripts);
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
+    const std::vector<FileRelease> releases = ReleasesOf(folders, saved);
     std::vector<FileStatus> statuses;
-    for (const Step& step : Steps()) {
-        const Paths paths = PathsOf(folders, step);
+    const auto steps = Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const FileRelease& release = releases[i];
+        if (release.fit == FileRelease::Fit::None ||
+            release.fit == FileRelease::Fit::BackupNotServed) {
+            statuses.push_back({step.gameFile, FileState::UnknownRelease, {}});
+            continue;
+        }
+        const Paths paths = PathsOf(folders, step, release.release);
         const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
-        const FileState state =
-            os::FileExists(paths.game) ? step.kind().State(step, paths, entry) : FileState::Missing;
-        statuses.push_back({step.gameFile, state});
+        // Without a backup, a file whose hash is a listed original is that original, whatever a
+        // dry run of records made for it would guess from bytes that fit by chance.
+        const bool listedOriginal = entry == nullptr && release.fit == FileRelease::Fit::Original;
+        const FileState state = listedOriginal               ? FileState::Original
+                                : os::FileExists(paths.game) ? step.kind().State(step, paths, entry)
+                                                             : FileState::Missing;
+        statuses.push_back({step.gameFile, state, release.release});
     }
     return statuses;
 }

@@ -12,7 +12,8 @@
 //   - CheckRestore: whether the entry can give the file back, before the restore changes any;
 //   - GiveBack: the restore of the file;
 //   - Takes: which backup entries the installer writes for it (the backup's reader refuses the
-//     rest).
+//     rest);
+//   - HashOriginal, TranslatedBy: how the file's release is known (ScriptChoice.h).
 // The kinds: PatchedFile.cpp (a block patch and a guarded patch, which differ only in their
 // script and routine), CopiedFile.cpp (a file replaced whole).
 
@@ -39,7 +40,10 @@ struct Paths {
 
 // The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
 // without regard to case.
+// The step's script is the one of the release folders.releases names for it.
 Paths PathsOf(const Folders& folders, const Step& step);
+// The same with the script of the release folder `release` ("" for the int folder's own).
+Paths PathsOf(const Folders& folders, const Step& step, const std::string& release);
 
 // A patch step's script, read once by the plan: for the ranges the backup keeps, then by the
 // routine.
@@ -57,6 +61,14 @@ struct FilePlan {
     StepScript script;
     // A file first changed by this run: read for its hash and ranges as the backup is written.
     std::optional<UnreadRanges> unread;
+};
+
+// The SHA-256 of a file's original, by which its release is known.
+struct OriginalHash {
+    // 64 lower-case hexadecimal digits.
+    std::string sha256;
+    // The original is what the backup gives back, not the file as it stands.
+    bool fromBackup = false;
 };
 
 // What a restore must do to a file, as its kind judges it before the restore begins.
@@ -86,6 +98,14 @@ public:
                           const FileBackup& entry) const = 0;
     // Whether `entry` is one the installer writes for a file of this kind.
     virtual bool Takes(const FileBackup& entry) const = 0;
+    // The hash of the original of the file at `paths.game` (which exists): what the entry
+    // `saved` gives back when the file still fits it, else the file as it stands. Nothing for a
+    // kind whose one file serves every release of the game.
+    virtual std::optional<OriginalHash> HashOriginal(const Paths& paths,
+                                                     const FileBackup* saved) const = 0;
+    // Whether the file at `paths.game` is what the script at `paths` makes of the original whose
+    // SHA-256 is `originalSha256`: a translation whose backup is gone.
+    virtual bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const = 0;
 
 protected:
     ~StepKind() = default;

@@ -22,6 +22,9 @@
 //   1008 "Vedle programu chybi slozka int: rozbalte prosim cely archiv."
 // and a game folder the run may not create files in (raised with a message naming the folder):
 //   1009 "Do slozky hry nelze zapisovat."
+// and a game file that the translation was not made for (raised with a message naming it):
+//   1010 a file of another release of the game, 1011 an update whose backup holds an original
+//   that the translation no longer serves.
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.
@@ -55,6 +58,10 @@ public:
     static constexpr int kMissingScripts = 1008;
     // The run may not create files in the game folder; checked before anything changes.
     static constexpr int kFolderNotWritable = 1009;
+    // A game file whose original no list of the translation names: nothing was changed.
+    static constexpr int kOtherRelease = 1010;
+    // The backup gives back an original that the translation no longer serves: nothing changed.
+    static constexpr int kReleaseNotServed = 1011;
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);

@@ -10,6 +10,7 @@
 # beside an int folder of something else, which it must not read; and first a copy of it cut by
 # its last byte must stop at Start with an error box, before the note, changing nothing. Without
 # it, first the program beside an int folder whose script does not fit its kontrola.sha256 must.
+# With lists of originals in the int folder, a game whose vornam.exe no list names must, too.
 #
 # VORNA_E2E_LAUNCH, when set, is a command put before each start of the program (the release
 # test gives "chroot ROOT" to run it in a Debian root with the scratch folder bound at its path).
@@ -74,6 +75,8 @@ notice_title='^Instalator cestiny do Tessmir:Vorna$'
 # PROGRAM, a damaged installer, stops at Start with one box (its error), before the note, and
 # changes nothing.
 expect_one_error_box() {
+    local before
+    before=$(cd "$game" && find . -type f -exec sha256sum {} + | sort; find . | sort)
     start_program "$1"
     main=$(wait_window '^Instalace')
     press "$main" space
@@ -85,7 +88,8 @@ expect_one_error_box() {
     if timeout 5 xdotool search --onlyvisible --name "$notice_title" >/dev/null 2>&1; then
         fail "a second box followed the damaged program's error ($2)"
     fi
-    diff -r "$game" "$sample_game" >/dev/null || fail "the damaged program changed the game ($2)"
+    [ "$(cd "$game" && find . -type f -exec sha256sum {} + | sort; find . | sort)" = "$before" ] ||
+        fail "the refused program changed the game ($2)"
     kill "$app_pid"
     wait "$app_pid" 2>/dev/null || true
     echo "ok: $2 stopped at Start with one box, nothing changed"
@@ -103,6 +107,13 @@ else
     cp -r "$int_folder" "$work/changed-int/int"
     printf 'X' | dd of="$work/changed-int/int/vornam.int" bs=1 seek=20 conv=notrunc status=none
     expect_one_error_box "$work/changed-int/instalator" "an int folder that does not fit its list"
+fi
+
+# With lists of originals, a vornam.exe of a release that none names stops at Start the same way.
+if [ -f "$int_folder/puvodni.sha256" ]; then
+    printf 'X' | dd of="$game/vornam.exe" bs=1 seek=1000 conv=notrunc status=none
+    expect_one_error_box "$work/program/instalator" "a vornam.exe of an unknown release"
+    cp "$sample_game/vornam.exe" "$game/vornam.exe"
 fi
 
 start_program "$work/program/instalator"

@@ -1,5 +1,6 @@
 #include <array>
 #include <ostream>
+#include <vector>
 
 #include "ChecksumList.h"
 #include "ChecksumListReport.h"
@@ -95,10 +96,49 @@ void Report(const Inspection& inspection, std::ostream& out) {
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err) {
     bool allCarried = true;
+    // The release each file is of, by its original, as the installer chooses its script.
+    std::vector<install::FileRelease> releases(install::Steps().size());
+    try {
+        install::Folders folders;
+        folders.game = os::WithSeparator(gameDir.empty() ? "." : gameDir);
+        folders.scripts = os::WithSeparator(intDir.empty() ? "." : intDir);
+        releases = install::ReleasesOfFolder(folders);
+    } catch (const EInOutError& error) {
+        err << "vorna-int check: " << gameDir << ": " << error.Message() << '\n';
+        allCarried = false;
+    }
+    std::size_t index = 0;
     for (const install::Step& file : install::Steps()) {
-        const std::string scriptPath = PathIn(intDir, file.script);
+        const install::FileRelease& release = releases[index++];
+        std::string scriptPath = PathIn(intDir, file.script);
+        if (!release.release.empty()) {
+            scriptPath = PathIn(PathIn(intDir, release.release), file.script);
+        }
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
+        switch (release.fit) {
+            case install::FileRelease::Fit::Unlisted:
+                break;
+            case install::FileRelease::Fit::Original:
+            case install::FileRelease::Fit::Translated:
+                out << "  vydani: "
+                    << (release.release.empty() ? std::string("hlavni slozka") : release.release)
+                    << (release.fit == install::FileRelease::Fit::Translated ? " (uz prelozen)"
+                                                                             : "")
+                    << '\n';
+                break;
+            case install::FileRelease::Fit::None:
+            case install::FileRelease::Fit::BackupNotServed:
+                out << "  vydani: zadne, soubor "
+                    << (release.fit == install::FileRelease::Fit::None
+                            ? "nesedi k zadnemu puvodnimu souboru ani skriptu prekladu"
+                            : "ze zalohy nesedi k zadnemu puvodnimu souboru prekladu")
+                    << '\n';
+                err << "vorna-int check: " << file.gameFile
+                    << ": je z jineho vydani hry, nez pro ktere je tento preklad\n";
+                allCarried = false;
+                continue;
+        }
         if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";

@@ -1,0 +1,193 @@
+#include "ScriptChoice.h"
+
+#include <algorithm>
+#include <future>
+#include <memory>
+
+#include "ChecksumList.h"
+#include "InOutError.h"
+#include "InstallSteps.h"
+#include "OriginalsList.h"
+#include "Os.h"
+#include "RunLock.h"
+#include "StepKind.h"
+#include "TranslationFiles.h"
+
+namespace install {
+namespace {
+
+struct ListedOriginal {
+    std::string release;
+    ChecksumLine line;
+};
+
+// Every list's lines, the int folder's own first.
+std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
+    std::vector<ListedOriginal> listed;
+    for (const TranslationFile& file : FurtherTranslationFiles(folders)) {
+        const ListedName name = SplitListedName(file.name);
+        if (!os::SameNameIgnoringCase(name.file, kOriginalsListName)) {
+            continue;
+        }
+        const ParsedOriginalsList list = ParseOriginalsList(file.bytes);
+        if (list.badLine != 0) {
+            throw EInOutError(EInOutError::kDamagedInstaller);
+        }
+        for (const ChecksumLine& line : list.lines) {
+            listed.push_back({name.release, line});
+        }
+    }
+    std::stable_partition(listed.begin(), listed.end(),
+                          [](const ListedOriginal& l) { return l.release.empty(); });
+    return listed;
+}
+
+// The original of each step's file, hashed on a thread of its own, so that the run waits for the
+// largest file only (hashing is the choice's time); without a thread to be had, when asked for.
+// Nothing for a missing file or a kind that serves every release. The first step's failure is
+// raised first.
+std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
+                                                  const std::optional<Backup>& saved) {
+    Folders folders;
+    folders.game = game;
+    std::vector<std::future<std::optional<OriginalHash>>> hashing;
+    for (const Step& step : Steps()) {
+        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        const std::string path = PathsOf(folders, step, std::string()).game;
+        hashing.push_back(
+            std::async(std::launch::async | std::launch::deferred,
+                       [&step, entry, path]() -> std::optional<OriginalHash> {
+                           if (!os::FileExists(path)) {
+                               return std::nullopt;
+                           }
+                           return step.kind().HashOriginal(Paths{path, {}, nullptr}, entry);
+                       }));
+    }
+    std::vector<std::optional<OriginalHash>> hashes;
+    for (auto& one : hashing) {
+        hashes.push_back(one.get());
+    }
+    return hashes;
+}
+
+FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>& listed,
+                      const Step& step, const std::optional<OriginalHash>& original) {
+    std::vector<const ListedOriginal*> naming;
+    for (const ListedOriginal& one : listed) {
+        if (os::SameNameIgnoringCase(one.line.name, step.gameFile)) {
+            naming.push_back(&one);
+        }
+    }
+    if (naming.empty() || !original) {
+        return {};
+    }
+    for (const ListedOriginal* one : naming) {
+        if (one->line.hash == original->sha256) {
+            return {FileRelease::Fit::Original, one->release};
+        }
+    }
+    // A translated file whose backup was gone when a run came counts as of its release, and so
+    // does the backup that run made of it (it holds the translation as the original).
+    for (const ListedOriginal* one : naming) {
+        if (step.kind().TranslatedBy(PathsOf(folders, step, one->release), one->line.hash)) {
+            return {FileRelease::Fit::Translated, one->release};
+        }
+    }
+    return {original->fromBackup ? FileRelease::Fit::BackupNotServed : FileRelease::Fit::None, {}};
+}
+
+std::vector<FileRelease> ReleasesFrom(const Folders& folders,
+                                      const std::vector<std::optional<OriginalHash>>& hashes) {
+    const std::vector<ListedOriginal> listed = ListedOriginals(folders);
+    std::vector<FileRelease> releases;
+    const auto steps = Steps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        releases.push_back(listed.empty() ? FileRelease{}
+                                          : ReleaseOf(folders, listed, steps[i], hashes[i]));
+    }
+    return releases;
+}
+
+}  // namespace
+
+std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
+    if (ListedOriginals(folders).empty()) {
+        return std::vector<FileRelease>(Steps().size());
+    }
+    return ReleasesFrom(folders, HashEach(os::WithSeparator(folders.game), saved));
+}
+
+HashedOriginals HashOriginals(const std::string& gameFolder) {
+    HashedOriginals hashed;
+    const std::string game = os::WithSeparator(gameFolder);
+    std::optional<Backup> saved;
+    try {
+        hashed.lock =
+            std::make_shared<os::FolderLock>(LockGameFolder(game, os::FolderLock::Mode::Shared));
+    } catch (const EInOutError& error) {
+        hashed.failure = error;
+        return hashed;
+    }
+    try {
+        saved = ReadBackup(game);
+    } catch (const EInOutError&) {
+        // A backup that cannot be read is refused by the run, where it is without lists.
+        return hashed;
+    }
+    try {
+        hashed.hashes = HashEach(game, saved);
+    } catch (const EInOutError& error) {
+        hashed.failure = error;
+    }
+    return hashed;
+}
+
+void ChooseScripts(Folders& folders) {
+    ChooseScripts(folders, HashOriginals(folders.game));
+}
+
+void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
+    Folders given = folders;
+    given.game = os::WithSeparator(given.game);
+    given.scripts = os::WithSeparator(given.scripts);
+    given.releases.clear();
+    if (ListedOriginals(given).empty()) {
+        return;  // nothing to choose: the run as it was before lists
+    }
+    if (hashed.failure) {
+        throw *hashed.failure;
+    }
+    if (hashed.hashes.empty()) {
+        return;
+    }
+    const std::vector<FileRelease> releases = ReleasesFrom(given, hashed.hashes);
+    const auto steps = Steps();
+    std::vector<std::string> chosen;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string name = steps[i].gameFile;
+        switch (releases[i].fit) {
+            case FileRelease::Fit::None:
+                throw EInOutError(EInOutError::kOtherRelease,
+                                  "Soubor " + name +
+                                      " je z jineho vydani hry, nez pro ktere je tento preklad. "
+                                      "Nic nebylo zmeneno.");
+            case FileRelease::Fit::BackupNotServed:
+                throw EInOutError(EInOutError::kReleaseNotServed,
+                                  "Zaloha souboru " + name +
+                                      " vraci puvodni soubor z vydani hry, pro ktere tento preklad "
+                                      "uz neni. Nic nebylo zmeneno.");
+            case FileRelease::Fit::Unlisted:
+            case FileRelease::Fit::Original:
+            case FileRelease::Fit::Translated:
+                chosen.push_back(releases[i].release);
+                break;
+        }
+    }
+    folders.releases = std::move(chosen);
+}
+
+std::vector<FileRelease> ReleasesOfFolder(const Folders& folders) {
+    return ReleasesOf(folders, ReadBackup(folders.game));
+}
+
+}  // namespace install
