@@ -27,8 +27,11 @@ namespace launcher {
 namespace {
 
 // What makes this file one that `vorna-int pack` appends a translation to: the program itself
-// lies compressed in the image, so the launcher carries the program's mark (src/app/main.cpp).
+// lies compressed in the image, so the launcher carries the program's marks (src/app/main.cpp):
+// that it is the installer, and that it reads the payload's second version. pack of the bundle
+// in the release test fails when they differ from the program's.
 constexpr char kInstallerMark[] = "VORNA-CESTINA:instalator-s-prekladem";
+constexpr char kPayloadVersion2Mark[] = "VORNA-CESTINA:cte-preklad-verze-2";
 
 // The carried folder's layout (scripts/bundle.sh makes it).
 constexpr const char* kLoader = "ld-linux-x86-64.so.2";
@@ -181,6 +184,7 @@ std::string SystemText(int error) {
 int main(int argc, char** argv) {
     // Read once, so that neither the compiler nor the linker leaves the mark out.
     [[maybe_unused]] const char* volatile mark = launcher::kInstallerMark;
+    [[maybe_unused]] const char* volatile version2Mark = launcher::kPayloadVersion2Mark;
     std::string programName = argc > 0 ? launcher::NameOf(argv[0]) : "instalator";
     try {
         return launcher::Launch(argc, argv, programName);
