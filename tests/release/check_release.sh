@@ -374,7 +374,7 @@ case_reproducible() {
     cmake -S "$root" -B "$again/linux" -G Ninja -DCMAKE_BUILD_TYPE="$(cache_of "$linux_build" \
         CMAKE_BUILD_TYPE)" -DVORNA_BUILD_GUI=ON -DVORNA_BUILD_TESTS=OFF \
         -DVORNA_TRANSLATOR_EMAIL="$email" >"$work/again.log" 2>&1 &&
-        cmake --build "$again/linux" -j4 --target instalator vorna-int vorna_icon \
+        cmake --build "$again/linux" -j4 --target instalator vorna-int vorna_icon vorna_bundle \
             >>"$work/again.log" 2>&1 &&
         cmake -S "$root" -B "$again/windows" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
@@ -402,18 +402,21 @@ case_reproducible() {
 case_licences() {
     local mingw="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-i686-dev"
     local linux="libc6-dev libgcc-12-dev libstdc++-12-dev"
+    # What the Linux bundle carries: its own list of Debian packages ("name:arch version").
+    local bundled
+    bundled=$(sed 's/:.*//' "$linux_build/bundle/folder/debian-packages.txt" | tr '\n' ' ')
     local -A needs=(
-        ["$players-windows.zip/$players"]="$mingw"
-        ["$tools-windows.zip/$tools"]="$mingw libcli11-dev"
-        ["$players-linux-x86_64.tar.gz/$players"]="$linux qt6-base-dev"
-        ["$tools-linux.tar.gz/$tools"]="$linux libcli11-dev"
+        ["$players-windows.zip/$players"]="$mingw libxxhash-dev"
+        ["$tools-windows.zip/$tools"]="$mingw libcli11-dev libxxhash-dev"
+        ["$players-linux-x86_64.tar.gz/$players"]="$linux qt6-base-dev libxxhash-dev $bundled"
+        ["$tools-linux.tar.gz/$tools"]="$linux libcli11-dev libxxhash-dev"
     )
     local folder package version listed
     for folder in "${!needs[@]}"; do
         local licences=$unpacked/$folder/licence
         cmp -s "$licences/LICENSE" "$root/LICENSE" && [ -s "$licences/ZDROJE.txt" ] || return 1
         # shellcheck disable=SC2086  # the table's names are split on blanks
-        listed=$(printf '%s\n' ${needs[$folder]} | LC_ALL=C sort)
+        listed=$(printf '%s\n' ${needs[$folder]} | LC_ALL=C sort -u)
         [ "$(cd "$licences" && ls ./*.copyright | sed 's|^\./||; s|\.copyright$||')" = "$listed" ] || {
             echo "  $folder/licence: $(ls "$licences")" >&2
             return 1
