@@ -417,7 +417,7 @@ case_licences() {
         cmp -s "$licences/LICENSE" "$root/LICENSE" && [ -s "$licences/ZDROJE.txt" ] || return 1
         # shellcheck disable=SC2086  # the table's names are split on blanks
         listed=$(printf '%s\n' ${needs[$folder]} | LC_ALL=C sort -u)
-        [ "$(cd "$licences" && ls ./*.copyright | sed 's|^\./||; s|\.copyright$||')" = "$listed" ] || {
+        [ "$(cd "$licences" && ls ./*.copyright | sed 's|^\./||; s|\.copyright$||' | LC_ALL=C sort)" = "$listed" ] || {
             echo "  $folder/licence: $(ls "$licences")" >&2
             return 1
         }
