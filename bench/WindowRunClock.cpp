@@ -15,7 +15,8 @@
 // the others are seconds after it: SYNCED when the X server had handled the key press and
 // release (XSync returned), OPENED when the first game file was opened, RENAMED when sound.ltx
 // was moved into place (the last file the run writes), SHOWN when the main window was next drawn
-// after that: the bar set full when the run has returned. --events prints every event seen on
+// after that: the bar set full when the run has returned (a drawing read together with the rename
+// is taken when nothing is drawn after it within a second). --events prints every event seen on
 // standard error, with its time after the key press, to find where a run spends its time.
 
 #include <X11/Xlib.h>
@@ -28,6 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,9 @@
 namespace {
 
 constexpr int kTimeoutMilliseconds = 20000;
+// How long a drawing read together with the rename waits for a later one (the run's end is drawn
+// within milliseconds of the rename).
+constexpr int kUnorderedGraceMilliseconds = 1000;
 
 // The files the run changes; an opening of any other (the backup's) is not its start.
 constexpr const char* kGameFiles[] = {"vorna.dat", "vornam.exe", "qorgen.dat", "sound.ltx"};
@@ -107,7 +112,9 @@ bool ReadFolderEvents(int folder, Moments& moments, bool verbose) {
 }
 
 // Handles the X events that are waiting: each drawing of the main window is one damage report.
-void ReadWindowEvents(Display* display, int damageEvents, Moments& moments, bool verbose) {
+// Returns when the last drawing among them was read, or -1 without one.
+double ReadWindowEvents(Display* display, int damageEvents, Moments& moments, bool verbose) {
+    double drawn = -1;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -115,6 +122,7 @@ void ReadWindowEvents(Display* display, int damageEvents, Moments& moments, bool
             continue;
         }
         const double now = Now(CLOCK_MONOTONIC);
+        drawn = now - moments.sent;
         if (verbose) {
             const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
             std::fprintf(stderr, "%9.4f drawn %dx%d+%d+%d\n", now - moments.sent, damage.area.width,
@@ -124,6 +132,7 @@ void ReadWindowEvents(Display* display, int damageEvents, Moments& moments, bool
             moments.shown = now - moments.sent;
         }
     }
+    return drawn;
 }
 
 }  // namespace
@@ -180,25 +189,41 @@ int main(int argc, char** argv) {
     }
 
     const double deadline = moments.sent + kTimeoutMilliseconds / 1000.0;
+    // A drawing read in the same wake as the rename, which cannot be told to be before or after
+    // it: the end when nothing is drawn after it within the grace (the window is idle once its
+    // run has returned), else the later drawing is (which errs against the window).
+    double unordered = -1;
+    double graceEnd = 0;
     // The events Xlib has queued already (XSync reads them) come first.
     ReadWindowEvents(display, damageEvents, moments, verbose);
     while (moments.shown < 0) {
         pollfd watched[] = {{XConnectionNumber(display), POLLIN, 0}, {folder, POLLIN, 0}};
-        const int left = static_cast<int>((deadline - Now(CLOCK_MONOTONIC)) * 1000);
+        const double now = Now(CLOCK_MONOTONIC);
+        if (unordered >= 0 && now >= graceEnd) {
+            moments.shown = unordered;
+            break;
+        }
+        const double until = unordered >= 0 && graceEnd < deadline ? graceEnd : deadline;
+        const int left = static_cast<int>((until - now) * 1000);
         if (left <= 0) {
             return Fail("the run did not end in time");
         }
         if (poll(watched, 2, left) < 0 && errno != EINTR) {
             return Fail("poll failed");
         }
-        // The window's events before the folder's: a drawing that arrives in the same wake as
-        // the rename is not taken for one after it (a later drawing is, which errs against the
-        // window).
+        // The window's events before the folder's: a drawing read before the rename in this
+        // wake is not taken for one after it.
+        const bool renamedBefore = moments.renamed >= 0;
+        double drawn = -1;
         if ((watched[0].revents & POLLIN) != 0) {
-            ReadWindowEvents(display, damageEvents, moments, verbose);
+            drawn = ReadWindowEvents(display, damageEvents, moments, verbose);
         }
         if ((watched[1].revents & POLLIN) != 0 && !ReadFolderEvents(folder, moments, verbose)) {
             return Fail("cannot read the game folder's events");
+        }
+        if (!renamedBefore && moments.renamed >= 0 && drawn >= 0) {
+            unordered = std::max(drawn, moments.renamed);
+            graceEnd = Now(CLOCK_MONOTONIC) + kUnorderedGraceMilliseconds / 1000.0;
         }
     }
     std::printf("%.6f %.6f %.6f %.6f %.6f\n", sentWallClock, synced, moments.opened,

@@ -8,8 +8,6 @@
 namespace vcl {
 namespace {
 
-TApplication theApplication;
-
 // The backend that takes queued calls, and the lock that keeps it from going meanwhile. Never
 // destroyed: another thread may queue a call while the program's statics end.
 std::mutex& QueueLock() {
@@ -37,7 +35,10 @@ std::string NoticeLines(const std::string& utf8) {
 
 }  // namespace
 
-TApplication* Application = &theApplication;
+// Never destroyed: a program ended by exit() (Qt's, when the X server goes away) would otherwise
+// free the forms' windows after the windowing library's own statics are gone, and crash.
+// ReleaseApplication frees the forms on the ordinary way out.
+TApplication* Application = new TApplication;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
