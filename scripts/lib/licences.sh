@@ -41,7 +41,9 @@ licences_names_of() {
 # by "; "; "-" for a file in another form.
 licences_named_in() {
     local names
-    names=$(sed -n 's/^License: *\([^ ].*[^ ]\) *$/\1/p' "$1" | LC_ALL=C sort -u |
+    # The name may follow the colon after spaces or a tab (libglvnd's copyright file has tabs).
+    names=$(sed -n 's/^License:[[:blank:]]*\([^[:blank:]].*[^[:blank:]]\)[[:blank:]]*$/\1/p' "$1" |
+        LC_ALL=C sort -u |
         paste -sd ';' - | sed 's/;/; /g')
     printf '%s\n' "${names:--}"
 }
