@@ -112,6 +112,16 @@ std::string FormatChecksumList(const std::vector<ChecksumLine>& lines) {
     return text;
 }
 
+std::string_view NextListLine(std::string_view bytes, std::size_t& start) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+    std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
 ParsedChecksumList ParseChecksumList(std::string_view bytes) {
     ParsedChecksumList parsed;
     if (static_cast<std::int64_t>(bytes.size()) > kLongestChecksumList) {
@@ -122,12 +132,7 @@ ParsedChecksumList ParseChecksumList(std::string_view bytes) {
     int number = 0;
     for (std::size_t start = 0; start < bytes.size();) {
         ++number;
-        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+        const std::string_view line = NextListLine(bytes, start);
         ChecksumLine read;
         std::string fault = ReadChecksumLine(line, read);
         if (fault.empty() &&

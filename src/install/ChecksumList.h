@@ -46,6 +46,10 @@ struct ListedName {
 };
 ListedName SplitListedName(std::string_view name);
 
+// The line of a sha256sum list that starts at `start`, without its LF or CR LF; `start` moves to
+// the next line.
+std::string_view NextListLine(std::string_view bytes, std::size_t& start);
+
 // Why `line` is no checksum line of the int folder's list; empty when it is one, then read into
 // `read` (its hash in lower case).
 std::string ReadChecksumLine(std::string_view line, ChecksumLine& read);

@@ -35,12 +35,7 @@ ParsedOriginalsList ParseOriginalsList(std::string_view bytes) {
     int number = 0;
     for (std::size_t start = 0; start < bytes.size();) {
         ++number;
-        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+        const std::string_view line = NextListLine(bytes, start);
         std::string fault;
         if (line.starts_with('#')) {
             const std::string_view digits = line.substr(std::min(line.size(), kMarkStart.size()));
