@@ -86,6 +86,17 @@ std::string BackupFolderPath(const std::string& gameFolder);
 // raises EInOutError::kDamagedBackup.
 std::optional<Backup> ReadBackup(const std::string& gameFolder);
 
+// The backup as one read found it, with the bytes it was decoded from: a later read of the same
+// bytes takes the decoded backup instead of decoding them again.
+struct BackupAsRead {
+    std::string bytes;
+    std::optional<Backup> backup;
+};
+// ReadBackup with the bytes kept.
+BackupAsRead ReadBackupWithBytes(const std::string& gameFolder);
+// ReadBackup again after `earlier`: its backup when the file still holds its bytes.
+std::optional<Backup> ReadBackupAgain(const std::string& gameFolder, BackupAsRead earlier);
+
 // Creates the backup folder when it is missing; true when it did. The folder's entry is flushed
 // by WriteBackup.
 bool CreateBackupFolder(const std::string& gameFolder);

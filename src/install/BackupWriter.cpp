@@ -24,7 +24,9 @@ std::string BackupFolderPath(const std::string& gameFolder) {
     return gameFolder + BackupFolderName() + os::PathSeparator();
 }
 
-std::optional<Backup> ReadBackup(const std::string& gameFolder) {
+namespace {
+
+BackupAsRead ReadBackupAfter(const std::string& gameFolder, BackupAsRead* earlier) {
     const std::string path = BackupFolderPath(gameFolder) + kBackupFile;
     // The installer makes the folder itself; one that leads elsewhere was put there by someone
     // else, and a restore would remove files wherever it leads.
@@ -34,10 +36,29 @@ std::optional<Backup> ReadBackup(const std::string& gameFolder) {
             "Zaloha je poskozena (" + std::string(BackupFolderName()) + "), nic nebylo zmeneno");
     }
     if (!os::FileExists(path)) {
-        return std::nullopt;
+        return {};
     }
-    const std::string bytes = os::ReadWholeFile(path);
-    return DecodeBackup(bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
+    BackupAsRead read{os::ReadWholeFile(path), std::nullopt};
+    if (earlier != nullptr && earlier->backup && earlier->bytes == read.bytes) {
+        read.backup = std::move(earlier->backup);
+    } else {
+        read.backup = DecodeBackup(read.bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
+    }
+    return read;
+}
+
+}  // namespace
+
+std::optional<Backup> ReadBackup(const std::string& gameFolder) {
+    return ReadBackupAfter(gameFolder, nullptr).backup;
+}
+
+BackupAsRead ReadBackupWithBytes(const std::string& gameFolder) {
+    return ReadBackupAfter(gameFolder, nullptr);
+}
+
+std::optional<Backup> ReadBackupAgain(const std::string& gameFolder, BackupAsRead earlier) {
+    return ReadBackupAfter(gameFolder, &earlier).backup;
 }
 
 bool CreateBackupFolder(const std::string& gameFolder) {

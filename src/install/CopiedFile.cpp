@@ -4,6 +4,7 @@
 // this program's.
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,8 @@ public:
     }
 
     bool TranslatedBy(const Paths&, const std::string&) const override { return false; }
+
+    std::shared_ptr<const StepScript> ReadScript(const Paths&) const override { return nullptr; }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Os.h"
 #include "Payload.h"
 #include "Plan.h"
+#include "ReadAhead.h"
 #include "RunLock.h"
 #include "ScriptChoice.h"
 #include "StepKind.h"
@@ -24,24 +25,40 @@ Folders FoldersOfThisProgram(const std::string& gameFolder) {
 }
 
 Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath) {
-    // The game files' originals are hashed while the translation checks itself (both only
-    // read); not for an int folder without lists, which chooses nothing.
-    const bool lists =
-        os::FileExists(os::ResolveIgnoringCase(
-            os::WithSeparator(os::ResolveIgnoringCase(os::FolderOf(programPath), "int")),
-            kChecksumListName)) ||
-        !os::FolderExists(os::ResolveIgnoringCase(os::FolderOf(programPath), "int"));
+    // While the translation checks itself, the game files' originals are hashed (not for an int
+    // folder without lists, which chooses nothing) and the scripts are read, all only reading:
+    // the scripts of the int folder beside the program, or once the program is found to carry
+    // its translation, those it carries. The run takes what was read (ReadAhead.h).
+    Folders beside;
+    beside.game = gameFolder;
+    beside.scripts = os::WithSeparator(os::ResolveIgnoringCase(os::FolderOf(programPath), "int"));
+    const bool lists = os::FileExists(os::ResolveIgnoringCase(beside.scripts, kChecksumListName)) ||
+                       !os::FolderExists(beside.scripts);
     std::future<HashedOriginals> hashing;
     if (lists) {
         hashing = std::async(std::launch::async | std::launch::deferred, HashOriginals, gameFolder);
     }
+    const auto readAheadOf = [](const Folders& from) {
+        return std::async(std::launch::async | std::launch::deferred,
+                          [from] { return std::make_shared<ReadAhead>(from); });
+    };
+    std::future<std::shared_ptr<ReadAhead>> reading = readAheadOf(beside);
     Folders folders = TranslationOfProgram(gameFolder, programPath);
+    if (folders.payload) {
+        reading = readAheadOf(folders);
+    }
+    std::shared_ptr<ReadAhead> readAhead = reading.get();
     if (hashing.valid()) {
-        ChooseScripts(folders, hashing.get());
+        HashedOriginals hashed = hashing.get();
+        ChooseScripts(folders, hashed);
+        if (hashed.backup) {
+            readAhead->KeepBackup(std::move(*hashed.backup));
+        }
     } else if (folders.payload) {
         // A program carrying its translation beside an int folder of something else.
         ChooseScripts(folders);
     }
+    folders.readAhead = std::move(readAhead);
     return folders;
 }
 
@@ -84,7 +101,8 @@ void Install(const Folders& given, Observer& observer) {
     // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
     // stops there with that failure, as the routine would have stopped, and no later file is
     // changed.
-    const std::optional<Backup> saved = ReadBackup(folders.game);
+    const std::optional<Backup> saved =
+        folders.readAhead ? folders.readAhead->TakeBackup(folders.game) : ReadBackup(folders.game);
     InstallationPlan planned = PlanInstallation(folders, saved);
     std::vector<FilePlan>& plans = planned.files;
     const std::optional<EInOutError>& planFailure = planned.failure;

@@ -21,6 +21,8 @@ namespace install {
 
 // The translation a one-file installer carries (Payload.h: its format, its reader and writer).
 struct Payload;
+// What a run is given read ahead (ReadAhead.h).
+class ReadAhead;
 
 // What a run tells its caller while it works.
 class Observer : public PatchReporter {
@@ -46,6 +48,9 @@ struct Folders {
     // int folder's own, "gog" for the int folder's gog/): chosen by each file's original
     // (ChooseScripts, ScriptChoice.h). Empty: every step takes the int folder's own script.
     std::vector<std::string> releases;
+    // The scripts and the backup FoldersOfProgram read while it hashed the originals, which the
+    // run takes instead of reading them again. Null: the run reads them itself.
+    std::shared_ptr<ReadAhead> readAhead;
 };
 
 // Which release of the game a patched file is of, by its original (ScriptChoice.h).

@@ -91,7 +91,9 @@ public:
         // The routine's own first failure, before anything is written: it opens the game file for
         // writing, then reads the script.
         os::File::Open(paths.game, os::File::Access::Update).Close();
-        FilePlan plan{paths, FileBackup{}, false, ReadScript(paths), std::nullopt};
+        FilePlan plan{paths, FileBackup{}, false,
+                      paths.readAhead ? paths.readAhead : ReadScript(paths), std::nullopt};
+        plan.paths.readAhead.reset();
         if (saved != nullptr && PlanOver(*saved, plan)) {
             return plan;
         }
@@ -104,7 +106,7 @@ public:
         plan.backup.original.size = file->Size();
         UnreadRanges unread;
         unread.name = step.gameFile;
-        unread.spans = SpansOf(plan.script, plan.backup.original.size);
+        unread.spans = SpansOf(*plan.script, plan.backup.original.size);
         unread.read = [file](std::int64_t offset, char* out, std::size_t count) {
             ReadZeroPadded(*file, offset, out, count);
         };
@@ -119,8 +121,8 @@ public:
             WriteBackOriginal(plan.paths.game, entry);
         }
         // Moved out, so that its memory goes once the routine is done.
-        const StepScript script = std::move(plan.script);
-        std::visit([&](const auto& held) { ApplyPatch(plan.paths.game, held, observer); }, script);
+        const std::shared_ptr<const StepScript> script = std::move(plan.script);
+        std::visit([&](const auto& held) { ApplyPatch(plan.paths.game, held, observer); }, *script);
     }
 
     FileState State(const Step&, const Paths& paths, const FileBackup* saved) const override {
@@ -129,7 +131,7 @@ public:
             // A record that fits another release of the game (bytes that are neither its
             // expected nor its replacement) says nothing of this file.
             return FileStateOfVerdict(
-                SummarizeFittingBytes(InspectWith(overlay, ReadScript(paths))));
+                SummarizeFittingBytes(InspectWith(overlay, *ReadScript(paths))));
         }
         const OriginalFile original(paths.game, *saved);
         if (!original.Fits()) {
@@ -143,9 +145,9 @@ public:
         // past the original's end are compared.
         FileOverlay translated(paths.game);
         RebuildOriginal(translated, *saved);
-        const StepScript script = ReadScript(paths);
-        InspectWith(translated, script);
-        std::vector<ByteRange> spans = SpansOf(script, saved->original.size);
+        const std::shared_ptr<const StepScript> script = ReadScript(paths);
+        InspectWith(translated, *script);
+        std::vector<ByteRange> spans = SpansOf(*script, saved->original.size);
         os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);
         if (current.Size() != translated.Size()) {
             return FileState::PartlyTranslated;
@@ -227,20 +229,21 @@ public:
 
     bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const override {
         FileOverlay overlay(paths.game);
-        const StepScript script = ReadScript(paths);
-        if (const auto* guarded = std::get_if<GuardedScript>(&script)) {
+        const std::shared_ptr<const StepScript> script = ReadScript(paths);
+        if (const auto* guarded = std::get_if<GuardedScript>(script.get())) {
             return UntranslatedHash(overlay, *guarded) == originalSha256;
         }
         // A block file holds every block of the script only when the script has translated it.
-        return Summarize(InspectWith(overlay, script)) == ScriptVerdict::Translated;
+        return Summarize(InspectWith(overlay, *script)) == ScriptVerdict::Translated;
+    }
+
+    std::shared_ptr<const StepScript> ReadScript(const Paths& paths) const override {
+        return std::make_shared<const StepScript>(
+            read_(paths.carried != nullptr ? ScriptSource::InMemory(paths.carried->bytes)
+                                           : ScriptSource(paths.script)));
     }
 
 private:
-    StepScript ReadScript(const Paths& paths) const {
-        return read_(paths.carried != nullptr ? ScriptSource::InMemory(paths.carried->bytes)
-                                              : ScriptSource(paths.script));
-    }
-
     // Plans the file over its backup entry `saved`: when the file still fits the entry, `plan`
     // takes the entry with the original bytes of every range its script may write, and is an
     // update when the file holds an earlier run's bytes; true then. False when the file no
@@ -252,7 +255,7 @@ private:
         // One pass over the file: the hash of the entry's original, the original bytes of every
         // range the script may write, and whether the file holds an earlier run's bytes.
         OriginalFile::Scan scan = OriginalFile(plan.paths.game, saved)
-                                      .ScanWith(SpansOf(plan.script, saved.original.size));
+                                      .ScanWith(SpansOf(*plan.script, saved.original.size));
         if (scan.checksum != saved.original.checksum) {
             return false;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <utility>
 
 #include "ChecksumList.h"
 #include "InOutError.h"
@@ -54,14 +55,14 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
     for (const Step& step : Steps()) {
         const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
         const std::string path = PathsOf(folders, step, std::string()).game;
-        hashing.push_back(
-            std::async(std::launch::async | std::launch::deferred,
-                       [&step, entry, path]() -> std::optional<OriginalHash> {
-                           if (!os::FileExists(path)) {
-                               return std::nullopt;
-                           }
-                           return step.kind().HashOriginal(Paths{path, {}, nullptr}, entry);
-                       }));
+        hashing.push_back(std::async(
+            std::launch::async | std::launch::deferred,
+            [&step, entry, path]() -> std::optional<OriginalHash> {
+                if (!os::FileExists(path)) {
+                    return std::nullopt;
+                }
+                return step.kind().HashOriginal(Paths{path, {}, nullptr, nullptr}, entry);
+            }));
     }
     std::vector<std::optional<OriginalHash>> hashes;
     for (auto& one : hashing) {
@@ -120,7 +121,6 @@ std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<
 HashedOriginals HashOriginals(const std::string& gameFolder) {
     HashedOriginals hashed;
     const std::string game = os::WithSeparator(gameFolder);
-    std::optional<Backup> saved;
     try {
         hashed.lock =
             std::make_shared<os::FolderLock>(LockGameFolder(game, os::FolderLock::Mode::Shared));
@@ -128,17 +128,19 @@ HashedOriginals HashOriginals(const std::string& gameFolder) {
         hashed.failure = error;
         return hashed;
     }
+    BackupAsRead saved;
     try {
-        saved = ReadBackup(game);
+        saved = ReadBackupWithBytes(game);
     } catch (const EInOutError&) {
         // A backup that cannot be read is refused by the run, where it is without lists.
         return hashed;
     }
     try {
-        hashed.hashes = HashEach(game, saved);
+        hashed.hashes = HashEach(game, saved.backup);
     } catch (const EInOutError& error) {
         hashed.failure = error;
     }
+    hashed.backup = std::move(saved);
     return hashed;
 }
 

@@ -36,6 +36,8 @@ struct HashedOriginals {
     // Another run holds the folder, or a file cannot be read: raised by ChooseScripts when the
     // translation has lists to choose by.
     std::optional<EInOutError> failure;
+    // The backup as it was read for the originals it gives back.
+    std::optional<BackupAsRead> backup;
 };
 HashedOriginals HashOriginals(const std::string& gameFolder);
 

@@ -11,7 +11,7 @@ Paths PathsOf(const Folders& folders, const Step& step) {
 }
 
 Paths PathsOf(const Folders& folders, const Step& step, const std::string& release) {
-    Paths paths{os::ResolveIgnoringCase(folders.game, step.gameFile), {}, nullptr};
+    Paths paths{os::ResolveIgnoringCase(folders.game, step.gameFile), {}, nullptr, nullptr};
     if (folders.payload) {
         paths.carried =
             folders.payload->Find(release.empty() ? step.script : release + "/" + step.script);

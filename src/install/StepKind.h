@@ -11,12 +11,14 @@
 //   - State: the file's state against the backup's entry, or without one;
 //   - CheckRestore: whether the entry can give the file back, before the restore changes any;
 //   - GiveBack: the restore of the file;
+//   - ReadScript: the step's script, which the plan may be given read ahead;
 //   - Takes: which backup entries the installer writes for it (the backup's reader refuses the
 //     rest);
 //   - HashOriginal, TranslatedBy: how the file's release is known (ScriptChoice.h).
 // The kinds: PatchedFile.cpp (a block patch and a guarded patch, which differ only in their
 // script and routine), CopiedFile.cpp (a file replaced whole).
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,6 +31,10 @@
 
 namespace install {
 
+// A patch step's script, read once by the plan: for the ranges the backup keeps, then by the
+// routine.
+using StepScript = std::variant<BlockScript, GuardedScript>;
+
 // Where a step finds its files.
 struct Paths {
     std::string game;
@@ -36,6 +42,9 @@ struct Paths {
     std::string script;
     // The program's own copy of the script, when it carries the translation.
     const PayloadFile* carried = nullptr;
+    // The script as read already, ahead of the run (ReadAhead.h): the plan takes it
+    // instead of reading the script again.
+    std::shared_ptr<const StepScript> readAhead;
 };
 
 // The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
@@ -45,10 +54,6 @@ Paths PathsOf(const Folders& folders, const Step& step);
 // The same with the script of the release folder `release` ("" for the int folder's own).
 Paths PathsOf(const Folders& folders, const Step& step, const std::string& release);
 
-// A patch step's script, read once by the plan: for the ranges the backup keeps, then by the
-// routine.
-using StepScript = std::variant<BlockScript, GuardedScript>;
-
 // What the installation will do to one game file.
 struct FilePlan {
     Paths paths;
@@ -57,8 +62,8 @@ struct FilePlan {
     // The file holds bytes of an earlier run: this run is an update, and the original goes back
     // before the script runs.
     bool update = false;
-    // A patch step's script.
-    StepScript script;
+    // A patch step's script; nothing for a file replaced whole.
+    std::shared_ptr<const StepScript> script;
     // A file first changed by this run: read for its hash and ranges as the backup is written.
     std::optional<UnreadRanges> unread;
 };
@@ -96,6 +101,10 @@ public:
     // Gives the file at `path` in `gameFolder` back as `entry` holds it.
     virtual void GiveBack(const std::string& gameFolder, const std::string& path,
                           const FileBackup& entry) const = 0;
+    // The step's script at `paths`, read as the plan reads it; nothing for a kind without one.
+    // Raises what the plan would for a script that is missing or cannot be read.
+    virtual std::shared_ptr<const StepScript> ReadScript(const Paths& paths) const = 0;
+
     // Whether `entry` is one the installer writes for a file of this kind.
     virtual bool Takes(const FileBackup& entry) const = 0;
     // The hash of the original of the file at `paths.game` (which exists): what the entry
