@@ -26,6 +26,26 @@ std::string BackupFolderPath(const std::string& gameFolder) {
 
 namespace {
 
+// Whether the file at `path` holds exactly `bytes`, read a piece at a time: the comparison needs
+// no second copy of a backup in memory.
+bool HoldsBytes(const std::string& path, const std::string& bytes) {
+    const os::File file = os::File::Open(path, os::File::Access::ReadShared);
+    if (file.Size() != static_cast<std::int64_t>(bytes.size())) {
+        return false;
+    }
+    constexpr std::size_t kPiece = 256 * 1024;
+    std::string piece(std::min(kPiece, bytes.size()), '\0');
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t got = file.ReadAt(static_cast<std::int64_t>(at), piece.data(),
+                                            std::min(piece.size(), bytes.size() - at));
+        if (got == 0 || bytes.compare(at, got, piece, 0, got) != 0) {
+            return false;
+        }
+        at += got;
+    }
+    return true;
+}
+
 BackupAsRead ReadBackupAfter(const std::string& gameFolder, BackupAsRead* earlier) {
     const std::string path = BackupFolderPath(gameFolder) + kBackupFile;
     // The installer makes the folder itself; one that leads elsewhere was put there by someone
@@ -38,12 +58,11 @@ BackupAsRead ReadBackupAfter(const std::string& gameFolder, BackupAsRead* earlie
     if (!os::FileExists(path)) {
         return {};
     }
-    BackupAsRead read{os::ReadWholeFile(path), std::nullopt};
-    if (earlier != nullptr && earlier->backup && earlier->bytes == read.bytes) {
-        read.backup = std::move(earlier->backup);
-    } else {
-        read.backup = DecodeBackup(read.bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
+    if (earlier != nullptr && earlier->backup && HoldsBytes(path, earlier->bytes)) {
+        return std::move(*earlier);
     }
+    BackupAsRead read{os::ReadWholeFile(path), std::nullopt};
+    read.backup = DecodeBackup(read.bytes, std::string(BackupFolderName()) + "/" + kBackupFile);
     return read;
 }
 
