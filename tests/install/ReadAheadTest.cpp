@@ -78,8 +78,7 @@ TEST(ReadAhead, TheRunPatchesWithTheScriptsReadBeforeIt) {
     // Edition 2's patch scripts put in place while the note is shown: the run patches with the
     // ones read before it (the sound file is copied as the run finds it, as before).
     for (const char* script : {"vorna.int", "vornam.int", "qorgen.int"}) {
-        fs::copy_file(game.Scripts(2) + script, program.Script(script),
-                      fs::copy_options::overwrite_existing);
+        program.folder.Write(std::string("int/") + script, ReadFileBytes(game.Scripts(2) + script));
     }
     RecordingObserver observer;
     install::Install(folders, observer);
