@@ -26,14 +26,14 @@ Folders FoldersOfThisProgram(const std::string& gameFolder) {
 
 Folders FoldersOfProgram(const std::string& gameFolder, const std::string& programPath) {
     // While the translation checks itself, the game files' originals are hashed (not for an int
-    // folder without lists, which chooses nothing) and the scripts are read, all only reading:
-    // the scripts of the int folder beside the program, or once the program is found to carry
-    // its translation, those it carries. The run takes what was read (ReadAhead.h).
+    // folder without lists of originals, which chooses nothing) and the scripts are read, all
+    // only reading: the scripts of the int folder beside the program, or once the program is
+    // found to carry its translation, those it carries. The run takes what was read
+    // (ReadAhead.h).
     Folders beside;
     beside.game = gameFolder;
     beside.scripts = os::WithSeparator(os::ResolveIgnoringCase(os::FolderOf(programPath), "int"));
-    const bool lists = os::FileExists(os::ResolveIgnoringCase(beside.scripts, kChecksumListName)) ||
-                       !os::FolderExists(beside.scripts);
+    const bool lists = !os::FolderExists(beside.scripts) || ListsOriginals(beside);
     std::future<HashedOriginals> hashing;
     if (lists) {
         hashing = std::async(std::launch::async | std::launch::deferred, HashOriginals, gameFolder);

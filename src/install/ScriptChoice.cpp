@@ -144,6 +144,16 @@ HashedOriginals HashOriginals(const std::string& gameFolder) {
     return hashed;
 }
 
+bool ListsOriginals(const Folders& folders) {
+    Folders given = folders;
+    given.scripts = os::WithSeparator(given.scripts);
+    try {
+        return !ListedOriginals(given).empty();
+    } catch (const EInOutError&) {
+        return true;  // a list that cannot be read: the run refuses it
+    }
+}
+
 void ChooseScripts(Folders& folders) {
     ChooseScripts(folders, HashOriginals(folders.game));
 }

@@ -41,6 +41,10 @@ struct HashedOriginals {
 };
 HashedOriginals HashOriginals(const std::string& gameFolder);
 
+// Whether the translation of `folders` has lists of originals to choose its scripts by (or a list
+// that cannot be read, which ChooseScripts refuses). Only reads.
+bool ListsOriginals(const Folders& folders);
+
 // Sets `folders.releases` to the scripts the files' originals choose. Raises, naming the first
 // file that no list serves and changing nothing, kOtherRelease ("Soubor vornam.exe je z jineho
 // vydani hry, nez pro ktere je tento preklad. Nic nebylo zmeneno.") or, for an original the backup

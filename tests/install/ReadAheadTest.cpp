@@ -14,9 +14,11 @@
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
+#include "OriginalsList.h"
 #include "Os.h"
 #include "Payload.h"
 #include "ReadAhead.h"
+#include "ScriptChoice.h"
 #include "Sha256.h"
 #include "StepKind.h"
 #include "TempFolder.h"
@@ -29,7 +31,8 @@ namespace fs = std::filesystem;
 // its list nothing is checked or hashed, so a script may be taken away or damaged; with it the
 // originals are hashed before the run (there are no lists of originals to choose by).
 struct ProgramBeside {
-    enum class List { Without, With };
+    // The int folder's kontrola.sha256, and with it a list of the game's originals.
+    enum class List { Without, With, WithOriginals };
     explicit ProgramBeside(const GameCase& game, int edition = 1, List list = List::Without) {
         std::vector<install::ChecksumLine> lines;
         for (const install::Step& step : install::Steps()) {
@@ -37,7 +40,16 @@ struct ProgramBeside {
             folder.Write(std::string("int/") + step.script, bytes);
             lines.push_back({install::Sha256HexOf(bytes), step.script});
         }
-        if (list == List::With) {
+        if (list == List::WithOriginals) {
+            std::vector<install::ChecksumLine> originals;
+            for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
+                originals.push_back({install::Sha256HexOf(*game.Original().at(name)), name});
+            }
+            const std::string bytes = install::FormatOriginalsList(originals, {});
+            folder.Write(std::string("int/") + install::kOriginalsListName, bytes);
+            lines.push_back({install::Sha256HexOf(bytes), install::kOriginalsListName});
+        }
+        if (list != List::Without) {
             folder.Write(std::string("int/") + install::kChecksumListName,
                          install::FormatChecksumList(lines));
         }
@@ -139,6 +151,31 @@ TEST(ReadAhead, ABackupChangedSinceTheHashingIsReadAgain) {
     install::Restore(gameFolder, observer);
     EXPECT_EQ(ReadGameFiles(gameFolder), game.Original())
         << DescribeDifference(ReadGameFiles(gameFolder), game.Original());
+}
+
+TEST(ReadAhead, OnlyAnIntFolderWithAListOfOriginalsHasTheGameFilesHashed) {
+    const GameCase game;
+    const struct {
+        const char* what;
+        ProgramBeside::List list;
+        bool damaged;  // puvodni.sha256 holds a line that is none
+        bool hashed;
+    } cases[] = {
+        {"no kontrola.sha256", ProgramBeside::List::Without, false, false},
+        {"a kontrola.sha256 of the scripts only", ProgramBeside::List::With, false, false},
+        {"a list of originals", ProgramBeside::List::WithOriginals, false, true},
+        {"a list of originals that cannot be read", ProgramBeside::List::WithOriginals, true, true},
+    };
+    for (const auto& c : cases) {
+        const ProgramBeside program(game, 1, c.list);
+        if (c.damaged) {
+            program.folder.Write(std::string("int/") + install::kOriginalsListName, "puvodni\n");
+        }
+        install::Folders folders;
+        folders.game = game.MakeGame("game");
+        folders.scripts = os::WithSeparator(program.folder.File("int"));
+        EXPECT_EQ(install::ListsOriginals(folders), c.hashed) << c.what;
+    }
 }
 
 TEST(ReadAhead, EachScriptIsTakenOnceAndOnlyForTheFileItWasReadFrom) {
