@@ -6,8 +6,18 @@
 # installation, then a second --install over the backup (the update's path, which hashes the
 # original the backup gives back). Prints the medians of each.
 #
-# usage: scripts/install-cost.sh PATCH_BENCH INSTALATOR OTHER_INSTALATOR [runs]   (default 15)
+# With --other-without-originals the other program's int folder has no puvodni.sha256 (its
+# kontrola.sha256 lists the four scripts only), as one made before the lists: it hashes no
+# original, so that the same program shows what the hashing alone adds.
+#
+# usage: scripts/install-cost.sh [--other-without-originals] PATCH_BENCH INSTALATOR OTHER_INSTALATOR [runs]
+#        (default 15 runs)
 set -euo pipefail
+other_lists=with
+if [ "${1:-}" = "--other-without-originals" ]; then
+    other_lists=without
+    shift
+fi
 bench=$1; this=$2; other=$3; runs=${4:-15}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,6 +28,11 @@ mv "$work/k" "$work/source/int/kontrola.sha256"
 for name in this other; do
     mkdir -p "$work/$name"; cp -r "$work/source/int" "$work/$name/int"
 done
+if [ "$other_lists" = without ]; then
+    rm "$work/other/int/puvodni.sha256"
+    (cd "$work/other/int" && sha256sum vorna.int vornam.int qorgen.int sound.int) >"$work/k"
+    mv "$work/k" "$work/other/int/kontrola.sha256"
+fi
 cp "$this" "$work/this/instalator"; cp "$other" "$work/other/instalator"
 run() {
     rm -rf "$work/game"; cp -r "$work/source/game" "$work/game"; sync
