@@ -12,8 +12,6 @@ namespace install {
 namespace {
 
 constexpr std::size_t kHashDigits = 64;
-// Read in pieces: sound.int may be large.
-constexpr std::size_t kReadPiece = 256 * 1024;
 
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -84,25 +82,6 @@ std::string ReadChecksumLine(std::string_view line, ChecksumLine& read) {
     read.name = std::string(name);
     return {};
 }
-
-namespace {
-
-std::string HashOfFile(const std::string& path) {
-    os::File file = os::File::Open(path, os::File::Access::ReadShared);
-    Sha256 hash;
-    for (std::int64_t offset = 0;;) {
-        const std::string piece = ReadAt(file, offset, kReadPiece);
-        hash.Update(piece);
-        offset += static_cast<std::int64_t>(piece.size());
-        if (piece.size() < kReadPiece) {
-            break;
-        }
-    }
-    file.Close();
-    return hash.HexDigest();
-}
-
-}  // namespace
 
 std::string FormatChecksumList(const std::vector<ChecksumLine>& lines) {
     std::string text;
@@ -206,7 +185,7 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
             check.misfits.push_back({step.script, Misfit::Why::NotListed});
         } else if (!os::FileExists(path)) {
             check.misfits.push_back({step.script, Misfit::Why::Missing});
-        } else if (HashOfFile(path) != listed->hash) {
+        } else if (Sha256HexOfFile(path) != listed->hash) {
             check.misfits.push_back({step.script, Misfit::Why::OtherHash});
         }
     }
@@ -219,7 +198,7 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
         const std::string path = os::ResolveIgnoringCase(folder, listed.file);
         if (!os::FileExists(path)) {
             check.misfits.push_back({line->name, Misfit::Why::Missing});
-        } else if (HashOfFile(path) != line->hash) {
+        } else if (Sha256HexOfFile(path) != line->hash) {
             check.misfits.push_back({line->name, Misfit::Why::OtherHash});
         }
     }

@@ -214,17 +214,7 @@ public:
             }
         }
         // Otherwise the file as it stands is the original, as the plan takes it.
-        const os::File file = os::File::Open(paths.game, os::File::Access::ReadShared);
-        const std::int64_t size = file.Size();
-        Sha256 sha;
-        std::string piece(kPiece, '\0');
-        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
-            const auto count = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(kPiece), size - at));
-            ReadZeroPadded(file, at, piece.data(), count);
-            sha.Update(piece.data(), count);
-        }
-        return OriginalHash{sha.HexDigest(), false};
+        return OriginalHash{Sha256HexOfFile(paths.game), false};
     }
 
     bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const override {

@@ -42,5 +42,8 @@ void UseSha256Code(Sha256Code code);
 
 // The hex digest of `bytes`.
 std::string Sha256HexOf(std::string_view bytes);
+// The hex digest of the file at `path`, read a piece at a time. Raises EInOutError when it
+// cannot be read.
+std::string Sha256HexOfFile(const std::string& path);
 
 }  // namespace install
