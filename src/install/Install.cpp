@@ -20,6 +20,15 @@
 #include "StepKind.h"
 
 namespace install {
+namespace {
+
+// The int folder beside the program at `programPath` (its name matched without regard to case).
+std::string IntFolderBeside(const std::string& programPath) {
+    return os::ResolveIgnoringCase(os::FolderOf(programPath), "int");
+}
+
+}  // namespace
+
 Folders FoldersOfThisProgram(const std::string& gameFolder) {
     return FoldersOfProgram(gameFolder, os::ExecutablePath());
 }
@@ -32,7 +41,7 @@ Folders FoldersOfProgram(const std::string& gameFolder, const std::string& progr
     // (ReadAhead.h).
     Folders beside;
     beside.game = gameFolder;
-    beside.scripts = os::WithSeparator(os::ResolveIgnoringCase(os::FolderOf(programPath), "int"));
+    beside.scripts = os::WithSeparator(IntFolderBeside(programPath));
     const bool lists = !os::FolderExists(beside.scripts) || ListsOriginals(beside);
     std::future<HashedOriginals> hashing;
     if (lists) {
@@ -75,7 +84,7 @@ Folders TranslationOfProgram(const std::string& gameFolder, const std::string& p
         folders.payload = std::make_shared<const Payload>(std::move(*payload));
         return folders;
     }
-    const std::string scripts = os::ResolveIgnoringCase(os::FolderOf(programPath), "int");
+    const std::string scripts = IntFolderBeside(programPath);
     if (!os::FolderExists(scripts)) {
         throw EInOutError(EInOutError::kMissingScripts);
     }

@@ -97,14 +97,15 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
     return {original->fromBackup ? FileRelease::Fit::BackupNotServed : FileRelease::Fit::None, {}};
 }
 
+// The release of each step's file by its hash, the lists `listed` (not empty) read from
+// `folders`.
 std::vector<FileRelease> ReleasesFrom(const Folders& folders,
+                                      const std::vector<ListedOriginal>& listed,
                                       const std::vector<std::optional<OriginalHash>>& hashes) {
-    const std::vector<ListedOriginal> listed = ListedOriginals(folders);
     std::vector<FileRelease> releases;
     const auto steps = Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        releases.push_back(listed.empty() ? FileRelease{}
-                                          : ReleaseOf(folders, listed, steps[i], hashes[i]));
+        releases.push_back(ReleaseOf(folders, listed, steps[i], hashes[i]));
     }
     return releases;
 }
@@ -112,10 +113,11 @@ std::vector<FileRelease> ReleasesFrom(const Folders& folders,
 }  // namespace
 
 std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
-    if (ListedOriginals(folders).empty()) {
+    const std::vector<ListedOriginal> listed = ListedOriginals(folders);
+    if (listed.empty()) {
         return std::vector<FileRelease>(Steps().size());
     }
-    return ReleasesFrom(folders, HashEach(os::WithSeparator(folders.game), saved));
+    return ReleasesFrom(folders, listed, HashEach(os::WithSeparator(folders.game), saved));
 }
 
 HashedOriginals HashOriginals(const std::string& gameFolder) {
@@ -145,10 +147,8 @@ HashedOriginals HashOriginals(const std::string& gameFolder) {
 }
 
 bool ListsOriginals(const Folders& folders) {
-    Folders given = folders;
-    given.scripts = os::WithSeparator(given.scripts);
     try {
-        return !ListedOriginals(given).empty();
+        return !ListedOriginals(folders).empty();
     } catch (const EInOutError&) {
         return true;  // a list that cannot be read: the run refuses it
     }
@@ -163,7 +163,8 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
     given.game = os::WithSeparator(given.game);
     given.scripts = os::WithSeparator(given.scripts);
     given.releases.clear();
-    if (ListedOriginals(given).empty()) {
+    const std::vector<ListedOriginal> listed = ListedOriginals(given);
+    if (listed.empty()) {
         return;  // nothing to choose: the run as it was before lists
     }
     if (hashed.failure) {
@@ -172,7 +173,7 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
     if (hashed.hashes.empty()) {
         return;
     }
-    const std::vector<FileRelease> releases = ReleasesFrom(given, hashed.hashes);
+    const std::vector<FileRelease> releases = ReleasesFrom(given, listed, hashed.hashes);
     const auto steps = Steps();
     std::vector<std::string> chosen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
