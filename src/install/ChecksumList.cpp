@@ -21,15 +21,6 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-const Step* StepOfScript(std::string_view name) {
-    for (const Step& step : Steps()) {
-        if (os::SameNameIgnoringCase(name, step.script)) {
-            return &step;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 bool IsPlainFileName(std::string_view name) {
@@ -52,6 +43,11 @@ ListedName SplitListedName(std::string_view name) {
         return {{}, std::string(name)};
     }
     return {std::string(name.substr(0, slash)), std::string(name.substr(slash + 1))};
+}
+
+bool IsFurtherTranslationFile(const ListedName& listed) {
+    return os::SameNameIgnoringCase(listed.file, kOriginalsListName) ||
+           (!listed.release.empty() && StepOfScript(listed.file) != nullptr);
 }
 
 std::string ReadChecksumLine(std::string_view line, ChecksumLine& read) {
@@ -164,12 +160,10 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
     std::vector<const ChecksumLine*> further;
     for (const ChecksumLine& line : parsed.lines) {
         const ListedName listed = SplitListedName(line.name);
-        const bool read = StepOfScript(listed.file) != nullptr ||
-                          os::SameNameIgnoringCase(listed.file, kOriginalsListName);
         if (listed.release.empty() && StepOfScript(listed.file) != nullptr) {
             continue;
         }
-        if (read) {
+        if (IsFurtherTranslationFile(listed)) {
             further.push_back(&line);
         } else {
             check.unchecked.push_back(line.name);

@@ -45,6 +45,10 @@ struct ListedName {
     std::string file;
 };
 ListedName SplitListedName(std::string_view name);
+// Whether a listed file is one the translation carries beside the int folder's own four scripts:
+// a list of originals (puvodni.sha256, the int folder's or a release folder's) or a release
+// folder's script.
+bool IsFurtherTranslationFile(const ListedName& listed);
 
 // The line of a sha256sum list that starts at `start`, without its LF or CR LF; `start` moves to
 // the next line.

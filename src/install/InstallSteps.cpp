@@ -1,5 +1,7 @@
 #include "InstallSteps.h"
 
+#include "Os.h"
+
 namespace install {
 namespace {
 
@@ -22,6 +24,15 @@ std::span<const Step> Steps() {
 const Step* StepOfFile(std::string_view gameFile) {
     for (const Step& step : kSteps) {
         if (gameFile == step.gameFile) {
+            return &step;
+        }
+    }
+    return nullptr;
+}
+
+const Step* StepOfScript(std::string_view script) {
+    for (const Step& step : kSteps) {
+        if (os::SameNameIgnoringCase(script, step.script)) {
             return &step;
         }
     }

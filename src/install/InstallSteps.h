@@ -34,5 +34,7 @@ std::span<const Step> Steps();
 // The step that changes the game file named exactly `gameFile` (as the backup names it); null for
 // any other name.
 const Step* StepOfFile(std::string_view gameFile);
+// The step whose script is named `script` without regard to case; null for any other name.
+const Step* StepOfScript(std::string_view script);
 
 }  // namespace install

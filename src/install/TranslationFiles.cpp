@@ -8,21 +8,12 @@
 #include "Payload.h"
 
 namespace install {
-namespace {
-
-bool IsScript(std::string_view name) {
-    return std::any_of(Steps().begin(), Steps().end(), [&](const Step& step) {
-        return os::SameNameIgnoringCase(name, step.script);
-    });
-}
-
-}  // namespace
-
 std::vector<TranslationFile> FurtherTranslationFiles(const Folders& folders) {
     std::vector<TranslationFile> files;
     if (folders.payload) {
         for (const PayloadFile& file : folders.payload->files) {
-            if (!IsScript(file.name) && !os::SameNameIgnoringCase(file.name, kChecksumListName)) {
+            if (StepOfScript(file.name) == nullptr &&
+                !os::SameNameIgnoringCase(file.name, kChecksumListName)) {
                 files.push_back({file.name, file.bytes});
             }
         }
@@ -36,8 +27,7 @@ std::vector<TranslationFile> FurtherTranslationFiles(const Folders& folders) {
     const ParsedChecksumList list = ParseChecksumList(os::ReadWholeFile(listPath));
     for (const ChecksumLine& line : list.lines) {
         const ListedName listed = SplitListedName(line.name);
-        const bool originals = os::SameNameIgnoringCase(listed.file, kOriginalsListName);
-        if (listed.release.empty() ? !originals : !originals && !IsScript(listed.file)) {
+        if (!IsFurtherTranslationFile(listed)) {
             continue;
         }
         std::string folder = scripts;

@@ -58,15 +58,7 @@ std::vector<std::string> FurtherFilesOf(const std::string& intDir) {
     names.push_back(install::kChecksumListName);
     for (const install::ChecksumLine& line :
          install::ParseChecksumList(os::ReadWholeFile(listPath)).lines) {
-        const install::ListedName listed = install::SplitListedName(line.name);
-        const bool script = std::any_of(
-            install::Steps().begin(), install::Steps().end(), [&](const install::Step& step) {
-                return os::SameNameIgnoringCase(listed.file, step.script);
-            });
-        if ((listed.release.empty() &&
-             os::SameNameIgnoringCase(listed.file, install::kOriginalsListName)) ||
-            (!listed.release.empty() &&
-             (script || os::SameNameIgnoringCase(listed.file, install::kOriginalsListName)))) {
+        if (install::IsFurtherTranslationFile(install::SplitListedName(line.name))) {
             names.push_back(line.name);
         }
     }
