@@ -24,18 +24,6 @@ game="$work/home/.wine/drive_c/vorna"
 notice_title='^Instalator cestiny do Tessmir:Vorna$'
 cd "$work"
 
-wait_window() {
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] || fail "no window '$1'"
-    echo "$id"
-}
-
-press() {
-    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
-    timeout 5 xdotool key "$2" || fail "cannot press $2"
-}
-
 # Stops the X server under the running program; it must end within 10 s with status 1.
 expect_exit_when_display_gone() {
     stop_xvfb

@@ -17,35 +17,7 @@ sample_game=$(realpath "$3")
 expected=$(realpath "$4")
 
 here="$(cd "$(dirname "$0")" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "--- program output" >&2
-        cat "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$here/lib.sh"
 
 mkdir -p "$work/program"
 cp "$program" "$work/program/instalator"
@@ -76,28 +48,6 @@ start_program() {
     (cd "$1" && HOME="$work/home" VORNA_TEST_SILENT_PATH="$work/silent" QT_QPA_PLATFORM=xcb \
         exec "$work/program/instalator" >"$work/program.log" 2>&1) &
     app_pid=$!
-}
-
-wait_window() {
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] || fail "no window '$1'"
-    echo "$id"
-}
-
-press() {
-    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
-    timeout 5 xdotool key "$2" || fail "cannot press $2"
-}
-
-wait_gone() {
-    for _ in $(seq 150); do
-        if ! timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "window '$1' stayed open"
 }
 
 # Waits until every game file in $1 is as expected.

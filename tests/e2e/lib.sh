@@ -1,6 +1,7 @@
-# What both end-to-end scripts of the Linux program share: a scratch folder `work`, an X server of
-# their own (DISPLAY exported), `fail` with the program's output, and on exit the program
-# (`app_pid`, set by the caller while it runs), the X server and the folder ended. Sourced.
+# What the end-to-end scripts of the Linux program share: a scratch folder `work`, an X server of
+# their own (DISPLAY exported), `fail` with the program's output, the window helpers (a window by
+# its title, a key pressed in it, its closing awaited), and on exit the program (`app_pid`, set
+# by the caller while it runs), the X server and the folder ended. Sourced.
 
 e2e_folder="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$e2e_folder/../../scripts/lib/xvfb.sh"
@@ -28,3 +29,28 @@ fail() {
 
 # An X server of our own, on a display it picks itself.
 start_xvfb "$work" || fail "no X server"
+
+# The id of the visible window whose title matches $1, waited for.
+wait_window() {
+    local id
+    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] || fail "no window '$1'"
+    echo "$id"
+}
+
+# Presses the key $2 in the window $1.
+press() {
+    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
+    timeout 5 xdotool key "$2" || fail "cannot press $2"
+}
+
+# Waits until no visible window's title matches $1.
+wait_gone() {
+    for _ in $(seq 150); do
+        if ! timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "window '$1' stayed open"
+}

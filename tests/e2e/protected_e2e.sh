@@ -41,25 +41,6 @@ cd "$work"
     "$work/program/instalator" >"$work/program.log" 2>&1 &
 app_pid=$!
 
-wait_window() {
-    local id
-    id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] || fail "no window '$1'"
-    echo "$id"
-}
-press() {
-    timeout 5 xdotool windowfocus --sync "$1" || fail "cannot focus window $1"
-    timeout 5 xdotool key "$2" || fail "cannot press $2"
-}
-wait_gone() {
-    for _ in $(seq 150); do
-        if ! timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "window '$1' stayed open"
-}
 box_open() {
     timeout 5 xdotool search --onlyvisible --name "$notice_title" >/dev/null 2>&1
 }
