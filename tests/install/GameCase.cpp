@@ -30,17 +30,6 @@ constexpr std::size_t kQorgenSize = 2000;
 constexpr Guarded kQorgen1[] = {{50, 5}};
 constexpr Guarded kQorgen2[] = {{50, 5}, {1500, 8}};
 
-// Letters only, so that no carriage return ends a script line too early.
-std::string Letters(std::size_t count, unsigned seed) {
-    std::string bytes(count, ' ');
-    unsigned state = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>('a' + (state >> 16) % 26);
-    }
-    return bytes;
-}
-
 std::string BlockScriptText(std::size_t size, const Block* blocks, std::size_t count,
                             unsigned seed) {
     std::string script = std::to_string(size) + "\r\n";
@@ -73,6 +62,16 @@ constexpr std::size_t Count(const Guarded (&)[N]) {
 }
 
 }  // namespace
+
+std::string Letters(std::size_t count, unsigned seed) {
+    std::string bytes(count, ' ');
+    unsigned state = seed * 2654435761u + 1;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>('a' + (state >> 16) % 26);
+    }
+    return bytes;
+}
 
 GameCase::GameCase() {
     original_["vorna.dat"] = Letters(kVornaSize, 1);

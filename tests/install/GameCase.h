@@ -44,6 +44,10 @@ private:
     GameFiles second_;
 };
 
+// `count` pseudo-random lower-case letters, the same for the same `seed`: game bytes in which no
+// carriage return ends a script line too early.
+std::string Letters(std::size_t count, unsigned seed);
+
 GameFiles ReadGameFiles(const std::string& gameFolder);
 
 // A readable account of how two sets of files differ ("vorna.dat: 4010 bytes, expected 4130").

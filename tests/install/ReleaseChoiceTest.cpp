@@ -27,17 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Letters only, so that no carriage return ends a script line too early.
-std::string Letters(std::size_t count, unsigned seed) {
-    std::string bytes(count, ' ');
-    unsigned state = seed * 2654435761u + 1;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>('a' + (state >> 16) % 26);
-    }
-    return bytes;
-}
-
 struct Range {
     std::size_t offset;
     std::size_t length;
