@@ -64,20 +64,6 @@ wait_translated() {
     fail "the game files in $1 are not as expected"
 }
 
-# Start is disabled after the run and the focus on Zavrit: one more key ends the program.
-end_program() {
-    press "$1" space
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Zavrit"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "the program ended with status $status"
-}
-
 # 1. The finder's folder. Start is pressed 4 s after the window showed: the answer must have come
 # by then (the limit is 2 s; the silent library would hold it for ever), or Start would find no
 # game in the default folder and say so.
@@ -91,7 +77,7 @@ note=$(wait_window "$notice_title")
 press "$note" Return
 wait_gone "$notice_title"
 wait_translated "$steam_game"
-end_program "$main"
+close_and_wait "$main"  # Start is disabled, the focus is on Zavrit
 echo "ok: the game found in a Steam library was translated by Start"
 
 # 2. The player's own choice, made before the answer, wins over it.
@@ -115,7 +101,7 @@ note=$(wait_window "$notice_title")
 press "$note" Return
 wait_gone "$notice_title"
 wait_translated "$own"
-end_program "$main"
+close_and_wait "$main"  # Start is disabled, the focus is on Zavrit
 diff -r "$steam_game" "$sample_game" >/dev/null || fail "the Steam library's game was changed"
 echo "ok: the player's own choice won over the finder's late answer"
 echo "PASS: the window and the finder"

@@ -1,7 +1,8 @@
 # What the end-to-end scripts of the Linux program share: a scratch folder `work`, an X server of
 # their own (DISPLAY exported), `fail` with the program's output, the window helpers (a window by
-# its title, a key pressed in it, its closing awaited), and on exit the program (`app_pid`, set
-# by the caller while it runs), the X server and the folder ended. Sourced.
+# its title, a key pressed in it, its closing awaited, the program ended by Zavrit), and on exit
+# the program (`app_pid`, set by the caller while it runs), the X server and the folder ended.
+# Sourced.
 
 e2e_folder="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$e2e_folder/../../scripts/lib/xvfb.sh"
@@ -53,4 +54,19 @@ wait_gone() {
         sleep 0.1
     done
     fail "window '$1' stayed open"
+}
+
+# Presses Zavrit, which has the focus in the window $1 once its run is over, and waits for the
+# program (app_pid) to end with status 0.
+close_and_wait() {
+    press "$1" space
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Zavrit"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }

@@ -50,20 +50,6 @@ wait_files() {
     fail "the game files are not those of $1"
 }
 
-# Waits for the program to end by the focused Zavrit, with status 0.
-close_and_wait() {
-    press "$1" space
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Zavrit"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "the program ended with status $status"
-}
-
 # Start over the game folder with the program's int folder; returns when the files are $1's.
 install_by_window() {
     cd "$work"
