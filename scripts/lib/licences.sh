@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # The licences of what a release carries of other people's work, from Debian's own records: the
 # package that installed each carried file (dpkg -S) and that package's copyright file. Sourced by
-# scripts/release.sh.
+# scripts/release/release.sh.
 #
 #   collect_licences DEST_DIR LIST_FILE
 #

@@ -38,7 +38,7 @@ as_root() {
 # qemu-i386 before version 10 (Debian 12's own is 7.2) keeps the TLS descriptors of
 # set_thread_area once per process, where Linux keeps them per thread: 32-bit Wine's threads then
 # run on one another's state and its processes crash or hang (docs/windows.md;
-# scripts/emulator-probe.sh). Debian 12's backports carry version 10, which keeps them per
+# scripts/measure/emulator-probe.sh). Debian 12's backports carry version 10, which keeps them per
 # thread: it is installed from there, and registered anew (the kernel keeps the file it was
 # given open, so an emulator replaced on disk stays the old one until then).
 ensure_i386_programs_run() {
@@ -144,8 +144,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libcli11-dev libxxhash-dev)
 # "MS Sans Serif" the windows were designed with (fonts-wine), rsvg-convert for the icon, and
 # zstd's static library for the launcher of the one Linux file (src/launcher).
 GUI_PACKAGES=(qt6-base-dev libgl-dev fonts-dejavu-core fonts-wine librsvg2-bin libzstd-dev)
-# What scripts/bundle.sh needs to make the one Linux file: run paths, compression, sections, and
-# the X cursor library that Qt opens itself.
+# What scripts/release/bundle.sh needs to make the one Linux file: run paths, compression,
+# sections, and the X cursor library that Qt opens itself.
 BUNDLE_PACKAGES=(patchelf zstd binutils libxcursor1)
 # What the release test needs to try the one Linux file in Debian 11 and 13 roots.
 ROOTS_PACKAGES=(debootstrap xvfb xdotool xauth)
@@ -157,7 +157,7 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev clang-format xvfb xdotool xa
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmark needs: the tools it compares the engine with.
 BENCH_PACKAGES=(xdelta3 bsdiff zstd)
-# What scripts/screenshots.sh needs to photograph the windows in a virtual X server.
+# What scripts/measure/screenshots.sh needs to photograph the windows in a virtual X server.
 SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
 # What the Windows build and its tests under Wine need (ensure_architecture i386 first): the
 # MinGW-w64 cross compilers, GoogleTest's sources, rsvg-convert and ImageMagick for the icon,
@@ -172,13 +172,13 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest
     libxi6:i386 libxcursor1:i386 xvfb xdotool xauth openbox imagemagick zip)
 # What starts 32-bit programs where the kernel cannot (ensure_i386_programs_run).
 EMULATOR_PACKAGES=(qemu-user)
-# What scripts/window-cost.sh needs to time a run through the real window.
+# What scripts/measure/window-cost.sh needs to time a run through the real window.
 WINDOW_COST_PACKAGES=(xvfb xdotool xauth strace libx11-dev libxtst-dev libxdamage-dev)
-# What scripts/release.sh and its test need: the archivers, both systems' strip (binutils and
-# MinGW's), and file, which tells a stripped program.
+# What scripts/release/release.sh and its test need: the archivers, both systems' strip (binutils
+# and MinGW's), and file, which tells a stripped program.
 RELEASE_PACKAGES=(zip unzip binutils binutils-mingw-w64-i686 file)
-# What signs the Windows one file (scripts/release.sh with VORNA_SIGN_CERT and VORNA_SIGN_KEY;
-# from Debian 12's backports, ensure_backports_packages), and what makes and checks the test's
-# certificate.
+# What signs the Windows one file (scripts/release/release.sh with VORNA_SIGN_CERT and
+# VORNA_SIGN_KEY; from Debian 12's backports, ensure_backports_packages), and what makes and checks
+# the test's certificate.
 SIGN_PACKAGES=(osslsigncode)
 SIGN_TEST_PACKAGES=(openssl)

@@ -33,7 +33,7 @@ namespace {
 constexpr char kInstallerMark[] = "VORNA-CESTINA:instalator-s-prekladem";
 constexpr char kPayloadVersion2Mark[] = "VORNA-CESTINA:cte-preklad-verze-2";
 
-// The carried folder's layout (scripts/bundle.sh makes it).
+// The carried folder's layout (scripts/release/bundle.sh makes it).
 constexpr const char* kLoader = "ld-linux-x86-64.so.2";
 constexpr const char* kProgram = "instalator";
 // What the program reads as its own path (os::ExecutablePath): this file, not the loader.

@@ -1,5 +1,5 @@
-# The one Linux file (scripts/bundle.sh, src/launcher) as players' machines run it. Sourced by
-# check_release.sh, which sets root, linux_build, dist, players, version, work, sample_game,
+# The one Linux file (scripts/release/bundle.sh, src/launcher) as players' machines run it. Sourced
+# by check_release.sh, which sets root, linux_build, dist, players, version, work, sample_game,
 # expected, sample_int and kFiles, and provides check, run_with, fresh_game and same_files.
 #
 # On this machine: what the file carries, its cache folder (first and later starts, two first

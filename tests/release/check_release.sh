@@ -55,7 +55,7 @@ release() {
     shift
     status=0
     env DIST="$dist" VORNA_LINUX_BUILD="$linux_build" VORNA_WINDOWS_BUILD="$windows_build" "$@" \
-        bash "$root/scripts/release.sh" "${release_options[@]}" ${int_folder:+"$int_folder"} \
+        bash "$root/scripts/release/release.sh" "${release_options[@]}" ${int_folder:+"$int_folder"} \
         >"$work/out" 2>"$work/err" || status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")

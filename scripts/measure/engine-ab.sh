@@ -5,15 +5,18 @@
 # (`patch_bench --apply-once`) on a fresh copy of the original made durable first; the time is the
 # two processes' wall time, so each includes the same start-up. Prints the medians.
 #
-# usage: scripts/engine-ab.sh COMMIT [rounds [realistic|large]]   (default 15 rounds; run
-#        ./scripts/bench.sh first for the workloads in build-bench/work)
+# usage: scripts/measure/engine-ab.sh COMMIT [rounds [realistic|large]]   (default 15 rounds; run
+#        ./scripts/measure/bench.sh first for the workloads in build-bench/work)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 commit=$1
 rounds=${2:-15}
 workload=${3:-realistic}
 work=$PWD/build-bench/work/$workload
-[ -f "$work/vorna.int" ] || { echo "no workload in $work: run ./scripts/bench.sh first" >&2; exit 1; }
+if [ ! -f "$work/vorna.int" ]; then
+    echo "no workload in $work: run ./scripts/measure/bench.sh first" >&2
+    exit 1
+fi
 
 build_bench() {
     local source=$1 build=$2

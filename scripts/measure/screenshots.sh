@@ -3,9 +3,10 @@
 # the main window, the folder chooser, the translator's note, the window after the run, and the
 # error box of a one-file installer cut short (made by vorna-int pack).
 #
-# usage: scripts/screenshots.sh [build folder]   (default build/run, built by scripts/run.sh)
+# usage: scripts/measure/screenshots.sh [build folder]
+#        (default build/run, built by scripts/run.sh)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 source scripts/lib/xvfb.sh
 ensure_packages "${SCREENSHOT_PACKAGES[@]}"

@@ -19,7 +19,8 @@
 # (the window's run over the installation without the window in the same round), which the
 # machine's changing load moves least.
 #
-# usage: scripts/window-cost.sh [--strace] [--compare OTHER_INSTALATOR] [runs]   (default 7 runs)
+# usage: scripts/measure/window-cost.sh [--strace] [--compare OTHER_INSTALATOR] [runs]
+#        (default 7 runs)
 #   --strace   runs the window under `strace -f --seccomp-bpf -ttt -T` besides, and prints the
 #              moments the trace gives too (the key press the program reads, the end of the
 #              folder's flush). The tracer stops the program at every traced call and so slows
@@ -30,7 +31,7 @@
 #              round to DIR/rounds: the round, the engine's, the installation's and each
 #              window's seconds (this tree's program first).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 source scripts/lib/xvfb.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" "${WINDOW_COST_PACKAGES[@]}"

@@ -11,7 +11,7 @@
 # Every ELF file is stripped; its run path points into the folder (patchelf), and the launcher
 # starts the program through the carried loader without the host's ld.so.cache.
 #
-#   scripts/bundle.sh PROGRAM LAUNCHER OUT
+#   scripts/release/bundle.sh PROGRAM LAUNCHER OUT
 #
 # writes OUT/instalator (the one file, executable), OUT/folder/ (the same folder unpacked: what
 # VORNA_BUNDLE_DIR starts as it is), OUT/carried-files.txt (the host's file of each carried one,
@@ -21,7 +21,7 @@ set -euo pipefail
 program=$(realpath "$1")
 launcher=$(realpath "$2")
 out=$(realpath -m "$3")
-root=$(realpath "$(dirname "$0")/..")
+root=$(realpath "$(dirname "$0")/../..")
 readonly kFont=/usr/share/wine/fonts/ms_sans_serif.ttf
 readonly kPlugins=(platforms/libqxcb.so platforms/libqoffscreen.so)
 # What Qt opens itself (dlopen) where the host has it, and ldd cannot see: the X cursor library
@@ -88,8 +88,8 @@ cp "$(realpath "$loader")" "$folder/ld-linux-x86-64.so.2"
 carried+=("$loader")
 cp "$kFont" "$folder/fonts/"
 carried+=("$kFont")
-cp "$root/scripts/bundle/qt.conf" "$folder/qt.conf"
-cp "$root/scripts/bundle/fonts.conf" "$folder/fonts/fonts.conf"
+cp "$root/scripts/release/bundle/qt.conf" "$folder/qt.conf"
+cp "$root/scripts/release/bundle/fonts.conf" "$folder/fonts/fonts.conf"
 
 # Each carried file as dpkg knows it (usrmerge: /lib is /usr/lib), and its package.
 : >"$out/carried-files.txt"

@@ -4,8 +4,8 @@
 #   for players
 #   cestina-vorna-<version>.exe                  the one-file installer for Windows (vorna-int pack)
 #   cestina-vorna-<version>-linux                the same for Linux, executable: the program with
-#                                                everything it maps (scripts/bundle.sh), so it
-#                                                starts on any x86-64 distribution
+#                                                everything it maps (scripts/release/bundle.sh),
+#                                                so it starts on any x86-64 distribution
 #   cestina-vorna-<version>-windows.zip          cestina-vorna-<version>/: instalator.exe, int/,
 #                                                CTIMNE.txt, licence/
 #   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the same program
@@ -23,7 +23,7 @@
 # Each archive's folder also holds licence/: the project's LICENSE and the licences of what its
 # programs carry of other people's work (scripts/lib/licences.sh).
 #
-#   scripts/release.sh [--sample] [INT_FOLDER]
+#   scripts/release/release.sh [--sample] [INT_FOLDER]
 #
 # INT_FOLDER holds the four files the installer reads (vorna.int, vornam.int, qorgen.int,
 # sound.int), and kontrola.sha256 if the translator made one (it must fit them, and what it lists
@@ -52,7 +52,7 @@
 # The programs are stripped before they are packed: strip drops whatever follows the image. The
 # Linux program's bundle is made of stripped files and never stripped again.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 source scripts/lib/licences.sh
 umask 022
@@ -74,7 +74,7 @@ if [ "${1:-}" = --sample ]; then
     sample_allowed=1
     shift
 fi
-[ $# -le 1 ] || fail "usage: scripts/release.sh [--sample] [INT_FOLDER]"
+[ $# -le 1 ] || fail "usage: scripts/release/release.sh [--sample] [INT_FOLDER]"
 
 # The time of the release: of every file in the archives and of the programs' headers.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -128,8 +128,8 @@ if ! i686-w64-mingw32-objdump -f "$windows_build/bin/instalator.exe" | grep -q '
     fail "$windows_build/bin/instalator.exe is not the 32-bit program that ships"
 fi
 
-# ---- The Linux program as one file for every distribution (scripts/bundle.sh): the launcher
-# with the program, every library it maps, the loader, Qt's plugin and the font in its image,
+# ---- The Linux program as one file for every distribution (scripts/release/bundle.sh): the
+# launcher with the program, every library it maps, the loader, Qt's plugin and the font in its image,
 # made in the Linux build (target vorna_bundle). What it carries is listed, one host path a line,
 # in $bundle_carried (for the licences); the Debian packages' versions are in the bundle's
 # debian-packages.txt. linux_bundle OUT copies the one file, stripped already, to OUT.

@@ -2,14 +2,15 @@
 # Where the bytes of the Windows program go: the sizes of what the linker put into
 # instalator.exe, grouped by origin, from the link map the Windows build writes beside it.
 #
-#   scripts/size-report.sh [BUILD_DIR] [TOP]   BUILD_DIR as given to build-windows.sh (default
-#                                              build-win); TOP: how many single files to list
-#                                              (default 25)
+#   scripts/measure/size-report.sh [BUILD_DIR] [TOP]
+#
+# BUILD_DIR as given to build-windows.sh (default build-win); TOP: how many single files to list
+# (default 25).
 #
 # Counts the sections that end up in the file (code, data, the unwinder's tables, resources,
 # relocations); the debugging sections of the libraries are not shipped (the link strips them).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 build_dir=${1:-build-win}
 top=${2:-25}

@@ -4,7 +4,7 @@
 # --reference-reps N, --large-reference-reps N). Installs the compared tools when missing. Then
 # the backup's benchmark (build-bench/work-backup): what the backup adds to an installation.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_BENCH=ON \

@@ -10,9 +10,9 @@
 #                                  and check their TEB after each; run under Wine without and
 #                                  with scripts/lib/wine-tls.c preloaded.
 #
-#   scripts/emulator-probe.sh [RUNS]
+#   scripts/measure/emulator-probe.sh [RUNS]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 runs=${1:-5}
 work=$(mktemp -d /tmp/vorna-emulator-probe.XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # How long the Linux program takes from its start to its window: the time from the exec to the
 # main window being visible in Xvfb (xdotool, polled), the median of RUNS starts. For the one
-# file (scripts/bundle.sh) both the first start (an empty cache folder: the carried folder is
-# unpacked) and later ones; for any other program, its starts.
+# file (scripts/release/bundle.sh) both the first start (an empty cache folder: the carried folder
+# is unpacked) and later ones; for any other program, its starts.
 #
-#   scripts/start-time.sh [--runs N] PROGRAM...      (default 9 runs)
+#   scripts/measure/start-time.sh [--runs N] PROGRAM...      (default 9 runs)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 ensure_packages xvfb xdotool
 runs=9
@@ -15,7 +15,7 @@ if [ "${1:-}" = --runs ]; then
     shift 2
 fi
 [ $# -gt 0 ] || {
-    echo "usage: scripts/start-time.sh [--runs N] PROGRAM..." >&2
+    echo "usage: scripts/measure/start-time.sh [--runs N] PROGRAM..." >&2
     exit 2
 }
 

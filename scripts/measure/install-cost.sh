@@ -10,7 +10,8 @@
 # kontrola.sha256 lists the four scripts only), as one made before the lists: it hashes no
 # original, so that the same program shows what the hashing alone adds.
 #
-# usage: scripts/install-cost.sh [--other-without-originals] PATCH_BENCH INSTALATOR OTHER_INSTALATOR [runs]
+# usage: scripts/measure/install-cost.sh [--other-without-originals] PATCH_BENCH INSTALATOR
+#            OTHER_INSTALATOR [runs]
 #        (default 15 runs)
 set -euo pipefail
 other_lists=with
