@@ -17,7 +17,7 @@ readonly kBundleMost=30000000  # bytes
 readonly kCacheFolder=cestina-vorna
 readonly kRootSuites=(bullseye trixie)
 roots_dir=$root/build/roots
-xvfb_pid=
+source "$root/scripts/lib/xvfb.sh"
 
 # Every mount under build/roots, undone deepest first: a root is never copied or removed with
 # /proc, /dev or the X socket bound into it.
@@ -32,21 +32,7 @@ unmount_roots() {
 
 bundle_finish() {
     unmount_roots
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-
-start_xvfb() {
-    [ -z "$xvfb_pid" ] || return 0
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local _
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    bundle_display=":$(head -n1 "$work/display")"
+    stop_xvfb
 }
 
 # The file against its limit, and what it says it carries.
@@ -187,18 +173,18 @@ case_bundle_given_folder() {
 # Under Xvfb, with the host's Qt, its plugins and a platform theme named in the environment,
 # the running program maps shared objects of its own folder only.
 case_bundle_maps_own_folder() {
-    start_xvfb
+    start_xvfb "$work" || return 1
     local cache=$work/cache-maps
     # Started from a folder of its own, which must stay empty (a player's Downloads).
     mkdir -p "$work/started-here"
-    (cd "$work/started-here" && exec env DISPLAY=$bundle_display XDG_CACHE_HOME=$cache \
+    (cd "$work/started-here" && exec env XDG_CACHE_HOME=$cache \
         LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6 \
         LD_LIBRARY_PATH=/usr/lib/x86_64-linux-gnu \
         QT_PLUGIN_PATH=/usr/lib/x86_64-linux-gnu/qt6/plugins QT_QPA_PLATFORMTHEME=gtk3 \
         "$bundle_file" >"$work/out" 2>"$work/err") &
     local pid=$!
     local window
-    window=$(DISPLAY=$bundle_display timeout 15 xdotool search --sync --onlyvisible \
+    window=$(timeout 15 xdotool search --sync --onlyvisible \
         --name '^Instalace' 2>/dev/null | head -n1) || true
     local objects
     objects=$(awk '{ print $6 }' "/proc/$pid/maps" | grep '\.so' | sort -u)
