@@ -63,7 +63,7 @@ runs_i386_natively() {
     /lib/ld-linux.so.2 --help >/dev/null 2>&1
 }
 test_dir=$build_dir
-toolchain=toolchain-mingw-i686.cmake
+toolchain="toolchain-mingw-i686.cmake"
 emulated=0
 if [ "${VORNA_WINDOWS_TESTS:-}" != x64 ] && ! runs_i386_natively; then
     if ensure_i386_programs_run && qemu_keeps_descriptors_per_thread; then
@@ -77,7 +77,7 @@ if [ "${VORNA_WINDOWS_TESTS:-}" = x64 ]; then
     configure_and_build "$build_dir" toolchain-mingw-i686.cmake OFF
     check_imports "$build_dir"
     test_dir=$build_dir-x64
-    toolchain=toolchain-mingw-x86_64.cmake
+    toolchain="toolchain-mingw-x86_64.cmake"
 fi
 # One Wine server for the whole run, test discovery during the build included: starting one takes
 # seconds, under qemu-i386 many. It is ended at the end.

@@ -6,8 +6,12 @@ cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-echo "== format check"
+echo "== format and lint checks"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+ensure_packages "${LINT_PACKAGES[@]}"
+tests/lint/shellcheck.sh
+tests/lint/relative_includes.sh
+tests/lint/relative_includes_test.sh
 
 jobs=$(nproc)
 run_suite() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the package lists are read by the scripts that source this
 # Installs the Debian packages that are missing, with one apt-get run. Sourced by the scripts.
 ensure_packages() {
     local missing=()
@@ -65,7 +66,7 @@ ensure_i386_programs_run() {
         echo 1 | as_root tee "$misc/qemu-i386" >/dev/null  # registered, but perhaps disabled
     else
         # The kernel reads the \x escapes itself: ELF class 32, little-endian, machine 3 (i386).
-        echo ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:F' |
+        printf '%s\n' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386:F' |
             as_root tee "$misc/register" >/dev/null
     fi
     if ! "$probe" --help >/dev/null 2>&1; then
@@ -157,6 +158,8 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev clang-format xvfb xdotool xa
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmark needs: the tools it compares the engine with.
 BENCH_PACKAGES=(xdelta3 bsdiff zstd)
+# What checks the shell scripts (scripts/test.sh runs shellcheck over scripts/ and tests/).
+LINT_PACKAGES=(shellcheck)
 # What scripts/measure/screenshots.sh needs to photograph the windows in a virtual X server.
 SCREENSHOT_PACKAGES=(xvfb xdotool imagemagick)
 # What the Windows build and its tests under Wine need (ensure_architecture i386 first): the

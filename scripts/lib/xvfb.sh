@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # An X server of a script's own, for the end-to-end tests and the scripts that photograph or time
 # the window. Sourced.
 
@@ -19,7 +20,8 @@ start_xvfb() {
         echo "Xvfb did not start: $(cat "$folder/xvfb.log")" >&2
         return 1
     fi
-    export DISPLAY=":$(head -n1 "$folder/display")"
+    DISPLAY=":$(head -n1 "$folder/display")"
+    export DISPLAY
 }
 
 # Ends the server start_xvfb started, if any: for the caller's exit trap.

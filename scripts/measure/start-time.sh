@@ -60,16 +60,16 @@ median() {
 for program in "$@"; do
     program=$(realpath "$program")
     if readelf -S "$program" 2>/dev/null | grep -q '\.vorna\.bundle'; then
-        for i in $(seq "$runs"); do
+        for _ in $(seq "$runs"); do
             rm -rf "$work/cache"
             start_to_window "$program" "$work/cache"
         done | median >"$work/first"
-        for i in $(seq "$runs"); do
+        for _ in $(seq "$runs"); do
             start_to_window "$program" "$work/cache"
         done | median >"$work/later"
         echo "$program: first start $(cat "$work/first") s, later starts $(cat "$work/later") s (medians of $runs)"
     else
-        for i in $(seq "$runs"); do
+        for _ in $(seq "$runs"); do
             start_to_window "$program" "$work/cache"
         done | median >"$work/later"
         echo "$program: $(cat "$work/later") s (median of $runs)"

@@ -109,7 +109,7 @@ window_run() {
     fresh_game "$game"
     local tracer=()
     if [ "$trace" -eq 1 ]; then
-        tracer=(strace -f --seccomp-bpf -ttt -T -e trace=openat,close,fsync,rename,renameat,renameat2,recvmsg
+        tracer=(strace -f --seccomp-bpf -ttt -T -e 'trace=openat,close,fsync,rename,renameat,renameat2,recvmsg'
             -o "$work/trace")
     fi
     HOME="$work/home" QT_QPA_PLATFORM=xcb "${tracer[@]}" "$work/$name/instalator" >"$work/program.log" 2>&1 &

@@ -60,18 +60,18 @@ add_libraries() {
         [ -n "${seen[$name]:-}" ] && continue
         seen[$name]=$path
         strip --strip-unneeded -o "$folder/lib/$name" "$path"
-        patchelf --set-rpath '$ORIGIN' "$folder/lib/$name"
+        patchelf --set-rpath "\$ORIGIN" "$folder/lib/$name"
         carried+=("$path")
     done < <(libraries_of "$1")
 }
 
 strip -o "$folder/instalator" "$program"
-patchelf --set-rpath '$ORIGIN/lib' "$folder/instalator"
+patchelf --set-rpath "\$ORIGIN/lib" "$folder/instalator"
 add_libraries "$program"
 for plugin in "${kPlugins[@]}"; do
     [ -f "$plugin_root/$plugin" ] || fail "no $plugin_root/$plugin (qt6-base)"
     strip --strip-unneeded -o "$folder/plugins/$plugin" "$plugin_root/$plugin"
-    patchelf --set-rpath '$ORIGIN/../../lib' "$folder/plugins/$plugin"
+    patchelf --set-rpath "\$ORIGIN/../../lib" "$folder/plugins/$plugin"
     carried+=("$plugin_root/$plugin")
     add_libraries "$plugin_root/$plugin"
 done
@@ -79,7 +79,7 @@ for library in "${kOpened[@]}"; do
     [ -f "$library" ] || fail "no $library (scripts/lib/packages.sh: BUNDLE_PACKAGES)"
     name=$(basename "$library")
     strip --strip-unneeded -o "$folder/lib/$name" "$(realpath "$library")"
-    patchelf --set-rpath '$ORIGIN' "$folder/lib/$name"
+    patchelf --set-rpath "\$ORIGIN" "$folder/lib/$name"
     carried+=("$library")
     add_libraries "$library"
 done
@@ -114,8 +114,9 @@ done | sort -u >"$folder/debian-packages.txt"
 
 # The same bytes from the same files: names sorted, one time, no owner of this machine.
 chmod -R u=rwX,go=rX "$folder"
+mapfile -t entries < <(cd "$folder" && ls -A)
 tar -C "$folder" --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
-    -cf "$out/folder.tar" $(cd "$folder" && ls -A)
+    -cf "$out/folder.tar" "${entries[@]}"
 zstd -q -19 -T0 --check -o "$out/folder.tar.zst" "$out/folder.tar"
 sha256sum "$out/folder.tar.zst" | cut -c1-16 | tr -d '\n' >"$out/id"
 strip -o "$out/launcher" "$launcher"

@@ -25,6 +25,7 @@ mkdir -p "$folder"
 cp "$resources/instalator.desktop" "$resources/pridat-do-nabidky.sh" "$folder/"
 cp "$icon" "$folder/instalator.png"
 # The program's stand-in says where it ran from.
+# shellcheck disable=SC2016  # $0 is the stand-in's own, expanded when it runs
 printf '#!/bin/sh\nprintf "%%s" "$0" >"%s/started"\n' "$work" >"$folder/instalator"
 chmod +x "$folder/instalator"
 

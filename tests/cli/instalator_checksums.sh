@@ -22,7 +22,8 @@ readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 
 work=$(mktemp -d /tmp/vorna-checksums.XXXXXX)
 if [ -n "$wine_run" ]; then
-    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../checksums-wine"
+    VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../checksums-wine"
+    export VORNA_WINE_PREFIX_ROOT
 fi
 finish() {
     if [ -n "$wine_run" ]; then
@@ -40,7 +41,7 @@ source "$(dirname "$0")/lib.sh"
 
 # A program folder: the program and a copy of the sample int folder beside it.
 fresh_program() {
-    rm -rf "$work/$1"
+    rm -rf "${work:?}/$1"
     mkdir -p "$work/$1"
     cp "$program" "$work/$1/"
     cp -r "$int_folder" "$work/$1/int"

@@ -26,7 +26,8 @@ work=$(mktemp -d /tmp/vorna-cli.XXXXXX)
 if [ -n "$wine_run" ]; then
     # A prefix of this test's own under the build folder: a Wine server that other test runs
     # share and end (wine-run.sh --kill) would take this test's programs with it.
-    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../cli-wine"
+    VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../cli-wine"
+    export VORNA_WINE_PREFIX_ROOT
 fi
 finish() {
     if [ -n "$wine_run" ]; then

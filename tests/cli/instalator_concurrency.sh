@@ -29,7 +29,8 @@ export LC_ALL=C
 
 work=$(mktemp -d /tmp/vorna-concurrency.XXXXXX)
 if [ -n "$wine_run" ]; then
-    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../concurrency-wine"
+    VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../concurrency-wine"
+    export VORNA_WINE_PREFIX_ROOT
 fi
 finish() {
     wait || true
@@ -153,7 +154,7 @@ ended_well() {
 # Only the game's files and the backup folder: no lock file, nothing half written.
 nothing_else_left() {
     local entries
-    entries=$(ls -A "$1" | grep -v -x -e vorna.dat -e vornam.exe -e qorgen.dat -e sound.ltx \
+    entries=$(find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -v -x -e vorna.dat -e vornam.exe -e qorgen.dat -e sound.ltx \
         -e cestina-zaloha || true)
     [ -z "$entries" ]
 }

@@ -24,7 +24,8 @@ readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 
 work=$(mktemp -d /tmp/vorna-one-file.XXXXXX)
 if [ -n "$wine_run" ]; then
-    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../one-file-wine"
+    VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../one-file-wine"
+    export VORNA_WINE_PREFIX_ROOT
 fi
 finish() {
     if [ -n "$wine_run" ]; then

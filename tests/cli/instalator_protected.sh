@@ -23,7 +23,8 @@ readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 work=$(mktemp -d /tmp/vorna-protected.XXXXXX)
 chmod 755 "$work"
 if [ -n "$wine_run" ]; then
-    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../protected-wine"
+    VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../protected-wine"
+    export VORNA_WINE_PREFIX_ROOT
 fi
 finish() {
     if mountpoint -q "$work/ro" 2>/dev/null; then

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154,SC2034  # the caller sets work, kFiles..., reads out, err
 # What the tests of the program without windows share. The sourcing script sets `work` (its
 # scratch folder), `wine_run` (scripts/wine-run.sh, or empty on Linux), `kFiles` (the game's
 # four files) and `sample_game` (the original game).
@@ -34,7 +35,7 @@ run_with() {
 
 # A copy of the original game in the scratch folder, named $1; prints its path.
 fresh_game() {
-    rm -rf "$work/$1"
+    rm -rf "${work:?}/$1"
     cp -r "$sample_game" "$work/$1"
     printf '%s' "$work/$1"
 }

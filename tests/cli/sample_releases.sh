@@ -21,7 +21,8 @@ readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 
 work=$(mktemp -d /tmp/vorna-sample-releases.XXXXXX)
 if [ -n "$wine_run" ]; then
-    export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../sample-releases-wine"
+    VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../sample-releases-wine"
+    export VORNA_WINE_PREFIX_ROOT
 fi
 finish() {
     if [ -n "$wine_run" ]; then

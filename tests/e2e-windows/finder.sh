@@ -20,7 +20,8 @@ readonly kMainTitle="Instalace češtiny do Tessmir: Vorna"
 readonly kAppTitle="Instalator cestiny do Tessmir:Vorna"
 
 work=$(mktemp -d /tmp/vorna-e2e-finder.XXXXXX)
-export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-finder-wine"
+VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-finder-wine"
+export VORNA_WINE_PREFIX_ROOT
 prefix=$("$wine_run" --prefix "$program")
 
 # A display of our own, the window manager and a fresh Wine server for them.

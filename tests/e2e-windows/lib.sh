@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # program, work, wine_run and texts come from the caller
 # What both end-to-end scripts of the Windows program share: failing, a session with a display of
 # its own and a window manager (Wine's windows take key presses only through one), finding windows
 # by title and pressing keys in them. Sourced; the caller defines `program`, `work` (a temporary

@@ -37,7 +37,8 @@ readonly kRefusal="Do slozky hry nelze zapisovat ani s pravy spravce ($kFolder).
 readonly kFiles=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 
 work=$(mktemp -d /tmp/vorna-e2e-protected.XXXXXX)
-export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-protected-wine"
+VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-protected-wine"
+export VORNA_WINE_PREFIX_ROOT
 prefix=$("$wine_run" --prefix "$program")
 
 game=""

@@ -27,7 +27,8 @@ readonly kOtherRelease="Soubor vornam.exe je z jineho vydani hry, nez pro ktere 
 
 work=$(mktemp -d /tmp/vorna-e2e-releases.XXXXXX)
 # A prefix of this test's own, kept between runs under the program's build folder.
-export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-releases-wine"
+VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-releases-wine"
+export VORNA_WINE_PREFIX_ROOT
 prefix=$("$wine_run" --prefix "$program")
 game=$prefix/drive_c/vorna
 

@@ -32,7 +32,8 @@ readonly kChooserTitle="Najdi adresar"
 work=$(mktemp -d /tmp/vorna-e2e-windows.XXXXXX)
 # A prefix of this test's own, kept between runs under the program's build folder: its server
 # is started and ended here, with this test's display.
-export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-wine"
+VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-wine"
+export VORNA_WINE_PREFIX_ROOT
 prefix=$("$wine_run" --prefix "$program")
 
 # A display of our own, the window manager and a fresh Wine server for them.
@@ -102,7 +103,7 @@ wait_program_end() {
     fail "the program did not end when its window was closed"
 }
 
-echo "== complete run from c:\\vorna\\"
+printf '%s\n' "== complete run from c:\\vorna\\"
 start_program
 main=$(wait_window "$kMainTitle")
 check_taskbar "the main window"
@@ -135,7 +136,7 @@ press "$main" alt+F4
 wait_program_end
 cmp "$prefix/drive_c/vorna/sound.ltx" "$(dirname "$program")/int/sound.int"
 
-echo "== c:\\vorna\\ chosen in the folder chooser by keys; the note dismissed by Escape"
+printf '%s\n' "== c:\\vorna\\ chosen in the folder chooser by keys; the note dismissed by Escape"
 start_program
 main=$(wait_window "$kMainTitle")
 # Zmenit cestu (before Start in the tab chain); the chooser starts at the program's current folder.
@@ -201,7 +202,7 @@ chmod u+w "$prefix/drive_c/vorna/vornam.exe"
 if [ -n "$screenshots" ]; then
     # Wine's own desktop with its task bar ("shell"), to show the program's one button there.
     echo "== the task bar of Wine's desktop (a picture only)"
-    WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
+    "$wine_run" --kill "$program" 2>/dev/null || true
     "$wine_run" "$prefix/drive_c/windows/system32/explorer.exe" /desktop=shell,800x480 \
         "Z:${program//\//\\}" >"$work/desktop.log" 2>&1 &
     pids+=($!)

@@ -36,7 +36,8 @@ readonly kDamaged="Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosi
 
 work=$(mktemp -d /tmp/vorna-e2e-update.XXXXXX)
 # A prefix of this test's own, kept between runs under the program's build folder.
-export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-update-wine"
+VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-update-wine"
+export VORNA_WINE_PREFIX_ROOT
 prefix=$("$wine_run" --prefix "$program")
 game=$prefix/drive_c/vorna
 

@@ -28,7 +28,7 @@ notice_title='^Instalator cestiny do Tessmir:Vorna$'
 
 # A home whose Steam knows the library $work/library (with the game) and a silent one after it.
 make_home() {
-    rm -rf "$work/home" "$work/library"
+    rm -rf "${work:?}/home" "${work:?}/library"
     mkdir -p "$work/home/.local/share/Steam/steamapps" "$work/library/steamapps/common"
     cat >"$work/home/.local/share/Steam/steamapps/libraryfolders.vdf" <<VDF
 "libraryfolders"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the end-to-end scripts of the Linux program share: a scratch folder `work`, an X server of
 # their own (DISPLAY exported), `fail` with the program's output, the window helpers (a window by
 # its title, a key pressed in it, its closing awaited, the program ended by Zavrit), and on exit

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # check_release.sh, which sources this, sets them
 # The one Linux file (scripts/release/bundle.sh, src/launcher) as players' machines run it. Sourced
 # by check_release.sh, which sets root, linux_build, dist, players, version, work, sample_game,
 # expected, sample_int and kFiles, and provides check, run_with, fresh_game and same_files.
@@ -177,7 +178,7 @@ case_bundle_maps_own_folder() {
     local cache=$work/cache-maps
     # Started from a folder of its own, which must stay empty (a player's Downloads).
     mkdir -p "$work/started-here"
-    (cd "$work/started-here" && exec env XDG_CACHE_HOME=$cache \
+    (cd "$work/started-here" && exec env XDG_CACHE_HOME="$cache" \
         LD_PRELOAD=/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6 \
         LD_LIBRARY_PATH=/usr/lib/x86_64-linux-gnu \
         QT_PLUGIN_PATH=/usr/lib/x86_64-linux-gnu/qt6/plugins QT_QPA_PLATFORMTHEME=gtk3 \

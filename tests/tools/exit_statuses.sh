@@ -71,7 +71,7 @@ cp -r "$work/int" "$work/int-before"
 printf '01\r3456789' >"$work/translated/vornam.exe"
 expect 1 make "$work/original" "$work/translated" "$work/int"
 says "vornam.exe: posun 2: prelozeny bajt je 13 a meni se: znak CR by ukoncil radek hlidaneho textu; nic nebylo zapsano"
-if ! diff -r "$work/int" "$work/int-before" >/dev/null || ls "$work/int" | grep -q '\.new$'; then
+if ! diff -r "$work/int" "$work/int-before" >/dev/null || compgen -G "$work/int/*.new" >/dev/null; then
     echo "FAIL: a refused make changed the int folder"
     failures=$((failures + 1))
 fi
