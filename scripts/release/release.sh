@@ -23,7 +23,15 @@
 # Each archive's folder also holds licence/: the project's LICENSE and the licences of what its
 # programs carry of other people's work (scripts/lib/licences.sh).
 #
-#   scripts/release/release.sh [--sample] [INT_FOLDER]
+#   scripts/release/release.sh [--sample] [--build DIR]... [INT_FOLDER]
+#
+# --build DIR takes the programs of a finished build instead of building them: a Linux build
+# (DIR/bin/instalator, DIR/bin/vorna-int, and its bundle, made there if it is not yet) or a
+# Windows one (DIR/bin/instalator.exe, DIR/bin/vorna-int.exe), told apart by what DIR/bin holds;
+# once for each system. A system not given is built in build-release/linux (build-release/windows).
+# Each build records the commit it was made from (DIR/build-commit.txt, cmake/BuildCommit.cmake):
+# the release is refused when the builds are of different commits or not of this checkout's, or
+# when they or this checkout had uncommitted changes, unless --sample (a release for tests).
 #
 # INT_FOLDER holds the four files the installer reads (vorna.int, vornam.int, qorgen.int,
 # sound.int), and kontrola.sha256 if the translator made one (it must fit them, and what it lists
@@ -31,18 +39,18 @@
 # archives get one written here. By default the sample that the Linux build makes. A release of
 # the sample translation (the build's invented int folders, or a copy of them) or with the
 # example contact translator@example.org is refused unless --sample asks for one (for tests).
+# Paths given (INT_FOLDER, DIR, DIST and the signing files) are taken from where the script is
+# run.
 #
 # Two runs on the same commit and int folder, built in any two folders, write the same bytes:
 # SOURCE_DATE_EPOCH (from the environment, else the commit's time) is the time of every archived
 # file and the PE time stamp that strip writes.
 #
 # Settings, from the environment:
-#   DIST=FOLDER                   where the files go (default dist/)
+#   DIST=FOLDER                   where the files go (default: dist/ in the checkout)
 #   VORNA_TRANSLATOR_EMAIL=ADDR   the translator's contact, given to both builds (the note names
 #                                 it) and written in CTIMNE.txt; without it the builds keep theirs
-#   VORNA_LINUX_BUILD=DIR         take DIR/bin/instalator and DIR/bin/vorna-int of a finished
-#   VORNA_WINDOWS_BUILD=DIR       build (DIR/bin/instalator.exe, DIR/bin/vorna-int.exe) instead
-#                                 of building in build-release/linux (build-release/windows)
+#                                 (the builds given must name it already)
 #   VORNA_SIGN_CERT=FILE          sign the Windows one-file installer with this certificate (PEM
 #   VORNA_SIGN_KEY=FILE           or DER, the chain after it) and its key (osslsigncode, Debian
 #   VORNA_SIGN_PASS_FILE=FILE     12's backports), the key's password in FILE if it has one;
@@ -52,13 +60,19 @@
 # The programs are stripped before they are packed: strip drops whatever follows the image. The
 # Linux program's bundle is made of stripped files and never stripped again.
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
 source scripts/lib/licences.sh
 umask 022
 
 root=$(pwd)
-dist=$(realpath -m "${DIST:-dist}")
+# A path as the caller gave it, from where the script was run.
+from_caller() {
+    (cd "$caller" && realpath -m -- "$1")
+}
+dist=$root/dist
+[ -z "${DIST:-}" ] || dist=$(from_caller "$DIST")
 jobs=$(nproc)
 version=$(sed -n 's/^project(.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 readonly kScripts=(vorna.int vornam.int qorgen.int sound.int)
@@ -69,12 +83,42 @@ fail() {
     exit 1
 }
 
+readonly kUsage="usage: scripts/release/release.sh [--sample] [--build DIR]... [INT_FOLDER]"
 sample_allowed=0
-if [ "${1:-}" = --sample ]; then
-    sample_allowed=1
+linux_build=
+windows_build=
+int_folder=
+# given_build DIR: DIR as the Linux or the Windows build, by what its bin/ holds.
+given_build() {
+    local dir
+    dir=$(from_caller "$1")
+    if [ -f "$dir/bin/instalator.exe" ]; then
+        [ -z "$windows_build" ] || fail "two Windows builds given: $windows_build, $dir"
+        windows_build=$dir
+    elif [ -f "$dir/bin/instalator" ]; then
+        [ -z "$linux_build" ] || fail "two Linux builds given: $linux_build, $dir"
+        linux_build=$dir
+    else
+        fail "--build $1: no finished build there (neither bin/instalator nor bin/instalator.exe)"
+    fi
+}
+while [ $# -gt 0 ]; do
+    case $1 in
+    --sample) sample_allowed=1 ;;
+    --build)
+        [ $# -ge 2 ] || fail "--build needs a build folder; $kUsage"
+        given_build "$2"
+        shift
+        ;;
+    --build=*) given_build "${1#--build=}" ;;
+    -*) fail "unknown option $1; $kUsage" ;;
+    *)
+        [ -z "$int_folder" ] || fail "one int folder only: $int_folder, $1; $kUsage"
+        int_folder=$(from_caller "$1")
+        ;;
+    esac
     shift
-fi
-[ $# -le 1 ] || fail "usage: scripts/release/release.sh [--sample] [INT_FOLDER]"
+done
 
 # The time of the release: of every file in the archives and of the programs' headers.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -88,9 +132,16 @@ export SOURCE_DATE_EPOCH
 
 signing=0
 if [ -n "${VORNA_SIGN_CERT:-}${VORNA_SIGN_KEY:-}" ]; then
-    [ -f "${VORNA_SIGN_CERT:-}" ] && [ -f "${VORNA_SIGN_KEY:-}" ] ||
+    sign_cert=$(from_caller "${VORNA_SIGN_CERT:-}")
+    sign_key=$(from_caller "${VORNA_SIGN_KEY:-}")
+    if [ ! -f "$sign_cert" ] || [ ! -f "$sign_key" ]; then
         fail "signing needs both VORNA_SIGN_CERT and VORNA_SIGN_KEY, as files:" \
             "'${VORNA_SIGN_CERT:-}', '${VORNA_SIGN_KEY:-}'"
+    fi
+    sign_pass=()
+    if [ -n "${VORNA_SIGN_PASS_FILE:-}" ]; then
+        sign_pass=(-readpass "$(from_caller "$VORNA_SIGN_PASS_FILE")")
+    fi
     signing=1
 fi
 
@@ -102,24 +153,61 @@ if [ -n "${VORNA_TRANSLATOR_EMAIL:-}" ]; then
     email_setting=(-DVORNA_TRANSLATOR_EMAIL="$VORNA_TRANSLATOR_EMAIL")
 fi
 
+# ---- One commit: the programs of both builds and everything else of the release (the texts,
+# the licences, the release's time) come from the same commit, with no change beside it. A
+# release for tests (--sample) may be made of uncommitted changes, and says so.
+head=$(git -C "$root" rev-parse --verify HEAD 2>/dev/null) ||
+    fail "not a git checkout: a release is made from a commit"
+uncommitted() {
+    if [ "$sample_allowed" -eq 1 ]; then
+        echo "== note: $*; a release of the sample for tests only"
+    else
+        fail "$*: commit them, build again and release then"
+    fi
+}
+if [ -n "$(git -C "$root" --no-optional-locks status --porcelain --untracked-files=no)" ]; then
+    uncommitted "the checkout $root has uncommitted changes"
+fi
+# recorded BUILD KEY: what BUILD's build-commit.txt says of KEY (commit, changes).
+recorded() {
+    sed -n "s/^$2 //p" "$1/build-commit.txt" 2>/dev/null
+}
+check_commit() {
+    local build=$1 commit
+    commit=$(recorded "$build" commit)
+    if [ -z "$commit" ] || [ "$commit" = none ]; then
+        fail "$build records no commit (build-commit.txt): build it again in a git checkout"
+    fi
+    [ "$commit" = "$head" ] ||
+        fail "$build was built from commit $commit, this checkout is at $head:" \
+            "release from the checkout it was built from, or build it again"
+    if [ "$(recorded "$build" changes)" != none ]; then
+        uncommitted "$build was built with uncommitted changes"
+    fi
+}
+# ---- end of one commit
+
 ensure_packages "${BUILD_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
-linux_build=${VORNA_LINUX_BUILD:-}
 if [ -z "$linux_build" ]; then
-    linux_build=build-release/linux
+    linux_build=$root/build-release/linux
     ensure_packages "${GUI_PACKAGES[@]}"
     echo "== Linux build ($linux_build)"
     cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_GUI=ON \
         -DVORNA_BUILD_TESTS=OFF "${email_setting[@]}"
     cmake --build "$linux_build" -j "$jobs"
 fi
-windows_build=${VORNA_WINDOWS_BUILD:-}
 if [ -z "$windows_build" ]; then
-    windows_build=build-release/windows
+    windows_build=$root/build-release/windows
     echo "== Windows build ($windows_build)"
     ./scripts/build-windows.sh "$windows_build"
 fi
-linux_build=$(realpath "$linux_build")
-windows_build=$(realpath "$windows_build")
+# Two builds of different commits are refused before either is compared with the checkout.
+if [ "$(recorded "$linux_build" commit)" != "$(recorded "$windows_build" commit)" ]; then
+    fail "the builds are of different commits: $(recorded "$linux_build" commit) ($linux_build)," \
+        "$(recorded "$windows_build" commit) ($windows_build)"
+fi
+check_commit "$linux_build"
+check_commit "$windows_build"
 for program in "$linux_build"/bin/{instalator,vorna-int,instalator.png} \
     "$windows_build"/bin/{instalator.exe,vorna-int.exe}; do
     [ -f "$program" ] || fail "no $program"
@@ -129,15 +217,17 @@ if ! i686-w64-mingw32-objdump -f "$windows_build/bin/instalator.exe" | grep -q '
 fi
 
 # ---- The Linux program as one file for every distribution (scripts/release/bundle.sh): the
-# launcher with the program, every library it maps, the loader, Qt's plugin and the font in its image,
-# made in the Linux build (target vorna_bundle). What it carries is listed, one host path a line,
-# in $bundle_carried (for the licences); the Debian packages' versions are in the bundle's
-# debian-packages.txt. linux_bundle OUT copies the one file, stripped already, to OUT.
+# launcher with the program, every library it maps, the loader, Qt's plugin and the font in its
+# image, made in the Linux build (target vorna_bundle: once, then kept while its inputs stay).
+# What it carries is listed, one host path a line, in $bundle_carried (for the licences); the
+# Debian packages' versions are in the bundle's debian-packages.txt. linux_bundle OUT copies the
+# one file, stripped already, to OUT.
 bundle_carried=$linux_build/bundle/carried-files.txt
 linux_bundle() {
     ensure_packages "${BUNDLE_PACKAGES[@]}"
     cmake --build "$linux_build" --target vorna_bundle >/dev/null ||
-        fail "the bundle of $linux_build could not be made (cmake --build $linux_build --target vorna_bundle)"
+        fail "the bundle of $linux_build could not be made" \
+            "(cmake --build $linux_build --target vorna_bundle)"
     [ -f "$bundle_carried" ] || fail "no $bundle_carried"
     cp "$linux_build/bundle/instalator" "$1"
 }
@@ -158,7 +248,7 @@ if [ -n "${VORNA_TRANSLATOR_EMAIL:-}" ] && [ "$VORNA_TRANSLATOR_EMAIL" != "$emai
         "(configure them with -DVORNA_TRANSLATOR_EMAIL=$VORNA_TRANSLATOR_EMAIL)"
 fi
 
-int_folder=$(realpath "${1:-$linux_build/bin/int}")
+int_folder=$(realpath "${int_folder:-$linux_build/bin/int}")
 for name in "${kScripts[@]}"; do
     [ -f "$int_folder/$name" ] || fail "$int_folder has no $name"
 done
@@ -198,9 +288,7 @@ fi
 echo "== int folder: $int_folder${sample:+ (the sample)}"
 echo "== contact: $email"
 echo "== time: $SOURCE_DATE_EPOCH ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC'))"
-if [ -n "$(git -C "$root" status --porcelain --untracked-files=no 2>/dev/null)" ]; then
-    echo "== note: the checkout has changes not committed; the commit alone rebuilds other bytes"
-fi
+echo "== commit: $head"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -338,17 +426,13 @@ chmod 644 "$dist/$players.exe"
 # need the network and give other bytes each time.
 if [ "$signing" -eq 1 ]; then
     ensure_backports_packages "${SIGN_PACKAGES[@]}"
-    sign_pass=()
-    if [ -n "${VORNA_SIGN_PASS_FILE:-}" ]; then
-        sign_pass=(-readpass "$VORNA_SIGN_PASS_FILE")
-    fi
-    osslsigncode sign -certs "$VORNA_SIGN_CERT" -key "$VORNA_SIGN_KEY" "${sign_pass[@]}" \
+    osslsigncode sign -certs "$sign_cert" -key "$sign_key" "${sign_pass[@]}" \
         -h sha256 -n "Cestina do hry Vorna $version" -st "$SOURCE_DATE_EPOCH" \
         -in "$dist/$players.exe" -out "$stage/signed.exe" >/dev/null ||
         fail "osslsigncode could not sign $players.exe"
     cp "$stage/signed.exe" "$dist/$players.exe"
     chmod 644 "$dist/$players.exe"
-    echo "== signed $players.exe with $VORNA_SIGN_CERT"
+    echo "== signed $players.exe with $sign_cert"
 fi
 
 # zip_folder/tar_folder STAGE FOLDER ARCHIVE: STAGE/FOLDER into ARCHIVE, named from FOLDER down,

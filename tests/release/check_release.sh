@@ -54,8 +54,8 @@ release() {
     local dist=$1
     shift
     status=0
-    env DIST="$dist" VORNA_LINUX_BUILD="$linux_build" VORNA_WINDOWS_BUILD="$windows_build" "$@" \
-        bash "$root/scripts/release/release.sh" "${release_options[@]}" ${int_folder:+"$int_folder"} \
+    env DIST="$dist" "$@" bash "$root/scripts/release/release.sh" "${release_options[@]}" \
+        --build "$linux_build" --build "$windows_build" ${int_folder:+"$int_folder"} \
         >"$work/out" 2>"$work/err" || status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
@@ -283,6 +283,95 @@ case_other_contact() {
         [ ! -e "$work/dist-other" ]
 }
 
+# Paths are the caller's: run from a folder of its own, with the int folder, the builds and DIST
+# given relative to it, the release finds them there and writes the same bytes.
+case_relative_paths() {
+    local from=$work/run-from
+    mkdir -p "$from/here"
+    ln -sfn "$sample_int" "$from/int"
+    ln -sfn "$linux_build" "$from/linux"
+    ln -sfn "$windows_build" "$from/windows"
+    status=0
+    (cd "$from/here" && env DIST=../dist bash "$root/scripts/release/release.sh" --sample \
+        --build ../linux --build=../windows ../int) >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 0 ] || return 1
+    local name
+    for name in $(cd "$dist" && ls); do
+        cmp "$dist/$name" "$from/dist/$name" || return 1
+    done
+}
+
+# A build's programs and settings with a record of the commit of its own: FOLDER holds FROM's
+# bin/ and CMakeCache.txt, and build-commit.txt says COMMIT and CHANGES (none without COMMIT).
+fake_build() {
+    local folder=$1 from=$2 commit=$3 changes=$4
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    ln -s "$from/bin" "$folder/bin"
+    cp "$from/CMakeCache.txt" "$folder/"
+    if [ -n "$commit" ]; then
+        printf 'commit %s\nchanges %s\n' "$commit" "$changes" >"$folder/build-commit.txt"
+    fi
+}
+
+# Each build records the checkout's commit and whether it had uncommitted changes; the release
+# refuses builds of two commits, of a commit not the checkout's, of no recorded commit, and,
+# unless for tests (--sample), built with uncommitted changes, before anything is written.
+case_one_commit() {
+    local head changes=none build
+    head=$(git -C "$root" rev-parse HEAD)
+    [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] || changes=uncommitted
+    for build in "$linux_build" "$windows_build"; do
+        [ "$(cat "$build/build-commit.txt")" = "$(printf 'commit %s\nchanges %s' "$head" \
+            "$changes")" ] || {
+            echo "  $build/build-commit.txt: $(cat "$build/build-commit.txt")" >&2
+            return 1
+        }
+    done
+    # Without --sample, a checkout with uncommitted changes is refused for them first.
+    local unsampled="was built with uncommitted changes: commit them"
+    [ "$changes" = none ] || unsampled="the checkout $root has uncommitted changes: commit them"
+    local other=0123456789abcdef0123456789abcdef01234567
+    # The Linux build's record|the Windows build's record|options|what the refusal says. A record
+    # is COMMIT:CHANGES, "real" the build's own, empty none at all.
+    local -a cases=(
+        "real|$other:none|--sample|the builds are of different commits: $head"
+        "$other:none|$other:none|--sample|was built from commit $other, this checkout is at $head"
+        "real||--sample|records no commit (build-commit.txt)"
+        "real|$head:uncommitted||$unsampled"
+    )
+    local entry linux windows options says fits=0
+    local real_linux=$linux_build real_windows=$windows_build
+    local linux_build windows_build release_options
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r linux windows options says <<<"$entry"
+        linux_build=$real_linux
+        windows_build=$real_windows
+        # shellcheck disable=SC2206  # the options column is empty or one option
+        release_options=($options)
+        if [ "$linux" != real ]; then
+            fake_build "$work/fake-linux" "$linux_build" "${linux%%:*}" "${linux#*:}"
+            linux_build=$work/fake-linux
+        fi
+        fake_build "$work/fake-windows" "$windows_build" "${windows%%:*}" "${windows#*:}"
+        windows_build=$work/fake-windows
+        release "$work/dist-commit"
+        if [ "$status" -ne 1 ] || [[ $err != *"$says"* ]] || [ -e "$work/dist-commit" ]; then
+            echo "  $entry: $status, $err" >&2
+            fits=1
+        fi
+    done
+    [ "$fits" -eq 0 ] || return 1
+    # For tests, builds with uncommitted changes make a release, which says so.
+    linux_build=$real_linux
+    release_options=(--sample)
+    fake_build "$work/fake-windows" "$real_windows" "$head" uncommitted
+    windows_build=$work/fake-windows
+    release "$work/dist-commit"
+    [ "$status" -eq 0 ] && grep -qxF "== note: $windows_build was built with uncommitted changes;\
+ a release of the sample for tests only" <<<"$out"
+}
+
 # ---- What the release says it is: its int folder and contact, the same bytes from any build
 # folder, the licences, the signature ----
 
@@ -508,6 +597,10 @@ check "the Windows one-file installer under Wine: carries the translation, insta
 check "a translator's kontrola.sha256 ships as it is; one that does not fit stops the release" \
     case_given_checksums
 check "a contact other than the builds' stops the release" case_other_contact
+check "the int folder, the builds and DIST are taken from where the release is run" \
+    case_relative_paths
+check "the builds record their commit; other commits, none, or uncommitted changes stop it" \
+    case_one_commit
 check "the sample or the example contact stops the release unless asked for; it names both" \
     case_sample_refused
 check "every archived file at the commit's time, owned by 0/0; the PE time stamps fixed" \
