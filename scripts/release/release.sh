@@ -172,12 +172,18 @@ fi
 recorded() {
     sed -n "s/^$2 //p" "$1/build-commit.txt" 2>/dev/null
 }
+# commit_of BUILD: the commit BUILD records; none stops the release.
+commit_of() {
+    local commit
+    commit=$(recorded "$1" commit)
+    if [ -z "$commit" ] || [ "$commit" = none ]; then
+        fail "$1 records no commit (build-commit.txt): build it again in a git checkout"
+    fi
+    echo "$commit"
+}
 check_commit() {
     local build=$1 commit
-    commit=$(recorded "$build" commit)
-    if [ -z "$commit" ] || [ "$commit" = none ]; then
-        fail "$build records no commit (build-commit.txt): build it again in a git checkout"
-    fi
+    commit=$(commit_of "$build")
     [ "$commit" = "$head" ] ||
         fail "$build was built from commit $commit, this checkout is at $head:" \
             "release from the checkout it was built from, or build it again"
@@ -202,9 +208,11 @@ if [ -z "$windows_build" ]; then
     ./scripts/build-windows.sh "$windows_build"
 fi
 # Two builds of different commits are refused before either is compared with the checkout.
-if [ "$(recorded "$linux_build" commit)" != "$(recorded "$windows_build" commit)" ]; then
-    fail "the builds are of different commits: $(recorded "$linux_build" commit) ($linux_build)," \
-        "$(recorded "$windows_build" commit) ($windows_build)"
+linux_commit=$(commit_of "$linux_build")
+windows_commit=$(commit_of "$windows_build")
+if [ "$linux_commit" != "$windows_commit" ]; then
+    fail "the builds are of different commits: $linux_commit ($linux_build)," \
+        "$windows_commit ($windows_build)"
 fi
 check_commit "$linux_build"
 check_commit "$windows_build"
@@ -366,7 +374,8 @@ xxhash_carried() {
 cli11_carried() {
     echo "${VORNA_CLI11_HEADERS:-/usr/include/CLI}/CLI.hpp"
 }
-# licence_folder DEST LIST...: the files that the functions LIST name.
+# licence_folder DEST LIST...: the files that the functions LIST name. The four folders are
+# collected side by side (each is many short dpkg and sed runs).
 licence_folder() {
     local dest=$1 list
     shift
@@ -374,13 +383,21 @@ licence_folder() {
     cp LICENSE "$dest/LICENSE"
     for list in "$@"; do
         "$list"
-    done >"$stage/carried"
-    collect_licences "$dest" "$stage/carried" || fail "the licences of $dest"
+    done >"$dest.carried"
+    collect_licences "$dest" "$dest.carried" || fail "the licences of $dest"
 }
-licence_folder "$stage/licence/windows-players" windows_carried xxhash_carried
-licence_folder "$stage/licence/windows-tools" windows_carried xxhash_carried cli11_carried
-licence_folder "$stage/licence/linux-players" linux_carried xxhash_carried qt_carried bundle_files
-licence_folder "$stage/licence/linux-tools" linux_carried xxhash_carried cli11_carried
+licence_jobs=()
+licence_folder "$stage/licence/windows-players" windows_carried xxhash_carried &
+licence_jobs+=($!)
+licence_folder "$stage/licence/windows-tools" windows_carried xxhash_carried cli11_carried &
+licence_jobs+=($!)
+licence_folder "$stage/licence/linux-players" linux_carried xxhash_carried qt_carried bundle_files &
+licence_jobs+=($!)
+licence_folder "$stage/licence/linux-tools" linux_carried xxhash_carried cli11_carried &
+licence_jobs+=($!)
+for job in "${licence_jobs[@]}"; do
+    wait "$job" || exit 1
+done
 
 # CTIMNE.txt from its template: the version and the contact filled in, CR LF line ends (Notepad).
 players_text() {
