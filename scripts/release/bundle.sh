@@ -117,7 +117,26 @@ chmod -R u=rwX,go=rX "$folder"
 mapfile -t entries < <(cd "$folder" && ls -A)
 tar -C "$folder" --format=ustar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner \
     -cf "$out/folder.tar" "${entries[@]}"
-zstd -q -19 -T0 --check -o "$out/folder.tar.zst" "$out/folder.tar"
+# zstd -19 takes a minute or more of a core, and gives the same bytes for the same input (with any
+# number of threads). VORNA_BUNDLE_CACHE=FOLDER keeps what it made there by the tar's SHA-256 and
+# zstd's version, so that the same folder is compressed once: the release test's second build of
+# the same commit takes the first one's.
+readonly kCompress=(zstd -q -19 -T0 --check)
+cached=
+if [ -n "${VORNA_BUNDLE_CACHE:-}" ]; then
+    key=$({ sha256sum <"$out/folder.tar"; zstd --version; echo "${kCompress[*]}"; } |
+        sha256sum | cut -c1-32)
+    cached=$VORNA_BUNDLE_CACHE/$key.tar.zst
+fi
+if [ -n "$cached" ] && [ -f "$cached" ]; then
+    cp "$cached" "$out/folder.tar.zst"
+else
+    "${kCompress[@]}" -o "$out/folder.tar.zst" "$out/folder.tar"
+    if [ -n "$cached" ]; then
+        mkdir -p "$VORNA_BUNDLE_CACHE"
+        cp "$out/folder.tar.zst" "$cached.$$" && mv "$cached.$$" "$cached"
+    fi
+fi
 sha256sum "$out/folder.tar.zst" | cut -c1-16 | tr -d '\n' >"$out/id"
 strip -o "$out/launcher" "$launcher"
 objcopy --add-section .vorna.bundle="$out/folder.tar.zst" \
@@ -127,4 +146,5 @@ objcopy --add-section .vorna.bundle="$out/folder.tar.zst" \
 chmod 755 "$out/instalator"
 rm -f "$out/folder.tar" "$out/folder.tar.zst" "$out/launcher"
 echo "bundle.sh: $out/instalator ($(stat -c %s "$out/instalator") bytes," \
-    "$(wc -l <"$out/carried-files.txt") files carried, id $(cat "$out/id"))"
+    "$(wc -l <"$out/carried-files.txt") files carried, id $(cat "$out/id")" \
+    "${cached:+, compressed as $cached})"

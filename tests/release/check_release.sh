@@ -33,6 +33,8 @@ expected=$linux_build/sample/expected
 
 work=$(mktemp -d /tmp/vorna-release.XXXXXX)
 export VORNA_WINE_PREFIX_ROOT=$windows_build/release-test-wine
+# The bundle compressed once for both Linux builds of the same commit (scripts/release/bundle.sh).
+export VORNA_BUNDLE_CACHE=$work/bundle-cache
 finish() {
     bundle_finish
     if [ -f "$work/dist/$players.exe" ]; then
