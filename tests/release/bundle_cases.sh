@@ -208,21 +208,11 @@ case_bundle_maps_own_folder() {
     }
 }
 
-# A Debian root made once with debootstrap and kept in build/roots/SUITE.
+# A Debian root made once with debootstrap and kept in build/roots/SUITE (make_roots.sh), with
+# nothing bound into it while it is made.
 ensure_root() {
-    local suite=$1
-    [ -d "$roots_dir/$suite/usr/bin" ] && return 0
-    source "$root/scripts/lib/packages.sh"
-    ensure_packages "${ROOTS_PACKAGES[@]}"
-    mkdir -p "$roots_dir"
     unmount_roots
-    rm -rf "$roots_dir/$suite.tmp"
-    debootstrap --variant=minbase "$suite" "$roots_dir/$suite.tmp" http://deb.debian.org/debian \
-        >"$roots_dir/$suite.log" 2>&1 || {
-        echo "  debootstrap $suite failed: $(tail -n3 "$roots_dir/$suite.log")" >&2
-        return 1
-    }
-    mv "$roots_dir/$suite.tmp" "$roots_dir/$suite"
+    "$root/tests/release/make_roots.sh" "$1"
 }
 
 # Binds /proc, /dev, the X socket folder and the scratch folder SCRATCH (at its own path) into
