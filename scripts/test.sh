@@ -24,7 +24,7 @@ step() {
     echo "== $name"
     "$@"
     steps+=("$name|$((SECONDS - begin))")
-    echo "-- $name: $((SECONDS - begin)) s"
+    echo "== $name: $((SECONDS - begin)) s"
 }
 times_table() {
     local entry

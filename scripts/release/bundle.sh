@@ -145,6 +145,7 @@ objcopy --add-section .vorna.bundle="$out/folder.tar.zst" \
     "$out/launcher" "$out/instalator"
 chmod 755 "$out/instalator"
 rm -f "$out/folder.tar" "$out/folder.tar.zst" "$out/launcher"
+kept=
+[ -z "$cached" ] || kept=", compressed in $cached"
 echo "bundle.sh: $out/instalator ($(stat -c %s "$out/instalator") bytes," \
-    "$(wc -l <"$out/carried-files.txt") files carried, id $(cat "$out/id")" \
-    "${cached:+, compressed as $cached})"
+    "$(wc -l <"$out/carried-files.txt") files carried, id $(cat "$out/id")$kept)"
