@@ -67,9 +67,9 @@ source scripts/lib/licences.sh
 umask 022
 
 root=$(pwd)
-# A path as the caller gave it, from where the script was run.
+# A path as the caller gave it, from where the script was run (nothing for nothing).
 from_caller() {
-    (cd "$caller" && realpath -m -- "$1")
+    [ -z "$1" ] || (cd "$caller" && realpath -m -- "$1")
 }
 dist=$root/dist
 [ -z "${DIST:-}" ] || dist=$(from_caller "$DIST")
