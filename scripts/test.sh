@@ -39,10 +39,11 @@ times_table() {
 # while the builds take the cores.
 mkdir -p build
 roots_log=build/roots-fetch.log
-tests/release/make_roots.sh bullseye trixie >"$roots_log" 2>&1 &
+# In a process group of its own, so that a run that stops early ends debootstrap with it.
+setsid tests/release/make_roots.sh bullseye trixie >"$roots_log" 2>&1 &
 roots_pid=$!
 end_roots() {
-    if [ -n "$roots_pid" ]; then kill "$roots_pid" 2>/dev/null || true; fi
+    if [ -n "$roots_pid" ]; then kill -- "-$roots_pid" 2>/dev/null || true; fi
 }
 trap end_roots EXIT
 wait_roots() {
