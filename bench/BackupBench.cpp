@@ -188,9 +188,9 @@ public:
         const install::Folders f = Folders();
         Quiet quiet;
         const auto start = Clock::now();
-        ApplyBlockPatch(f.game + "vorna.dat", f.scripts + "vorna.int", quiet);
-        ApplyGuardedPatch(f.game + "vornam.exe", f.scripts + "vornam.int", quiet);
-        ApplyGuardedPatch(f.game + "qorgen.dat", f.scripts + "qorgen.int", quiet);
+        patch::ApplyBlockPatch(f.game + "vorna.dat", f.scripts + "vorna.int", quiet);
+        patch::ApplyGuardedPatch(f.game + "vornam.exe", f.scripts + "vornam.int", quiet);
+        patch::ApplyGuardedPatch(f.game + "qorgen.dat", f.scripts + "qorgen.int", quiet);
         os::CopyFileOver(f.scripts + "sound.int", f.game + "sound.ltx");
         return Seconds(Clock::now() - start);
     }

@@ -110,8 +110,8 @@ Bytes AppliedBlocks(Bytes file, const std::vector<Block>& blocks) {
 
 Bytes AppliedGuarded(Bytes file, const std::vector<Guarded>& records) {
     for (const Guarded& record : records) {
-        ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                         record.replacement.data(), record.expected.size());
+        patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                                record.replacement.data(), record.expected.size());
     }
     return file;
 }

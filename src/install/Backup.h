@@ -108,7 +108,7 @@ bool CreateBackupFolder(const std::string& gameFolder);
 struct UnreadRanges {
     std::string name;
     // The ranges to save, ascending and apart, as SavedRange's rules have them.
-    std::vector<ByteRange> spans;
+    std::vector<patch::ByteRange> spans;
     // Puts the original's `count` bytes at `offset` in `out`.
     std::function<void(std::int64_t offset, char* out, std::size_t count)> read;
 };

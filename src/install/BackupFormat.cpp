@@ -33,7 +33,7 @@ std::int64_t HeaderSize(const FileBackup& file) {
 std::int64_t RangesSize(const FileBackup& file, const UnreadRanges* unread) {
     std::int64_t size = 0;
     if (unread != nullptr) {
-        for (const ByteRange& span : unread->spans) {
+        for (const patch::ByteRange& span : unread->spans) {
             size += 16 + span.Length();
         }
     } else {

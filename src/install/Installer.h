@@ -15,7 +15,9 @@
 #include "PatchReporter.h"
 
 // The dry run's judgement of a file by its script alone (DryRun.h).
+namespace patch {
 enum class ScriptVerdict;
+}  // namespace patch
 
 namespace install {
 
@@ -25,7 +27,7 @@ struct Payload;
 class ReadAhead;
 
 // What a run tells its caller while it works.
-class Observer : public PatchReporter {
+class Observer : public patch::PatchReporter {
 public:
     // A step begins: "Upravuji soubor VORNA.DAT" and so on (code page 1250 bytes). The window
     // shows it as its status line and repaints at once; the command line may print it.
@@ -145,7 +147,7 @@ enum class FileState {
 const char* FileStateName(FileState state);
 
 // The state of a file as the dry run of its script alone judges it (DryRun.h), without a backup.
-FileState FileStateOfVerdict(ScriptVerdict verdict);
+FileState FileStateOfVerdict(patch::ScriptVerdict verdict);
 
 struct FileStatus {
     // The game file's name as the installer names it: "vorna.dat", "vornam.exe", "qorgen.dat",

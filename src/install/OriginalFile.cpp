@@ -18,7 +18,7 @@ constexpr std::int64_t kGroupSize = 256 * 1024;
 struct RangeGroup {
     std::size_t first = 0;
     std::size_t last = 0;
-    ByteRange range;
+    patch::ByteRange range;
 };
 
 std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
@@ -97,15 +97,15 @@ bool OriginalFile::Unchanged() const {
     return true;
 }
 
-OriginalFile::Scan OriginalFile::ScanWith(const std::vector<ByteRange>& spans) const {
-    std::vector<ByteRange> all;
+OriginalFile::Scan OriginalFile::ScanWith(const std::vector<patch::ByteRange>& spans) const {
+    std::vector<patch::ByteRange> all;
     all.reserve(backup_.ranges.size() + spans.size());
     for (const SavedRange& range : backup_.ranges) {
         all.push_back({range.offset, range.End()});
     }
     all.insert(all.end(), spans.begin(), spans.end());
     Scan scan;
-    for (const ByteRange& span : MergeSpans(std::move(all))) {
+    for (const patch::ByteRange& span : MergeSpans(std::move(all))) {
         scan.ranges.push_back(
             {span.offset, std::string(static_cast<std::size_t>(span.end - span.offset), '\0')});
     }
@@ -176,18 +176,19 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
     file.Close();
 }
 
-void RebuildOriginal(FileOverlay& file, const FileBackup& backup) {
+void RebuildOriginal(patch::FileOverlay& file, const FileBackup& backup) {
     file.Resize(backup.original.size);
     for (const SavedRange& range : backup.ranges) {
         file.Write(range.offset, range.bytes);
     }
 }
 
-std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans) {
-    std::sort(spans.begin(), spans.end(),
-              [](const ByteRange& a, const ByteRange& b) { return a.offset < b.offset; });
-    std::vector<ByteRange> merged;
-    for (const ByteRange& span : spans) {
+std::vector<patch::ByteRange> MergeSpans(std::vector<patch::ByteRange> spans) {
+    std::sort(spans.begin(), spans.end(), [](const patch::ByteRange& a, const patch::ByteRange& b) {
+        return a.offset < b.offset;
+    });
+    std::vector<patch::ByteRange> merged;
+    for (const patch::ByteRange& span : spans) {
         if (!merged.empty() && span.offset <= merged.back().end) {
             merged.back().end = std::max(merged.back().end, span.end);
         } else {

@@ -37,7 +37,7 @@ public:
     };
     // All of the above in one pass over the file, in large pieces: what the installation needs
     // of a file before it changes it.
-    Scan ScanWith(const std::vector<ByteRange>& spans) const;
+    Scan ScanWith(const std::vector<patch::ByteRange>& spans) const;
 
 private:
     // The current file's bytes, zero past its end.
@@ -53,9 +53,9 @@ private:
 void WriteBackOriginal(const std::string& path, const FileBackup& backup);
 
 // Puts the backup's original into the overlay of the file as it stands.
-void RebuildOriginal(FileOverlay& file, const FileBackup& backup);
+void RebuildOriginal(patch::FileOverlay& file, const FileBackup& backup);
 
 // Sorts and merges ranges that overlap or touch.
-std::vector<ByteRange> MergeSpans(std::vector<ByteRange> spans);
+std::vector<patch::ByteRange> MergeSpans(std::vector<patch::ByteRange> spans);
 
 }  // namespace install

@@ -28,10 +28,10 @@ namespace {
 // holds every byte a dry run could find changing, on the original as on a partly translated
 // file, and needs no pass over the file. Beyond it, it keeps the few records a dry run would find
 // applied already.
-std::vector<ByteRange> SpansOf(const StepScript& script, std::int64_t originalSize) {
+std::vector<patch::ByteRange> SpansOf(const StepScript& script, std::int64_t originalSize) {
     return std::visit(
         [originalSize](const auto& held) {
-            std::vector<ByteRange> spans;
+            std::vector<patch::ByteRange> spans;
             for (const auto& record : held.records) {
                 const std::int64_t end = std::min(record.End(), originalSize);
                 if (record.offset >= 0 && end > record.offset) {
@@ -43,25 +43,25 @@ std::vector<ByteRange> SpansOf(const StepScript& script, std::int64_t originalSi
         script);
 }
 
-void ApplyPatch(const std::string& game, const BlockScript& script, Observer& observer) {
-    ApplyBlockPatch(game, script, observer);
+void ApplyPatch(const std::string& game, const patch::BlockScript& script, Observer& observer) {
+    patch::ApplyBlockPatch(game, script, observer);
 }
 
-void ApplyPatch(const std::string& game, const GuardedScript& script, Observer& observer) {
-    ApplyGuardedPatch(game, script, observer);
+void ApplyPatch(const std::string& game, const patch::GuardedScript& script, Observer& observer) {
+    patch::ApplyGuardedPatch(game, script, observer);
 }
 
-Inspection InspectWith(FileOverlay& file, const StepScript& script) {
-    return std::visit([&file](const auto& held) { return Inspect(file, held); }, script);
+patch::Inspection InspectWith(patch::FileOverlay& file, const StepScript& script) {
+    return std::visit([&file](const auto& held) { return patch::Inspect(file, held); }, script);
 }
 
 // The SHA-256 of the original that `script` would have made `file` from: the routine replaces
 // each byte that holds what its record expects, so each byte that holds its record's replacement
 // gets the expected byte back, the last record first; the bytes that did not fit stay as the
 // original had them.
-std::string UntranslatedHash(FileOverlay& file, const GuardedScript& script) {
+std::string UntranslatedHash(patch::FileOverlay& file, const patch::GuardedScript& script) {
     for (std::size_t i = script.records.size(); i-- > 0;) {
-        const HeldGuardedRecord& record = script.records[i];
+        const patch::HeldGuardedRecord& record = script.records[i];
         if (!record.Writes()) {
             continue;
         }
@@ -83,7 +83,7 @@ std::string UntranslatedHash(FileOverlay& file, const GuardedScript& script) {
 
 class PatchedFile final : public StepKind {
 public:
-    using Reader = StepScript (*)(const ScriptSource& source);
+    using Reader = StepScript (*)(const patch::ScriptSource& source);
 
     constexpr explicit PatchedFile(Reader read) : read_(read) {}
 
@@ -127,11 +127,11 @@ public:
 
     FileState State(const Step&, const Paths& paths, const FileBackup* saved) const override {
         if (saved == nullptr) {
-            FileOverlay overlay(paths.game);
+            patch::FileOverlay overlay(paths.game);
             // A record that fits another release of the game (bytes that are neither its
             // expected nor its replacement) says nothing of this file.
             return FileStateOfVerdict(
-                SummarizeFittingBytes(InspectWith(overlay, *ReadScript(paths))));
+                patch::SummarizeFittingBytes(InspectWith(overlay, *ReadScript(paths))));
         }
         const OriginalFile original(paths.game, *saved);
         if (!original.Fits()) {
@@ -143,11 +143,11 @@ public:
         // What the scripts make of the original, against the file: outside the backup's ranges
         // and the script's changes both are the original, so only those ranges and the growth
         // past the original's end are compared.
-        FileOverlay translated(paths.game);
+        patch::FileOverlay translated(paths.game);
         RebuildOriginal(translated, *saved);
         const std::shared_ptr<const StepScript> script = ReadScript(paths);
         InspectWith(translated, *script);
-        std::vector<ByteRange> spans = SpansOf(*script, saved->original.size);
+        std::vector<patch::ByteRange> spans = SpansOf(*script, saved->original.size);
         os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);
         if (current.Size() != translated.Size()) {
             return FileState::PartlyTranslated;
@@ -156,7 +156,7 @@ public:
             spans.push_back({range.offset, range.End()});
         }
         spans.push_back({saved->original.size, std::max(saved->original.size, translated.Size())});
-        for (const ByteRange& span : MergeSpans(std::move(spans))) {
+        for (const patch::ByteRange& span : MergeSpans(std::move(spans))) {
             constexpr std::int64_t kPiece = 1 << 20;
             for (std::int64_t at = span.offset; at < span.end; at += kPiece) {
                 const auto count = static_cast<std::size_t>(std::min(kPiece, span.end - at));
@@ -218,19 +218,19 @@ public:
     }
 
     bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const override {
-        FileOverlay overlay(paths.game);
+        patch::FileOverlay overlay(paths.game);
         const std::shared_ptr<const StepScript> script = ReadScript(paths);
-        if (const auto* guarded = std::get_if<GuardedScript>(script.get())) {
+        if (const auto* guarded = std::get_if<patch::GuardedScript>(script.get())) {
             return UntranslatedHash(overlay, *guarded) == originalSha256;
         }
         // A block file holds every block of the script only when the script has translated it.
-        return Summarize(InspectWith(overlay, *script)) == ScriptVerdict::Translated;
+        return patch::Summarize(InspectWith(overlay, *script)) == patch::ScriptVerdict::Translated;
     }
 
     std::shared_ptr<const StepScript> ReadScript(const Paths& paths) const override {
         return std::make_shared<const StepScript>(
-            read_(paths.carried != nullptr ? ScriptSource::InMemory(paths.carried->bytes)
-                                           : ScriptSource(paths.script)));
+            read_(paths.carried != nullptr ? patch::ScriptSource::InMemory(paths.carried->bytes)
+                                           : patch::ScriptSource(paths.script)));
     }
 
 private:
@@ -259,20 +259,20 @@ private:
     Reader read_;
 };
 
-template <typename Script, Script (*read)(const ScriptSource&)>
-StepScript ReadAs(const ScriptSource& source) {
+template <typename Script, Script (*read)(const patch::ScriptSource&)>
+StepScript ReadAs(const patch::ScriptSource& source) {
     return read(source);
 }
 
 }  // namespace
 
 const StepKind& BlockPatchKind() {
-    static constexpr PatchedFile kind(ReadAs<BlockScript, ReadBlockScript>);
+    static constexpr PatchedFile kind(ReadAs<patch::BlockScript, patch::ReadBlockScript>);
     return kind;
 }
 
 const StepKind& GuardedPatchKind() {
-    static constexpr PatchedFile kind(ReadAs<GuardedScript, ReadGuardedScript>);
+    static constexpr PatchedFile kind(ReadAs<patch::GuardedScript, patch::ReadGuardedScript>);
     return kind;
 }
 

@@ -31,15 +31,15 @@ const char* FileStateName(FileState state) {
     return "";
 }
 
-FileState FileStateOfVerdict(ScriptVerdict verdict) {
+FileState FileStateOfVerdict(patch::ScriptVerdict verdict) {
     switch (verdict) {
-        case ScriptVerdict::Original:
+        case patch::ScriptVerdict::Original:
             return FileState::Original;
-        case ScriptVerdict::Translated:
+        case patch::ScriptVerdict::Translated:
             return FileState::Translated;
-        case ScriptVerdict::PartlyTranslated:
+        case patch::ScriptVerdict::PartlyTranslated:
             return FileState::PartlyTranslated;
-        case ScriptVerdict::ChangedElsewhere:
+        case patch::ScriptVerdict::ChangedElsewhere:
             break;
     }
     return FileState::ChangedElsewhere;

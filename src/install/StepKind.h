@@ -33,7 +33,7 @@ namespace install {
 
 // A patch step's script, read once by the plan: for the ranges the backup keeps, then by the
 // routine.
-using StepScript = std::variant<BlockScript, GuardedScript>;
+using StepScript = std::variant<patch::BlockScript, patch::GuardedScript>;
 
 // Where a step finds its files.
 struct Paths {

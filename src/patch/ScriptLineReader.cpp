@@ -4,6 +4,8 @@
 
 #include "InOutError.h"
 
+namespace patch {
+
 namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
@@ -182,3 +184,5 @@ void ScriptLineReader::Close() {
         file_.Close();
     }
 }
+
+}  // namespace patch

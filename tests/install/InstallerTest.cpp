@@ -477,18 +477,18 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
     constexpr std::int64_t kPiece = 256 * 1024;
     const std::string large = bytesOf(3 * kPiece + 5000, 1);
     const std::string small = bytesOf(70000, 2);
-    const std::vector<ByteRange> largeSpans = {
+    const std::vector<patch::ByteRange> largeSpans = {
         {0, 10},
         {kPiece - 3, kPiece + 4},
         {kPiece + 100, 3 * kPiece + 1},
         {static_cast<std::int64_t>(large.size()) - 1, static_cast<std::int64_t>(large.size())}};
-    const std::vector<ByteRange> smallSpans = {{5, 6}, {69000, 69999}};
+    const std::vector<patch::ByteRange> smallSpans = {{5, 6}, {69000, 69999}};
 
     install::Backup written;
     install::Backup expected;
     std::vector<install::UnreadRanges> unread;
     const auto add = [&](const std::string& name, const std::string& bytes,
-                         const std::vector<ByteRange>& spans) {
+                         const std::vector<patch::ByteRange>& spans) {
         install::FileBackup entry;
         entry.name = name;
         entry.original.size = static_cast<std::int64_t>(bytes.size());

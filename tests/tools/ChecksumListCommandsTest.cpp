@@ -29,7 +29,7 @@ void Make(const TempFolder& folder) {
     folder.Write("translated/sound.ltx", "sound");
     std::ostringstream out, err;
     ASSERT_EQ(RunMake(folder.File("original"), folder.File("translated"), folder.File("int"),
-                      OffsetBase::Decimal, out, err),
+                      patch::OffsetBase::Decimal, out, err),
               kExitOk)
         << err.str();
     EXPECT_NE(out.str().find("kontrola.sha256: kontrolni soucty SHA-256 5 souboru\n"),

@@ -52,11 +52,11 @@ void MakeWithRelease(const TempFolder& folder) {
     }
     std::ostringstream out, err;
     ASSERT_EQ(RunMake(folder.File("cd"), folder.File("cd-t"), folder.File("int"),
-                      OffsetBase::Decimal, out, err),
+                      patch::OffsetBase::Decimal, out, err),
               kExitOk)
         << err.str();
     ASSERT_EQ(RunMakeRelease("gog", folder.File("gog"), folder.File("gog-t"), folder.File("int"),
-                             OffsetBase::Decimal, out, err),
+                             patch::OffsetBase::Decimal, out, err),
               kExitOk)
         << err.str();
 }

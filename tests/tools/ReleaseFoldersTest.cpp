@@ -51,7 +51,7 @@ struct Outcome {
 Outcome Make(const TempFolder& folder, const std::string& original, const std::string& translated) {
     std::ostringstream out, err;
     const int status = RunMake(folder.File(original), folder.File(translated), folder.File("int"),
-                               OffsetBase::Decimal, out, err);
+                               patch::OffsetBase::Decimal, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -59,7 +59,7 @@ Outcome MakeRelease(const TempFolder& folder, const std::string& release,
                     const std::string& original, const std::string& translated) {
     std::ostringstream out, err;
     const int status = RunMakeRelease(release, folder.File(original), folder.File(translated),
-                                      folder.File("int"), OffsetBase::Decimal, out, err);
+                                      folder.File("int"), patch::OffsetBase::Decimal, out, err);
     return {status, out.str(), err.str()};
 }
 

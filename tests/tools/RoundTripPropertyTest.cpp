@@ -180,7 +180,7 @@ TEST(RoundTripProperty, MadeScriptsGiveTheTranslationOrMakeRefusesTheFirstUnwrit
         std::ostringstream err;
         const int status =
             RunMake(folder.File("original"), folder.File("translated"), folder.File("int"),
-                    c.hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, out, err);
+                    c.hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal, out, err);
         const std::optional<Unwritable> unwritable = FirstUnwritable(c);
         SCOPED_TRACE("case " + std::to_string(n) + ": " + err.str() + "\nblock " +
                      Shown(c.block.original) + " -> " + Shown(c.block.translated));

@@ -17,17 +17,18 @@ namespace {
 // How many offsets of each kind are listed.
 constexpr std::size_t kOffsetsShown = 5;
 
-constexpr std::array<RecordState, 6> kStates{RecordState::Applies, RecordState::Applied,
-                                             RecordState::Partial, RecordState::Mismatch,
-                                             RecordState::PastEnd, RecordState::BadOffset};
+constexpr std::array<patch::RecordState, 6> kStates{
+    patch::RecordState::Applies,  patch::RecordState::Applied, patch::RecordState::Partial,
+    patch::RecordState::Mismatch, patch::RecordState::PastEnd, patch::RecordState::BadOffset};
 
 // A record a run carries out: it applies, is applied, or is a block that grows the file.
-bool Carried(const Inspection& inspection, const RecordFinding& finding) {
-    return finding.state == RecordState::Applies || finding.state == RecordState::Applied ||
-           (inspection.blocks && finding.state == RecordState::PastEnd);
+bool Carried(const patch::Inspection& inspection, const patch::RecordFinding& finding) {
+    return finding.state == patch::RecordState::Applies ||
+           finding.state == patch::RecordState::Applied ||
+           (inspection.blocks && finding.state == patch::RecordState::PastEnd);
 }
 
-void Report(const Inspection& inspection, std::ostream& out) {
+void Report(const patch::Inspection& inspection, std::ostream& out) {
     out << "  velikost: " << Bytes(inspection.sizeBefore) << ", skript ocekava ";
     if (inspection.expectedSize) {
         out << *inspection.expectedSize << (inspection.SizeMatches() ? "" : " (lisi se)");
@@ -39,7 +40,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     // counted apart.
     std::size_t changingNothing = 0;
     std::array<std::size_t, kStates.size()> counts{};
-    for (const RecordFinding& finding : inspection.records) {
+    for (const patch::RecordFinding& finding : inspection.records) {
         if (finding.changesNothing) {
             ++changingNothing;
             continue;
@@ -51,7 +52,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     out << "  zaznamy: " << inspection.records.size() - changingNothing;
     const char* separator = " (";
     for (std::size_t i = 0; i < kStates.size(); ++i) {
-        out << separator << RecordStateName(kStates[i]) << ' ' << counts[i];
+        out << separator << patch::RecordStateName(kStates[i]) << ' ' << counts[i];
         separator = ", ";
     }
     out << ')';
@@ -59,14 +60,14 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "; " << changingNothing << " nemeni nic";
     }
     out << '\n';
-    for (const RecordState state : kStates) {
+    for (const patch::RecordState state : kStates) {
         std::size_t shown = 0;
-        for (const RecordFinding& finding : inspection.records) {
+        for (const patch::RecordFinding& finding : inspection.records) {
             if (finding.state != state || finding.changesNothing) {
                 continue;
             }
             if (shown == 0) {
-                out << "  " << RecordStateName(state) << ':';
+                out << "  " << patch::RecordStateName(state) << ':';
             }
             if (shown == kOffsetsShown) {
                 out << ", ...";
@@ -87,7 +88,8 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "  soubor se zvetsi na " << Bytes(inspection.sizeAfter) << '\n';
     }
     // In the installer's own words for a file's state (`instalator --status`).
-    out << "  stav: " << install::FileStateName(install::FileStateOfVerdict(Summarize(inspection)))
+    out << "  stav: "
+        << install::FileStateName(install::FileStateOfVerdict(patch::Summarize(inspection)))
         << '\n';
 }
 
@@ -158,13 +160,14 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                 out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
                 continue;
             }
-            FileOverlay game(gamePath);
-            const Inspection inspection = file.kind == install::BlockPatchKind
-                                              ? Inspect(game, ReadBlockScript(scriptPath))
-                                              : Inspect(game, ReadGuardedScript(scriptPath));
+            patch::FileOverlay game(gamePath);
+            const patch::Inspection inspection =
+                file.kind == install::BlockPatchKind
+                    ? patch::Inspect(game, patch::ReadBlockScript(scriptPath))
+                    : patch::Inspect(game, patch::ReadGuardedScript(scriptPath));
             Report(inspection, out);
             allCarried = allCarried && !inspection.fault;
-            for (const RecordFinding& finding : inspection.records) {
+            for (const patch::RecordFinding& finding : inspection.records) {
                 allCarried = allCarried && Carried(inspection, finding);
             }
         } catch (const EInOutError& error) {

@@ -56,7 +56,7 @@ void LintRawBytes(const std::string& bytes, Findings& findings) {
     }
 }
 
-void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
+void LintFault(const std::optional<patch::ScriptFault>& fault, Findings& findings) {
     if (fault) {
         findings.Error(fault->line, fault->error.Message() + " (kod " +
                                         std::to_string(fault->error.Code()) + ")");
@@ -65,7 +65,7 @@ void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
 
 // A record's range and the line it stands on.
 struct RecordPlace {
-    ByteRange range;
+    patch::ByteRange range;
     int line = 0;
 };
 
@@ -97,10 +97,10 @@ void LintOverlaps(std::vector<RecordPlace> places, Findings& findings) {
     }
 }
 
-void LintGuarded(const GuardedScript& script, Findings& findings) {
+void LintGuarded(const patch::GuardedScript& script, Findings& findings) {
     script.RaiseFailure();
     std::vector<RecordPlace> places;
-    for (const HeldGuardedRecord& record : script.records) {
+    for (const patch::HeldGuardedRecord& record : script.records) {
         const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
@@ -120,10 +120,10 @@ void LintGuarded(const GuardedScript& script, Findings& findings) {
     LintFault(script.fault, findings);
 }
 
-void LintBlock(const BlockScript& script, Findings& findings) {
+void LintBlock(const patch::BlockScript& script, Findings& findings) {
     script.RaiseFailure();
     std::vector<RecordPlace> places;
-    for (const HeldBlockRecord& record : script.records) {
+    for (const patch::HeldBlockRecord& record : script.records) {
         const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
@@ -218,14 +218,14 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
             if (file.kind != install::CopyKind) {
                 const std::string bytes = os::ReadWholeFile(path);
                 LintRawBytes(bytes, findings);
-                const ScriptSource source = ScriptSource::InMemory(bytes);
+                const patch::ScriptSource source = patch::ScriptSource::InMemory(bytes);
                 std::optional<std::int32_t> expectedSize;
                 if (file.kind == install::BlockPatchKind) {
-                    const BlockScript script = ReadBlockScript(source);
+                    const patch::BlockScript script = patch::ReadBlockScript(source);
                     expectedSize = script.expectedSize;
                     LintBlock(script, findings);
                 } else {
-                    const GuardedScript script = ReadGuardedScript(source);
+                    const patch::GuardedScript script = patch::ReadGuardedScript(source);
                     expectedSize = script.expectedSize;
                     LintGuarded(script, findings);
                 }
@@ -233,7 +233,7 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
                     const std::string gamePath = PathIn(*gameDir, file.gameFile);
                     if (!FileExists(gamePath)) {
                         findings.Warning(0, std::string("hra nema soubor ") + file.gameFile);
-                    } else if (const std::int64_t size = FileOverlay(gamePath).Size();
+                    } else if (const std::int64_t size = patch::FileOverlay(gamePath).Size();
                                size != *expectedSize) {
                         findings.Warning(1, "velikost v hlavicce " + std::to_string(*expectedSize) +
                                                 " se lisi od velikosti " + file.gameFile + ", " +

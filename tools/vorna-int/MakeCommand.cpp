@@ -32,7 +32,7 @@ struct Applied {
     std::string why;
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
-    std::optional<ScriptFault> fault;
+    std::optional<patch::ScriptFault> fault;
 };
 
 Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
@@ -45,11 +45,11 @@ Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
         return applied;
     };
     if (step.kind == install::GuardedPatchKind) {
-        const GuardedScript script = ReadGuardedScript(scriptPath);
+        const patch::GuardedScript script = patch::ReadGuardedScript(scriptPath);
         script.RaiseFailure();
         applied.expectedSize = script.expectedSize;
         applied.fault = script.fault;
-        for (const HeldGuardedRecord& record : script.records) {
+        for (const patch::HeldGuardedRecord& record : script.records) {
             if (!record.Writes()) {
                 continue;
             }
@@ -62,15 +62,15 @@ Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
                         : std::max(file.size(), static_cast<std::size_t>(record.offset));
                 return refuse("zaznam saha za konec souboru na posunu " + std::to_string(at));
             }
-            ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                             record.replacement.data(), record.expected.size());
+            patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                                    record.replacement.data(), record.expected.size());
         }
     } else {
-        const BlockScript script = ReadBlockScript(scriptPath);
+        const patch::BlockScript script = patch::ReadBlockScript(scriptPath);
         script.RaiseFailure();
         applied.expectedSize = script.expectedSize;
         applied.fault = script.fault;
-        for (const HeldBlockRecord& record : script.records) {
+        for (const patch::HeldBlockRecord& record : script.records) {
             applied.records += record.Writes() ? 1 : 0;
             std::string block(record.text);
             block.append(static_cast<std::size_t>(record.padding), '\r');
@@ -194,7 +194,7 @@ std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
 // Reads the translated file and, for a patch, the original and makes its script, into `one`.
 // Returns the refusal for err, empty when made.
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
-                         const std::string& translatedDir, OffsetBase base) {
+                         const std::string& translatedDir, patch::OffsetBase base) {
     const install::Step& file = *one.file;
     std::string reading;
     try {
@@ -213,17 +213,17 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
         if (file.kind == install::GuardedPatchKind) {
             const auto records = MakeGuardedRecords(one.original, one.translated, base);
             one.records = records.size();
-            one.script =
-                FormatGuardedScript(static_cast<std::int64_t>(one.original.size()), records, base);
+            one.script = patch::FormatGuardedScript(static_cast<std::int64_t>(one.original.size()),
+                                                    records, base);
         } else {
             const auto records = MakeBlockRecords(one.original, one.translated, base);
             one.records = records.size();
-            one.script =
-                FormatBlockScript(static_cast<std::int64_t>(one.original.size()), records, base);
+            one.script = patch::FormatBlockScript(static_cast<std::int64_t>(one.original.size()),
+                                                  records, base);
         }
     } catch (const Refusal& refusal) {
         return std::string(file.gameFile) + ": " + refusal.what();
-    } catch (const UnwritableRecord& unwritable) {
+    } catch (const patch::UnwritableRecord& unwritable) {
         return std::string(file.gameFile) + ": " + unwritable.what();
     }
     return {};
@@ -268,7 +268,8 @@ constexpr const char* kNothingWritten = "; nic nebylo zapsano\n";
 }  // namespace
 
 int RunMake(const std::string& originalDir, const std::string& translatedDir,
-            const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err) {
+            const std::string& intDir, patch::OffsetBase base, std::ostream& out,
+            std::ostream& err) {
     std::vector<MadeFile> made;
     // Everything is made in memory first: a refusal leaves the int folder untouched.
     for (const install::Step& file : install::Steps()) {
@@ -331,8 +332,8 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
 }
 
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
-                   const std::string& translatedDir, const std::string& intDir, OffsetBase base,
-                   std::ostream& out, std::ostream& err) {
+                   const std::string& translatedDir, const std::string& intDir,
+                   patch::OffsetBase base, std::ostream& out, std::ostream& err) {
     const std::string command = "vorna-int make --release " + release + ": ";
     if (!install::IsReleaseName(release)) {
         err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"

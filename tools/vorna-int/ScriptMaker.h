@@ -29,8 +29,10 @@ private:
 
 // A guarded file keeps its size: expected bytes are the original ones, replacements the
 // translated ones.
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
-                                                     std::string_view translated, OffsetBase base);
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                            std::string_view translated,
+                                                            patch::OffsetBase base);
 // A block file may grow (its new bytes are written by blocks), never shrink.
-std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
-                                                 std::string_view translated, OffsetBase base);
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                        std::string_view translated,
+                                                        patch::OffsetBase base);

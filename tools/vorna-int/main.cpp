@@ -110,12 +110,13 @@ int main(int argc, char** argv) {
 
     if (make->parsed() && !release.empty()) {
         return RunMakeRelease(release, originalDir, translatedDir, intDir,
-                              hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout,
-                              std::cerr);
+                              hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal,
+                              std::cout, std::cerr);
     }
     if (make->parsed()) {
         return RunMake(originalDir, translatedDir, intDir,
-                       hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout, std::cerr);
+                       hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal, std::cout,
+                       std::cerr);
     }
     if (pack->parsed()) {
         return RunPack(intDir, program, output, std::cout, std::cerr);
