@@ -30,8 +30,8 @@ void ReportLine(TextSink& err, const std::string& line) {
 // A program whose translation does not fit still carries one: the run would say it is damaged.
 TranslationSource SourceOfThisProgram() {
     try {
-        return install::ReadProgramPayload(os::ExecutablePath()) ? TranslationSource::Carried
-                                                                 : TranslationSource::IntFolder;
+        return translation::ReadProgramPayload(os::ExecutablePath()) ? TranslationSource::Carried
+                                                                     : TranslationSource::IntFolder;
     } catch (const EInOutError&) {
         return TranslationSource::Carried;
     }

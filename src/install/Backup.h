@@ -12,7 +12,7 @@
 //   per file:
 //     u8 length of the name, the name ("vorna.dat", as the installer names the file)
 //     u8 flags: 1 the file existed, 2 the ranges hold the whole file
-//     u64 original size, u64 hash of the whole original file (Checksum.h)
+//     u64 original size, u64 hash of the whole original file (Xxh64.h)
 //     u32 number of fingerprints, each u64 size and u64 hash: the files this program has put
 //         in the file's place (the copy step only)
 //     u32 number of ranges, each u64 offset, u64 length and the original bytes; the ranges are

@@ -54,7 +54,7 @@ public:
 private:
     void Number(std::uint64_t value, int width) {
         char little[8];
-        PutLittle(value, static_cast<std::size_t>(width), little);
+        translation::PutLittle(value, static_cast<std::size_t>(width), little);
         Put(little, static_cast<std::size_t>(width));
     }
 

@@ -6,10 +6,10 @@
 
 #include "Backup.h"
 #include "BackupEncoding.h"
-#include "Checksum.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
+#include "Xxh64.h"
 
 namespace install {
 namespace {
@@ -61,7 +61,7 @@ void PutHeader(Writer& out, const FileBackup& file, std::uint64_t checksum, std:
 // One pass over the original of `size` bytes that `unread` reads: its hash, and the bytes of
 // its spans put out as ranges.
 std::uint64_t PutRangesWhileHashing(const UnreadRanges& unread, std::int64_t size, Writer& out) {
-    Hash64 hash;
+    translation::Xxh64 hash;
     std::string window(kPiece, '\0');
     auto span = unread.spans.begin();
     bool begun = false;  // the span's offset and length are out
@@ -124,7 +124,8 @@ public:
 
     std::uint64_t Number(int width) {
         Need(static_cast<std::size_t>(width));
-        const std::uint64_t value = GetLittle(bytes_.data() + at_, static_cast<std::size_t>(width));
+        const std::uint64_t value =
+            translation::GetLittle(bytes_.data() + at_, static_cast<std::size_t>(width));
         at_ += static_cast<std::size_t>(width);
         return value;
     }
@@ -256,7 +257,7 @@ std::string EncodeBackup(const Backup& backup) {
     };
     bytes.resize(static_cast<std::size_t>(EncodeEntries(backup, {}, sink).end));
     char little[8];
-    PutLittle(Hash64Of(bytes), 8, little);
+    translation::PutLittle(translation::Xxh64Of(bytes), 8, little);
     bytes.append(little, sizeof little);
     return bytes;
 }
@@ -268,18 +269,18 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
     const std::size_t body = bytes.size() - 8;
     const std::string stored = bytes.substr(body);
     Reader trailer(stored, 8, where);
-    check.Check(trailer.Number(8) == Hash64Of(std::string_view(bytes).substr(0, body)));
+    check.Check(trailer.Number(8) == translation::Xxh64Of(std::string_view(bytes).substr(0, body)));
 
     Reader in(bytes, body, where);
     in.Bytes(magicSize);
     Backup backup;
     const std::uint64_t count = in.Number(4);
     // Every name is one of the steps' and none comes twice.
-    in.Check(count <= Steps().size());
+    in.Check(count <= translation::Steps().size());
     for (std::uint64_t i = 0; i < count; ++i) {
         FileBackup file;
         file.name = in.Bytes(in.Number(1));
-        const Step* step = StepOfFile(file.name);
+        const translation::Step* step = translation::StepOfFile(file.name);
         in.Check(step != nullptr);
         const std::uint64_t flags = in.Number(1);
         in.Check((flags & ~std::uint64_t{kExisted | kWhole}) == 0);
@@ -314,7 +315,7 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
         in.Check(!file.whole || covered == file.original.size);
         in.Check(file.existed || (file.original.size == 0 && file.ranges.empty()));
         // Only entries the installer writes for the step's kind of file.
-        in.Check(step->kind().Takes(file));
+        in.Check(RulesOf(step->kind).AcceptsEntry(file));
         in.Check(backup.Find(file.name) == nullptr);
         backup.files.push_back(std::move(file));
     }

@@ -5,9 +5,9 @@
 
 #include "Backup.h"
 #include "BackupEncoding.h"
-#include "Checksum.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "Xxh64.h"
 
 namespace install {
 namespace {
@@ -103,7 +103,7 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
         const std::int64_t end = encoded.end;
         // The trailing hash covers the bytes in order, which went out in another: it is taken
         // from the file as written, still in the system's cache.
-        Hash64 hash;
+        translation::Xxh64 hash;
         std::string piece(kPiece, '\0');
         for (std::int64_t at = 0; at < end;) {
             const std::size_t got =
@@ -116,7 +116,7 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
             at += static_cast<std::int64_t>(got);
         }
         char little[8];
-        PutLittle(hash.Value(), 8, little);
+        translation::PutLittle(hash.Value(), 8, little);
         file.WriteAllAt(end, little, sizeof little);
     });
     // The folder's own entry in the game folder, flushed last: the flushes before it have mostly

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "CopiedFile.h"
 #include "Fingerprint.h"
 #include "Os.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 namespace {
@@ -53,9 +54,10 @@ Found Judge(const FileBackup& entry, const Fingerprint* now) {
     return ours ? Found::Ours : Found::Other;
 }
 
-class CopiedFile final : public StepKind {
+class CopiedFile final : public StepRules {
 public:
-    FilePlan Plan(const Step& step, const Paths& paths, const FileBackup* saved) const override {
+    FilePlan Plan(const translation::Step& step, const Paths& paths,
+                  const FileBackup* saved) const override {
         const bool exists = os::FileExists(paths.game);
         const std::string current = exists ? os::ReadWholeFile(paths.game) : std::string();
         const Fingerprint now = FingerprintOfBytes(current);
@@ -94,7 +96,8 @@ public:
         }
     }
 
-    FileState State(const Step&, const Paths& paths, const FileBackup* saved) const override {
+    FileState State(const translation::Step&, const Paths& paths,
+                    const FileBackup* saved) const override {
         const Fingerprint now = FingerprintOf(paths.game);
         if (FingerprintOfScript(paths) == now) {
             return FileState::Translated;
@@ -135,8 +138,8 @@ public:
         return RestoreNeed::Stale;
     }
 
-    void GiveBack(const std::string& gameFolder, const std::string& path,
-                  const FileBackup& entry) const override {
+    void RestoreFile(const std::string& gameFolder, const std::string& path,
+                     const FileBackup& entry) const override {
         const bool exists = os::FileExists(path);
         if (!entry.existed) {
             if (exists) {
@@ -152,7 +155,7 @@ public:
         }
     }
 
-    bool Takes(const FileBackup&) const override {
+    bool AcceptsEntry(const FileBackup&) const override {
         // Any entry: the file may have been missing, is kept whole, and may have been put in
         // place by this program.
         return true;
@@ -170,7 +173,7 @@ public:
 
 }  // namespace
 
-const StepKind& CopyKind() {
+const StepRules& CopyRules() {
     static constexpr CopiedFile kind;
     return kind;
 }

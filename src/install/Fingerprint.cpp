@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "Checksum.h"
 #include "Os.h"
+#include "Xxh64.h"
 
 namespace install {
 
@@ -18,7 +18,7 @@ Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count) {
     os::File file = os::File::Open(path, os::File::Access::ReadShared);
     Fingerprint fingerprint;
     fingerprint.size = std::min(file.Size(), count);
-    Hash64 hash;
+    translation::Xxh64 hash;
     std::string buffer(kChunk, '\0');
     for (std::int64_t at = 0; at < fingerprint.size;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
@@ -35,7 +35,7 @@ Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count) {
 }
 
 Fingerprint FingerprintOfBytes(const std::string& bytes) {
-    return {static_cast<std::int64_t>(bytes.size()), Hash64Of(bytes)};
+    return {static_cast<std::int64_t>(bytes.size()), translation::Xxh64Of(bytes)};
 }
 
 }  // namespace install

@@ -9,15 +9,16 @@
 #include "BackupFolder.h"
 #include "ChecksumList.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Payload.h"
 #include "Plan.h"
 #include "ReadAhead.h"
 #include "RunLock.h"
+#include "RunTexts.h"
 #include "ScriptChoice.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
 
 namespace install {
 namespace {
@@ -79,9 +80,10 @@ Folders TranslationOfProgram(const std::string& gameFolder, const std::string& p
     Folders folders;
     folders.game = gameFolder;
     folders.program = programPath;
-    if (std::optional<Payload> payload = ReadProgramPayload(folders.program)) {
+    if (std::optional<translation::Payload> payload =
+            translation::ReadProgramPayload(folders.program)) {
         // An int folder beside it (an older one left in the downloads) is not looked at.
-        folders.payload = std::make_shared<const Payload>(std::move(*payload));
+        folders.payload = std::make_shared<const translation::Payload>(std::move(*payload));
         return folders;
     }
     const std::string scripts = IntFolderBeside(programPath);
@@ -89,8 +91,10 @@ Folders TranslationOfProgram(const std::string& gameFolder, const std::string& p
         throw EInOutError(EInOutError::kMissingScripts);
     }
     folders.scripts = scripts + os::PathSeparator();
-    const ListVerdict verdict = CheckScriptsFolder(folders.scripts).verdict;
-    if (verdict == ListVerdict::DoesNotFit || verdict == ListVerdict::Unreadable) {
+    const translation::ListVerdict verdict =
+        translation::CheckScriptsFolder(folders.scripts).verdict;
+    if (verdict == translation::ListVerdict::DoesNotFit ||
+        verdict == translation::ListVerdict::Unreadable) {
         throw EInOutError(EInOutError::kDamagedInstaller);
     }
     return folders;
@@ -115,7 +119,7 @@ void Install(const Folders& given, Observer& observer) {
     InstallationPlan planned = PlanInstallation(folders, saved);
     std::vector<FilePlan>& plans = planned.files;
     const std::optional<EInOutError>& planFailure = planned.failure;
-    const auto steps = Steps();
+    const auto steps = translation::Steps();
     Backup next = saved.value_or(Backup{});
     std::vector<UnreadRanges> unread;
     for (FilePlan& plan : plans) {
@@ -128,7 +132,7 @@ void Install(const Folders& given, Observer& observer) {
 
     // A run whose first step cannot even be planned changes nothing and makes nothing.
     if (plans.empty()) {
-        observer.StepStarted(steps.front().status);
+        observer.StepStarted(StepStatus(steps.front()));
         throw *planFailure;
     }
 
@@ -142,12 +146,12 @@ void Install(const Folders& given, Observer& observer) {
     unread.clear();  // the files it read are closed before they change
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Step& step = steps[i];
-        observer.StepStarted(step.status);
+        const translation::Step& step = steps[i];
+        observer.StepStarted(StepStatus(step));
         if (i == plans.size()) {
             throw *planFailure;
         }
-        step.kind().Apply(plans[i], *next.Find(step.gameFile), observer);
+        RulesOf(step.kind).Apply(plans[i], *next.Find(step.gameFile), observer);
     }
 }
 

@@ -19,10 +19,13 @@ namespace patch {
 enum class ScriptVerdict;
 }  // namespace patch
 
+// The translation a one-file installer carries (Payload.h: its format, its reader and writer).
+namespace translation {
+struct Payload;
+}  // namespace translation
+
 namespace install {
 
-// The translation a one-file installer carries (Payload.h: its format, its reader and writer).
-struct Payload;
 // What a run is given read ahead (ReadAhead.h).
 class ReadAhead;
 
@@ -45,7 +48,7 @@ struct Folders {
     std::string program;
     // The translation the program carries; when set, the four files are read from it and the
     // scripts folder is not looked at.
-    std::shared_ptr<const Payload> payload;
+    std::shared_ptr<const translation::Payload> payload;
     // The release folder whose script each step takes, in the step table's order ("" for the
     // int folder's own, "gog" for the int folder's gog/): chosen by each file's original
     // (ChooseScripts, ScriptChoice.h). Empty: every step takes the int folder's own script.

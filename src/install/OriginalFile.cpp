@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "Checksum.h"
-#include "FileBytes.h"
+#include "Xxh64.h"
 
 namespace install {
 namespace {
@@ -46,7 +45,7 @@ void OriginalFile::ReadCurrent(std::int64_t offset, char* out, std::size_t count
         std::fill(out, out + count, '\0');
         return;
     }
-    ReadZeroPadded(file_, offset, out, count);
+    file_.ReadAtZeroFilled(offset, out, count);
 }
 
 std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
@@ -71,7 +70,7 @@ std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
 }
 
 bool OriginalFile::Fits() const {
-    Hash64 hash;
+    translation::Xxh64 hash;
     for (std::int64_t at = 0; at < backup_.original.size; at += kChunk) {
         hash.Update(Read(at, kChunk));
     }
@@ -111,7 +110,7 @@ OriginalFile::Scan OriginalFile::ScanWith(const std::vector<patch::ByteRange>& s
     }
     scan.unchanged = currentSize_ == backup_.original.size;
 
-    Hash64 hash;
+    translation::Xxh64 hash;
     std::string window;
     auto saved = backup_.ranges.begin();
     auto wanted = scan.ranges.begin();

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "BlockPatch.h"
-#include "Checksum.h"
 #include "DryRun.h"
-#include "FileBytes.h"
 #include "FileOverlay.h"
 #include "GuardedPatch.h"
 #include "OriginalFile.h"
 #include "Os.h"
+#include "PatchedFile.h"
 #include "Sha256.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Xxh64.h"
 
 namespace install {
 namespace {
@@ -73,7 +73,7 @@ std::string UntranslatedHash(patch::FileOverlay& file, const patch::GuardedScrip
         }
         file.Write(record.offset, bytes);
     }
-    Sha256 sha;
+    translation::Sha256 sha;
     constexpr std::size_t kPiece = 1 << 20;
     for (std::int64_t at = 0; at < file.Size(); at += static_cast<std::int64_t>(kPiece)) {
         sha.Update(file.Read(at, kPiece));
@@ -81,13 +81,14 @@ std::string UntranslatedHash(patch::FileOverlay& file, const patch::GuardedScrip
     return sha.HexDigest();
 }
 
-class PatchedFile final : public StepKind {
+class PatchedFile final : public StepRules {
 public:
     using Reader = StepScript (*)(const patch::ScriptSource& source);
 
     constexpr explicit PatchedFile(Reader read) : read_(read) {}
 
-    FilePlan Plan(const Step& step, const Paths& paths, const FileBackup* saved) const override {
+    FilePlan Plan(const translation::Step& step, const Paths& paths,
+                  const FileBackup* saved) const override {
         // The routine's own first failure, before anything is written: it opens the game file for
         // writing, then reads the script.
         os::File::Open(paths.game, os::File::Access::Update).Close();
@@ -108,7 +109,7 @@ public:
         unread.name = step.gameFile;
         unread.spans = SpansOf(*plan.script, plan.backup.original.size);
         unread.read = [file](std::int64_t offset, char* out, std::size_t count) {
-            ReadZeroPadded(*file, offset, out, count);
+            file->ReadAtZeroFilled(offset, out, count);
         };
         plan.unread = std::move(unread);
         return plan;
@@ -125,7 +126,8 @@ public:
         std::visit([&](const auto& held) { ApplyPatch(plan.paths.game, held, observer); }, *script);
     }
 
-    FileState State(const Step&, const Paths& paths, const FileBackup* saved) const override {
+    FileState State(const translation::Step&, const Paths& paths,
+                    const FileBackup* saved) const override {
         if (saved == nullptr) {
             patch::FileOverlay overlay(paths.game);
             // A record that fits another release of the game (bytes that are neither its
@@ -160,7 +162,7 @@ public:
             constexpr std::int64_t kPiece = 1 << 20;
             for (std::int64_t at = span.offset; at < span.end; at += kPiece) {
                 const auto count = static_cast<std::size_t>(std::min(kPiece, span.end - at));
-                if (ReadAt(current, at, count) != translated.Read(at, count)) {
+                if (current.ReadStringAt(at, count) != translated.Read(at, count)) {
                     return FileState::PartlyTranslated;
                 }
             }
@@ -179,14 +181,14 @@ public:
         return original.Unchanged() ? RestoreNeed::Nothing : RestoreNeed::Changes;
     }
 
-    void GiveBack(const std::string&, const std::string& path,
-                  const FileBackup& entry) const override {
+    void RestoreFile(const std::string&, const std::string& path,
+                     const FileBackup& entry) const override {
         if (!OriginalFile(path, entry).Unchanged()) {
             WriteBackOriginal(path, entry);
         }
     }
 
-    bool Takes(const FileBackup& entry) const override {
+    bool AcceptsEntry(const FileBackup& entry) const override {
         // A patched file's entry that says it was missing, is kept whole or was put in place by
         // this program would let a restore delete or replace the game's own file.
         return entry.existed && !entry.whole && entry.installed.empty();
@@ -201,8 +203,8 @@ public:
         // whether the file still fits its entry.
         if (saved != nullptr && saved->existed && !saved->whole) {
             const OriginalFile original(paths.game, *saved);
-            Hash64 fits;
-            Sha256 sha;
+            translation::Xxh64 fits;
+            translation::Sha256 sha;
             for (std::int64_t at = 0; at < saved->original.size;
                  at += static_cast<std::int64_t>(kPiece)) {
                 const std::string piece = original.Read(at, kPiece);
@@ -214,7 +216,7 @@ public:
             }
         }
         // Otherwise the file as it stands is the original, as the plan takes it.
-        return OriginalHash{Sha256HexOfFile(paths.game), false};
+        return OriginalHash{translation::Sha256HexOfFile(paths.game), false};
     }
 
     bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const override {
@@ -266,12 +268,12 @@ StepScript ReadAs(const patch::ScriptSource& source) {
 
 }  // namespace
 
-const StepKind& BlockPatchKind() {
+const StepRules& BlockPatchRules() {
     static constexpr PatchedFile kind(ReadAs<patch::BlockScript, patch::ReadBlockScript>);
     return kind;
 }
 
-const StepKind& GuardedPatchKind() {
+const StepRules& GuardedPatchRules() {
     static constexpr PatchedFile kind(ReadAs<patch::GuardedScript, patch::ReadGuardedScript>);
     return kind;
 }

@@ -10,7 +10,7 @@
 #include "Backup.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 

@@ -16,7 +16,7 @@
 
 #include "Backup.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 
@@ -28,7 +28,7 @@ public:
 
     // The script read ahead for `step` when the plan would read it from `paths` (the same file
     // or the same carried copy), once: the plan holds it from then on. Nothing otherwise.
-    std::shared_ptr<const StepScript> TakeScript(const Step& step, const Paths& paths);
+    std::shared_ptr<const StepScript> TakeScript(const translation::Step& step, const Paths& paths);
 
     // Keeps the backup as the hashing read it.
     void KeepBackup(BackupAsRead read);
@@ -38,7 +38,7 @@ public:
 
 private:
     struct Read {
-        const Step* step;
+        const translation::Step* step;
         Paths from;
         std::shared_ptr<const StepScript> script;
     };

@@ -7,11 +7,11 @@
 
 #include "ChecksumList.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "OriginalsList.h"
 #include "Os.h"
 #include "RunLock.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
 #include "TranslationFiles.h"
 
 namespace install {
@@ -19,22 +19,23 @@ namespace {
 
 struct ListedOriginal {
     std::string release;
-    ChecksumLine line;
+    translation::ChecksumLine line;
 };
 
 // Every list's lines, the int folder's own first.
 std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
     std::vector<ListedOriginal> listed;
-    for (const TranslationFile& file : FurtherTranslationFiles(folders)) {
-        const ListedName name = SplitListedName(file.name);
-        if (!os::SameNameIgnoringCase(name.file, kOriginalsListName)) {
+    for (const translation::TranslationFile& file :
+         translation::FurtherTranslationFiles(folders.scripts, folders.payload.get())) {
+        const translation::ListedName name = translation::SplitListedName(file.name);
+        if (!os::SameNameIgnoringCase(name.file, translation::kOriginalsListName)) {
             continue;
         }
-        const ParsedOriginalsList list = ParseOriginalsList(file.bytes);
+        const translation::ParsedOriginalsList list = translation::ParseOriginalsList(file.bytes);
         if (list.badLine != 0) {
             throw EInOutError(EInOutError::kDamagedInstaller);
         }
-        for (const ChecksumLine& line : list.lines) {
+        for (const translation::ChecksumLine& line : list.lines) {
             listed.push_back({name.release, line});
         }
     }
@@ -52,7 +53,7 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
     Folders folders;
     folders.game = game;
     std::vector<std::future<std::optional<OriginalHash>>> hashing;
-    for (const Step& step : Steps()) {
+    for (const translation::Step& step : translation::Steps()) {
         const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
         const std::string path = PathsOf(folders, step, std::string()).game;
         hashing.push_back(std::async(
@@ -61,7 +62,7 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
                 if (!os::FileExists(path)) {
                     return std::nullopt;
                 }
-                return step.kind().HashOriginal(Paths{path, {}, nullptr, nullptr}, entry);
+                return RulesOf(step.kind).HashOriginal(Paths{path, {}, nullptr, nullptr}, entry);
             }));
     }
     std::vector<std::optional<OriginalHash>> hashes;
@@ -72,7 +73,7 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
 }
 
 FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>& listed,
-                      const Step& step, const std::optional<OriginalHash>& original) {
+                      const translation::Step& step, const std::optional<OriginalHash>& original) {
     std::vector<const ListedOriginal*> naming;
     for (const ListedOriginal& one : listed) {
         if (os::SameNameIgnoringCase(one.line.name, step.gameFile)) {
@@ -90,7 +91,7 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
     // A translated file whose backup was gone when a run came counts as of its release, and so
     // does the backup that run made of it (it holds the translation as the original).
     for (const ListedOriginal* one : naming) {
-        if (step.kind().TranslatedBy(PathsOf(folders, step, one->release), one->line.hash)) {
+        if (RulesOf(step.kind).TranslatedBy(PathsOf(folders, step, one->release), one->line.hash)) {
             return {FileRelease::Fit::Translated, one->release};
         }
     }
@@ -103,7 +104,7 @@ std::vector<FileRelease> ReleasesFrom(const Folders& folders,
                                       const std::vector<ListedOriginal>& listed,
                                       const std::vector<std::optional<OriginalHash>>& hashes) {
     std::vector<FileRelease> releases;
-    const auto steps = Steps();
+    const auto steps = translation::Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         releases.push_back(ReleaseOf(folders, listed, steps[i], hashes[i]));
     }
@@ -115,7 +116,7 @@ std::vector<FileRelease> ReleasesFrom(const Folders& folders,
 std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
     if (listed.empty()) {
-        return std::vector<FileRelease>(Steps().size());
+        return std::vector<FileRelease>(translation::Steps().size());
     }
     return ReleasesFrom(folders, listed, HashEach(os::WithSeparator(folders.game), saved));
 }
@@ -174,7 +175,7 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
         return;
     }
     const std::vector<FileRelease> releases = ReleasesFrom(given, listed, hashed.hashes);
-    const auto steps = Steps();
+    const auto steps = translation::Steps();
     std::vector<std::string> chosen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string name = steps[i].gameFile;

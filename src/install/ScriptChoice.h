@@ -17,7 +17,7 @@
 #include "FolderLock.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 

@@ -4,12 +4,12 @@
 
 #include "Backup.h"
 #include "DryRun.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "RunLock.h"
 #include "ScriptChoice.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
 
 namespace install {
 
@@ -53,9 +53,9 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
     const std::optional<Backup> saved = ReadBackup(folders.game);
     const std::vector<FileRelease> releases = ReleasesOf(folders, saved);
     std::vector<FileStatus> statuses;
-    const auto steps = Steps();
+    const auto steps = translation::Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Step& step = steps[i];
+        const translation::Step& step = steps[i];
         const FileRelease& release = releases[i];
         if (release.fit == FileRelease::Fit::None ||
             release.fit == FileRelease::Fit::BackupNotServed) {
@@ -67,9 +67,10 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
         // Without a backup, a file whose hash is a listed original is that original, whatever a
         // dry run of records made for it would guess from bytes that fit by chance.
         const bool listedOriginal = entry == nullptr && release.fit == FileRelease::Fit::Original;
-        const FileState state = listedOriginal               ? FileState::Original
-                                : os::FileExists(paths.game) ? step.kind().State(step, paths, entry)
-                                                             : FileState::Missing;
+        const FileState state = listedOriginal ? FileState::Original
+                                : os::FileExists(paths.game)
+                                    ? RulesOf(step.kind).State(step, paths, entry)
+                                    : FileState::Missing;
         statuses.push_back({step.gameFile, state, release.release});
     }
     return statuses;

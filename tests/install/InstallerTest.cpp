@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Backup.h"
-#include "Checksum.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
 #include "TempFolder.h"
+#include "Xxh64.h"
 
 namespace fs = std::filesystem;
 using install::FileState;
@@ -493,7 +493,7 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
         entry.name = name;
         entry.original.size = static_cast<std::int64_t>(bytes.size());
         written.files.push_back(entry);
-        entry.original.checksum = install::Hash64Of(bytes);
+        entry.original.checksum = translation::Xxh64Of(bytes);
         for (const auto& [offset, end] : spans) {
             entry.ranges.push_back({offset, bytes.substr(static_cast<std::size_t>(offset),
                                                          static_cast<std::size_t>(end - offset))});
@@ -507,7 +507,7 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
     install::FileBackup sound;
     sound.name = "sound.ltx";
     sound.whole = true;
-    sound.original = {3, install::Hash64Of("xyz")};
+    sound.original = {3, translation::Xxh64Of("xyz")};
     sound.installed = {{5, 9}};
     sound.ranges = {{0, "xyz"}};
     written.files.push_back(sound);
@@ -536,19 +536,19 @@ TEST(BackupFormatTest, TheBackupsOwnCodesHaveMessagesOfTheirOwn) {
 
 TEST(ChecksumTest, IsXxh64WhateverTheSplitOfItsInput) {
     // The values of the XXH64 reference (seed 0).
-    EXPECT_EQ(install::Hash64Of(""), 0xEF46DB3751D8E999ull);
-    EXPECT_EQ(install::Hash64Of("a"), 0xD24EC4F1A98C6E5Bull);
-    EXPECT_EQ(install::Hash64Of("abc"), 0x44BC2CF5AD770999ull);
-    EXPECT_EQ(install::Hash64Of("The quick brown fox jumps over the lazy dog"),
+    EXPECT_EQ(translation::Xxh64Of(""), 0xEF46DB3751D8E999ull);
+    EXPECT_EQ(translation::Xxh64Of("a"), 0xD24EC4F1A98C6E5Bull);
+    EXPECT_EQ(translation::Xxh64Of("abc"), 0x44BC2CF5AD770999ull);
+    EXPECT_EQ(translation::Xxh64Of("The quick brown fox jumps over the lazy dog"),
               0x0B242D361FDA71BCull);
     std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 7 + i / 13);
     }
-    const std::uint64_t whole = install::Hash64Of(bytes);
+    const std::uint64_t whole = translation::Xxh64Of(bytes);
     EXPECT_EQ(whole, 0xCAE86109F50DEF4Cull);
     for (std::size_t split : {1u, 3u, 7u, 8u, 31u, 32u, 33u, 500u, 999u}) {
-        install::Hash64 hash;
+        translation::Xxh64 hash;
         hash.Update(bytes.substr(0, split));
         hash.Update(bytes.substr(split, 5));
         hash.Update(bytes.substr(split + 5 > bytes.size() ? bytes.size() : split + 5));

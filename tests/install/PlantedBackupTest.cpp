@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Backup.h"
-#include "Checksum.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Xxh64.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +36,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 // `body` with its trailing hash made to fit again.
 std::string Sealed(std::string bytes) {
     bytes.resize(bytes.size() - 8);
-    const std::uint64_t hash = install::Hash64Of(bytes);
+    const std::uint64_t hash = translation::Xxh64Of(bytes);
     for (int i = 0; i < 8; ++i) {
         bytes += static_cast<char>(hash >> (8 * i));
     }
@@ -84,7 +84,7 @@ protected:
 
     install::Fingerprint FingerprintOf(const std::string& path) const {
         const std::string bytes = ReadFileBytes(path);
-        return {static_cast<std::int64_t>(bytes.size()), install::Hash64Of(bytes)};
+        return {static_cast<std::int64_t>(bytes.size()), translation::Xxh64Of(bytes)};
     }
 
     // The real backup with `entry` added.
@@ -98,14 +98,14 @@ protected:
     static install::FileBackup Whole(const std::string& name) {
         const std::string bytes = "planted";
         return {name, true,
-                true, {static_cast<std::int64_t>(bytes.size()), install::Hash64Of(bytes)},
+                true, {static_cast<std::int64_t>(bytes.size()), translation::Xxh64Of(bytes)},
                 {},   {{0, bytes}}};
     }
 
     // An entry for `name` that says the file was not there and that its current bytes are the
     // installer's: a restore would delete it.
     install::FileBackup Missing(const std::string& name, const std::string& path) const {
-        return {name, false, true, {0, install::Hash64Of("")}, {FingerprintOf(path)}, {}};
+        return {name, false, true, {0, translation::Xxh64Of("")}, {FingerprintOf(path)}, {}};
     }
 
     // Runs the restore, an installation and the state on the planted `bytes`; each must refuse

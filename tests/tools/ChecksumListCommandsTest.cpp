@@ -43,7 +43,7 @@ TEST(ChecksumListCommands, MakeListsTheFourFilesItWroteAndTheOriginalsList) {
     std::string expected;
     for (const char* script :
          {"vorna.int", "vornam.int", "qorgen.int", "sound.int", "puvodni.sha256"}) {
-        expected += install::Sha256HexOf(folder.Read("int/"s + script)) + "  " + script + "\n";
+        expected += translation::Sha256HexOf(folder.Read("int/"s + script)) + "  " + script + "\n";
     }
     EXPECT_EQ(folder.Read("int/kontrola.sha256"), expected);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "int" / "kontrola.sha256.new"));
@@ -65,9 +65,10 @@ TEST(ChecksumListCommands, MakeListsEachScriptByTheNameItHasInTheFolder) {
     }
     const std::string list = folder.Read("int/kontrola.sha256");
     EXPECT_EQ(list.substr(0, list.find('\n')),
-              install::Sha256HexOf(folder.Read("int/" + held)) + "  " + held)
+              translation::Sha256HexOf(folder.Read("int/" + held)) + "  " + held)
         << list;
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
 }
 
 struct Outputs {
@@ -106,7 +107,7 @@ TEST(ChecksumListCommands, CheckAndLintNameWhatNoLongerFitsTheList) {
              f.Write("int/vorna.int", f.Read("int/vorna.int") + "\r\n");
              f.Write("int/sound.int", "jiny zvuk");
              std::string list = f.Read("int/kontrola.sha256");
-             list.erase(list.find(install::Sha256HexOf(f.Read("int/qorgen.int"))), 64 + 13);
+             list.erase(list.find(translation::Sha256HexOf(f.Read("int/qorgen.int"))), 64 + 13);
              f.Write("int/kontrola.sha256", list);
          },
          "kontrola.sha256 nesedi k souborum: vorna.int (jiny obsah), qorgen.int (chybi v "
@@ -151,7 +152,7 @@ TEST(ChecksumListCommands, LintWarnsOfNamesTheInstallerDoesNotCheck) {
     TempFolder folder;
     Make(folder);
     folder.Write("int/kontrola.sha256", folder.Read("int/kontrola.sha256") +
-                                            install::Sha256HexOf("") + "  ctime mne.txt\n");
+                                            translation::Sha256HexOf("") + "  ctime mne.txt\n");
     const Outputs lint = Lint(folder);
     EXPECT_EQ(lint.status, kExitOk);
     EXPECT_EQ(lint.out,

@@ -29,8 +29,8 @@ std::string Installer(const TempFolder& folder, const std::string& name, bool re
     if (readsVersion2) {
         const std::size_t at = bytes.find(kPlaceholder);
         EXPECT_NE(at, std::string::npos);
-        const std::string mark =
-            std::string(install::kInstallerMarkHead) + std::string(install::kPayloadVersion2Mark);
+        const std::string mark = std::string(translation::kInstallerMarkHead) +
+                                 std::string(translation::kPayloadVersion2Mark);
         bytes.replace(at, mark.size(), mark);
     }
     const std::string path = folder.Write(name, bytes);
@@ -80,12 +80,12 @@ TEST(PackReleases, TheOneFileCarriesTheListsAndTheReleaseFolders) {
     std::ostringstream out, err;
     ASSERT_EQ(RunPack(folder.File("int"), program, folder.File("jeden"), out, err), kExitOk)
         << err.str();
-    const std::optional<install::Payload> payload =
-        install::ReadProgramPayload(folder.File("jeden"));
+    const std::optional<translation::Payload> payload =
+        translation::ReadProgramPayload(folder.File("jeden"));
     ASSERT_TRUE(payload.has_value());
     EXPECT_EQ(payload->version, 2);
     std::map<std::string, std::string> carried;
-    for (const install::PayloadFile& file : payload->files) {
+    for (const translation::PayloadFile& file : payload->files) {
         carried[file.name] = file.bytes;
     }
     std::map<std::string, std::string> expected;

@@ -115,13 +115,14 @@ struct Releases : testing::Test {
 TEST_F(Releases, MakeListsTheOriginalsItReadAndTheListBeside) {
     std::string expected;
     for (const char* file : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
-        expected += install::Sha256HexOf(folder.Read("cd/"s + file)) + "  " + file + "\n";
+        expected += translation::Sha256HexOf(folder.Read("cd/"s + file)) + "  " + file + "\n";
     }
     EXPECT_EQ(folder.Read("int/puvodni.sha256"), expected);
     EXPECT_NE(folder.Read("int/kontrola.sha256")
-                  .find(install::Sha256HexOf(expected) + "  puvodni.sha256\n"),
+                  .find(translation::Sha256HexOf(expected) + "  puvodni.sha256\n"),
               std::string::npos);
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     if (kSha256sumRuns) {
         fs::copy_file(folder.Path() / "int" / "puvodni.sha256", folder.Path() / "cd" / "p.sha256");
         EXPECT_TRUE(Sha256sumChecks(folder.File("cd"), "p.sha256"));
@@ -147,25 +148,26 @@ TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
     reference::ApplyGuardedPatch(folder.File("game/vornam.exe"), folder.File("int/gog/vornam.int"),
                                  reporter);
     EXPECT_EQ(folder.Read("game/vornam.exe"), kStoreExeTranslated);
-    const install::ParsedOriginalsList originals =
-        install::ParseOriginalsList(files.at("puvodni.sha256"));
+    const translation::ParsedOriginalsList originals =
+        translation::ParseOriginalsList(files.at("puvodni.sha256"));
     ASSERT_EQ(originals.badLine, 0) << originals.fault;
     ASSERT_EQ(originals.lines.size(), 1u);
     EXPECT_EQ(originals.lines[0].name, "vornam.exe");
-    EXPECT_EQ(originals.lines[0].hash, install::Sha256HexOf(kStoreExe));
-    const install::ParsedChecksumList list =
-        install::ParseChecksumList(folder.Read("int/kontrola.sha256"));
-    EXPECT_EQ(originals.madeAgainst, install::MainFolderMark(list.lines));
+    EXPECT_EQ(originals.lines[0].hash, translation::Sha256HexOf(kStoreExe));
+    const translation::ParsedChecksumList list =
+        translation::ParseChecksumList(folder.Read("int/kontrola.sha256"));
+    EXPECT_EQ(originals.madeAgainst, translation::MainFolderMark(list.lines));
 
     // The int folder's list names every file under it, the release's as NAME/file.
     std::vector<std::string> listed;
-    for (const install::ChecksumLine& line : list.lines) {
+    for (const translation::ChecksumLine& line : list.lines) {
         listed.push_back(line.name);
     }
     EXPECT_EQ(listed,
               (std::vector<std::string>{"vorna.int", "vornam.int", "qorgen.int", "sound.int",
                                         "puvodni.sha256", "gog/puvodni.sha256", "gog/vornam.int"}));
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     if (kSha256sumRuns) {
         EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
         fs::copy_file(folder.Path() / "int" / "gog" / "puvodni.sha256",
@@ -235,9 +237,11 @@ TEST_F(Releases, MakeOfTheIntFolderKeepsReleasesAndLintNamesTheStaleOnes) {
     ASSERT_EQ(made.status, kExitOk) << made.err;
     EXPECT_EQ(folder.Read("int/gog/vornam.int"), gogScript);
     const std::string list = folder.Read("int/kontrola.sha256");
-    EXPECT_NE(list.find(install::Sha256HexOf(gogScript) + "  gog/vornam.int\n"), std::string::npos)
+    EXPECT_NE(list.find(translation::Sha256HexOf(gogScript) + "  gog/vornam.int\n"),
+              std::string::npos)
         << list;
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     const Outcome stale = Lint(folder);
     EXPECT_EQ(stale.status, kExitFindings);
     EXPECT_EQ(stale.out,

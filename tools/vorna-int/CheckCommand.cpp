@@ -99,7 +99,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
              std::ostream& err) {
     bool allCarried = true;
     // The release each file is of, by its original, as the installer chooses its script.
-    std::vector<install::FileRelease> releases(install::Steps().size());
+    std::vector<install::FileRelease> releases(translation::Steps().size());
     try {
         install::Folders folders;
         folders.game = os::WithSeparator(gameDir.empty() ? "." : gameDir);
@@ -110,7 +110,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         allCarried = false;
     }
     std::size_t index = 0;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         const install::FileRelease& release = releases[index++];
         std::string scriptPath = PathIn(intDir, file.script);
         if (!release.release.empty()) {
@@ -141,7 +141,8 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                 allCarried = false;
                 continue;
         }
-        if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
+        if (!translation::PatchesInPlace(file.kind) && FileExists(scriptPath) &&
+            !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             continue;
@@ -155,16 +156,25 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             continue;
         }
         try {
-            if (file.kind == install::CopyKind) {
-                const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
-                out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
-                continue;
+            patch::Inspection inspection;
+            switch (file.kind) {
+                case translation::StepKind::Copy: {
+                    const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
+                    out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise")
+                        << '\n';
+                    continue;
+                }
+                case translation::StepKind::BlockPatch: {
+                    patch::FileOverlay game(gamePath);
+                    inspection = patch::Inspect(game, patch::ReadBlockScript(scriptPath));
+                    break;
+                }
+                case translation::StepKind::GuardedPatch: {
+                    patch::FileOverlay game(gamePath);
+                    inspection = patch::Inspect(game, patch::ReadGuardedScript(scriptPath));
+                    break;
+                }
             }
-            patch::FileOverlay game(gamePath);
-            const patch::Inspection inspection =
-                file.kind == install::BlockPatchKind
-                    ? patch::Inspect(game, patch::ReadBlockScript(scriptPath))
-                    : patch::Inspect(game, patch::ReadGuardedScript(scriptPath));
             Report(inspection, out);
             allCarried = allCarried && !inspection.fault;
             for (const patch::RecordFinding& finding : inspection.records) {
@@ -178,7 +188,7 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         }
     }
     if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
-        out << install::kChecksumListName << "\n  " << problem << '\n';
+        out << translation::kChecksumListName << "\n  " << problem << '\n';
         err << "vorna-int check: " << problem << '\n';
         allCarried = false;
     }

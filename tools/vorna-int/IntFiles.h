@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "InstallSteps.h"
+#include "Steps.h"
 
 // `folder` with a trailing separator, `name` matched in it without regard to case.
 std::string PathIn(const std::string& folder, const std::string& name);

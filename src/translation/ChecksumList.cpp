@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "FileBytes.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Os.h"
 #include "Sha256.h"
+#include "Steps.h"
 
-namespace install {
+namespace translation {
 namespace {
 
 constexpr std::size_t kHashDigits = 64;
@@ -142,7 +141,7 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
             check.fault = "seznam je delsi nez " + std::to_string(kLongestChecksumList) + " B";
             return check;
         }
-        bytes = ReadAt(file, 0, static_cast<std::size_t>(file.Size()));
+        bytes = file.ReadStringAt(0, static_cast<std::size_t>(file.Size()));
         file.Close();
     } catch (const EInOutError& error) {
         check.verdict = ListVerdict::Unreadable;
@@ -222,4 +221,4 @@ std::string DescribeMisfits(const std::vector<Misfit>& misfits) {
     return text;
 }
 
-}  // namespace install
+}  // namespace translation

@@ -1,22 +1,24 @@
 #pragma once
 
-// What the installation does to a game file, by the kind of its step (Step::kind in
-// InstallSteps.h): one type a kind, in one file, with every rule of that kind (inside src/install
-// only). The run, the state of a folder, the restore and the backup's reader ask the step's kind
-// and never which kind it is.
+// What the installation does to a game file, by the kind of its step (Step::kind in Steps.h):
+// one type a kind, in one file, with every rule of that kind (inside src/install only). The run,
+// the state of a folder, the restore and the backup's reader ask the rules of the step's kind
+// (RulesOf) and never which kind it is.
 //
 // A kind says:
 //   - Plan: what the backup must keep of the file, read before anything is written;
 //   - Apply: the step itself, an earlier run's bytes given back first on an update;
 //   - State: the file's state against the backup's entry, or without one;
 //   - CheckRestore: whether the entry can give the file back, before the restore changes any;
-//   - GiveBack: the restore of the file;
+//   - RestoreFile: the restore of the file;
 //   - ReadScript: the step's script, which the plan may be given read ahead;
-//   - Takes: which backup entries the installer writes for it (the backup's reader refuses the
+//   - AcceptsEntry: which backup entries the installer writes for it (the backup's reader refuses
+//   the
 //     rest);
 //   - HashOriginal, TranslatedBy: how the file's release is known (ScriptChoice.h).
 // The kinds: PatchedFile.cpp (a block patch and a guarded patch, which differ only in their
-// script and routine), CopiedFile.cpp (a file replaced whole).
+// script and routine), CopiedFile.cpp (a file replaced whole); RulesOf (StepRules.cpp) is the one
+// place that maps a kind of the step table to its rules.
 
 #include <memory>
 #include <optional>
@@ -24,35 +26,12 @@
 #include <variant>
 
 #include "Backup.h"
-#include "InstallSteps.h"
 #include "Installer.h"
-#include "PatchScript.h"
-#include "Payload.h"
+#include "StepPaths.h"
+#include "StepScript.h"
+#include "Steps.h"
 
 namespace install {
-
-// A patch step's script, read once by the plan: for the ranges the backup keeps, then by the
-// routine.
-using StepScript = std::variant<patch::BlockScript, patch::GuardedScript>;
-
-// Where a step finds its files.
-struct Paths {
-    std::string game;
-    // In the scripts folder; unused when `carried` is set.
-    std::string script;
-    // The program's own copy of the script, when it carries the translation.
-    const PayloadFile* carried = nullptr;
-    // The script as read already, ahead of the run (ReadAhead.h): the plan takes it
-    // instead of reading the script again.
-    std::shared_ptr<const StepScript> readAhead;
-};
-
-// The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
-// without regard to case.
-// The step's script is the one of the release folders.releases names for it.
-Paths PathsOf(const Folders& folders, const Step& step);
-// The same with the script of the release folder `release` ("" for the int folder's own).
-Paths PathsOf(const Folders& folders, const Step& step, const std::string& release);
 
 // What the installation will do to one game file.
 struct FilePlan {
@@ -86,27 +65,28 @@ enum class RestoreNeed {
     Changes,
 };
 
-class StepKind {
+class StepRules {
 public:
     // Plans the file at `paths` with its entry `saved` in the backup (null when it has none);
     // raises the step's own first failure (a missing script). Writes nothing.
-    virtual FilePlan Plan(const Step& step, const Paths& paths, const FileBackup* saved) const = 0;
+    virtual FilePlan Plan(const translation::Step& step, const Paths& paths,
+                          const FileBackup* saved) const = 0;
     // Carries out `plan`, whose entry the backup on disk holds as `entry`.
     virtual void Apply(FilePlan& plan, const FileBackup& entry, Observer& observer) const = 0;
     // The state of the file at `paths`, which exists; `saved` as for Plan.
-    virtual FileState State(const Step& step, const Paths& paths,
+    virtual FileState State(const translation::Step& step, const Paths& paths,
                             const FileBackup* saved) const = 0;
     // What giving the file at `path` back as `entry` holds it needs.
     virtual RestoreNeed CheckRestore(const std::string& path, const FileBackup& entry) const = 0;
     // Gives the file at `path` in `gameFolder` back as `entry` holds it.
-    virtual void GiveBack(const std::string& gameFolder, const std::string& path,
-                          const FileBackup& entry) const = 0;
+    virtual void RestoreFile(const std::string& gameFolder, const std::string& path,
+                             const FileBackup& entry) const = 0;
     // The step's script at `paths`, read as the plan reads it; nothing for a kind without one.
     // Raises what the plan would for a script that is missing or cannot be read.
     virtual std::shared_ptr<const StepScript> ReadScript(const Paths& paths) const = 0;
 
     // Whether `entry` is one the installer writes for a file of this kind.
-    virtual bool Takes(const FileBackup& entry) const = 0;
+    virtual bool AcceptsEntry(const FileBackup& entry) const = 0;
     // The hash of the original of the file at `paths.game` (which exists): what the entry
     // `saved` gives back when the file still fits it, else the file as it stands. Nothing for a
     // kind whose one file serves every release of the game.
@@ -117,7 +97,10 @@ public:
     virtual bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const = 0;
 
 protected:
-    ~StepKind() = default;
+    ~StepRules() = default;
 };
+
+// The rules of a step of `kind`.
+const StepRules& RulesOf(translation::StepKind kind);
 
 }  // namespace install

@@ -1,4 +1,4 @@
-#include "Checksum.h"
+#include "Xxh64.h"
 
 #include <new>
 
@@ -6,10 +6,10 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-namespace install {
+namespace translation {
 namespace {
 
-static_assert(sizeof(XXH64_state_t) <= Hash64::kStateSize);
+static_assert(sizeof(XXH64_state_t) <= Xxh64::kStateSize);
 static_assert(alignof(XXH64_state_t) <= alignof(std::uint64_t));
 
 XXH64_state_t* StateIn(unsigned char* storage) {
@@ -22,20 +22,20 @@ const XXH64_state_t* StateIn(const unsigned char* storage) {
 
 }  // namespace
 
-Hash64::Hash64() {
+Xxh64::Xxh64() {
     XXH64_reset(new (state_) XXH64_state_t, 0);
 }
 
-void Hash64::Update(const void* data, std::size_t count) {
+void Xxh64::Update(const void* data, std::size_t count) {
     XXH64_update(StateIn(state_), data, count);
 }
 
-std::uint64_t Hash64::Value() const {
+std::uint64_t Xxh64::Value() const {
     return XXH64_digest(StateIn(state_));
 }
 
-std::uint64_t Hash64Of(std::string_view bytes) {
+std::uint64_t Xxh64Of(std::string_view bytes) {
     return XXH64(bytes.data(), bytes.size(), 0);
 }
 
-}  // namespace install
+}  // namespace translation

@@ -7,7 +7,7 @@
 //   u32 number of files
 //   per file: u8 length of the name, the name ("vorna.int", "gog/vornam.int"), u64 size
 //   the files' bytes, in the same order
-//   u64 hash of every byte of the payload before it (Checksum.h)
+//   u64 hash of every byte of the payload before it (Xxh64.h)
 //   u64 where the payload starts in the file (the size of the program before it)
 //   "VORNAEND"                      8 bytes, the file's last
 // The files: the four of the step table, each once, in its order, then the int folder's lists
@@ -27,7 +27,7 @@ namespace os {
 class File;
 }  // namespace os
 
-namespace install {
+namespace translation {
 
 struct PayloadFile {
     // As the step table names the script ("vorna.int").
@@ -100,4 +100,4 @@ std::optional<ProgramLayout> LayoutOfProgram(const os::File& file);
 // so only a damaged one can be that).
 std::optional<Payload> ReadProgramPayload(const std::string& path);
 
-}  // namespace install
+}  // namespace translation

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace install {
+namespace translation {
 
 inline constexpr const char* kChecksumListName = "kontrola.sha256";
 inline constexpr const char* kOriginalsListName = "puvodni.sha256";
@@ -111,4 +111,4 @@ ListCheck CheckScriptsFolder(const std::string& scripts);
 // "vorna.int (jiny obsah), sound.int (chybi v seznamu)": the misfits for a message.
 std::string DescribeMisfits(const std::vector<Misfit>& misfits);
 
-}  // namespace install
+}  // namespace translation

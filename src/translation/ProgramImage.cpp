@@ -6,7 +6,7 @@
 
 #include "LittleEndian.h"
 
-namespace install {
+namespace translation {
 namespace {
 
 // Headers and tables of either format stay small; anything larger is not a program of ours.
@@ -290,4 +290,4 @@ std::optional<std::int64_t> ProgramImageEnd(std::int64_t fileSize, const ReadPro
     return std::nullopt;
 }
 
-}  // namespace install
+}  // namespace translation

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace install {
+namespace translation {
 
 // Reads `count` bytes of the file at `offset` into `out` and returns how many it read: all of
 // them, or fewer only where the file ends (as os::File::ReadAt does).
@@ -28,4 +28,4 @@ std::optional<std::int64_t> ProgramImageEnd(std::int64_t fileSize, const ReadPro
 std::int64_t ProgramTailEnd(std::int64_t fileSize, std::int64_t imageEnd,
                             const ReadProgramBytes& read);
 
-}  // namespace install
+}  // namespace translation

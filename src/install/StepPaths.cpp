@@ -1,16 +1,16 @@
-#include "StepKind.h"
+#include "StepPaths.h"
 
 #include "Os.h"
 
 namespace install {
 
-Paths PathsOf(const Folders& folders, const Step& step) {
-    const auto index = static_cast<std::size_t>(&step - Steps().data());
+Paths PathsOf(const Folders& folders, const translation::Step& step) {
+    const auto index = static_cast<std::size_t>(&step - translation::Steps().data());
     return PathsOf(folders, step,
                    index < folders.releases.size() ? folders.releases[index] : std::string());
 }
 
-Paths PathsOf(const Folders& folders, const Step& step, const std::string& release) {
+Paths PathsOf(const Folders& folders, const translation::Step& step, const std::string& release) {
     Paths paths{os::ResolveIgnoringCase(folders.game, step.gameFile), {}, nullptr, nullptr};
     if (folders.payload) {
         paths.carried =

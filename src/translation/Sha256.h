@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace install {
+namespace translation {
 
 class Sha256 {
 public:
@@ -46,4 +46,4 @@ std::string Sha256HexOf(std::string_view bytes);
 // cannot be read.
 std::string Sha256HexOfFile(const std::string& path);
 
-}  // namespace install
+}  // namespace translation

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "InstallSteps.h"
 #include "Os.h"
 #include "Sha256.h"
+#include "Steps.h"
 
-namespace install {
+namespace translation {
 namespace {
 
 constexpr std::string_view kMarkStart = "# hlavni slozka ";
@@ -19,7 +19,7 @@ bool IsLowerHex(std::string_view digits) {
 
 bool IsPatchedGameFile(std::string_view name) {
     return std::any_of(Steps().begin(), Steps().end(), [&](const Step& step) {
-        return step.kind != CopyKind && os::SameNameIgnoringCase(name, step.gameFile);
+        return PatchesInPlace(step.kind) && os::SameNameIgnoringCase(name, step.gameFile);
     });
 }
 
@@ -92,4 +92,4 @@ std::string MainFolderMark(const std::vector<ChecksumLine>& checksumListLines) {
     return Sha256HexOf(FormatChecksumList(own));
 }
 
-}  // namespace install
+}  // namespace translation

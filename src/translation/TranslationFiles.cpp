@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "ChecksumList.h"
-#include "InstallSteps.h"
 #include "Os.h"
 #include "Payload.h"
+#include "Steps.h"
 
-namespace install {
-std::vector<TranslationFile> FurtherTranslationFiles(const Folders& folders) {
+namespace translation {
+std::vector<TranslationFile> FurtherTranslationFiles(const std::string& scripts,
+                                                     const Payload* payload) {
     std::vector<TranslationFile> files;
-    if (folders.payload) {
-        for (const PayloadFile& file : folders.payload->files) {
+    if (payload != nullptr) {
+        for (const PayloadFile& file : payload->files) {
             if (StepOfScript(file.name) == nullptr &&
                 !os::SameNameIgnoringCase(file.name, kChecksumListName)) {
                 files.push_back({file.name, file.bytes});
@@ -19,7 +20,6 @@ std::vector<TranslationFile> FurtherTranslationFiles(const Folders& folders) {
         }
         return files;
     }
-    const std::string scripts = os::WithSeparator(folders.scripts);
     const std::string listPath = os::ResolveIgnoringCase(scripts, kChecksumListName);
     if (!os::FileExists(listPath)) {
         return files;
@@ -40,4 +40,4 @@ std::vector<TranslationFile> FurtherTranslationFiles(const Folders& folders) {
     return files;
 }
 
-}  // namespace install
+}  // namespace translation

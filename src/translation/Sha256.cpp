@@ -14,7 +14,7 @@
 #include <immintrin.h>
 #endif
 
-namespace install {
+namespace translation {
 namespace {
 
 constexpr std::uint32_t kRoundConstants[64] = {
@@ -270,4 +270,4 @@ std::string Sha256HexOfFile(const std::string& path) {
     }
 }
 
-}  // namespace install
+}  // namespace translation

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Checksum.h"
 #include "ChecksumList.h"
-#include "FileBytes.h"
-#include "InstallSteps.h"
+#include "InOutError.h"
 #include "LittleEndian.h"
+#include "Os.h"
 #include "ProgramImage.h"
+#include "Steps.h"
+#include "Xxh64.h"
 
-namespace install {
+namespace translation {
 namespace {
 
 constexpr std::string_view kStartMark = "VORNAINT";
@@ -90,7 +91,7 @@ std::string Encoded(std::string_view startMark, const std::vector<const PayloadF
     for (const PayloadFile* file : ordered) {
         out += file->bytes;
     }
-    PutNumber(out, Hash64Of(out), 8);
+    PutNumber(out, Xxh64Of(out), 8);
     PutNumber(out, static_cast<std::uint64_t>(programSize), 8);
     out += kEndMark;
     return out;
@@ -145,7 +146,7 @@ Payload DecodePayload(std::string_view bytes, std::int64_t start) {
     const int version = bytes.substr(0, kStartMark.size()) == kStartMark ? 1 : 2;
     const std::string_view body = bytes.substr(0, bytes.size() - kTrailerSize);
     Cursor trailer(bytes.substr(body.size()));
-    if (trailer.Number(8) != Hash64Of(body) ||
+    if (trailer.Number(8) != Xxh64Of(body) ||
         trailer.Number(8) != static_cast<std::uint64_t>(start)) {
         Damaged();
     }
@@ -207,10 +208,10 @@ std::optional<Payload> ReadProgramPayload(const std::string& path) {
     if (!layout->HasPayload()) {
         return std::nullopt;
     }
-    const std::string bytes = ReadAt(file, layout->imageEnd,
-                                     static_cast<std::size_t>(layout->tailEnd - layout->imageEnd));
+    const std::string bytes = file.ReadStringAt(
+        layout->imageEnd, static_cast<std::size_t>(layout->tailEnd - layout->imageEnd));
     file.Close();
     return DecodePayload(bytes, layout->imageEnd);
 }
 
-}  // namespace install
+}  // namespace translation

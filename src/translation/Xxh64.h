@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string_view>
 
-namespace install {
+namespace translation {
 
-class Hash64 {
+class Xxh64 {
 public:
-    // Room for xxHash's state, kept out of this header (Checksum.cpp checks that it fits).
+    // Room for xxHash's state, kept out of this header (Xxh64.cpp checks that it fits).
     static constexpr std::size_t kStateSize = 88;
 
-    Hash64();
+    Xxh64();
     void Update(const void* data, std::size_t count);
     void Update(std::string_view bytes) { Update(bytes.data(), bytes.size()); }
     std::uint64_t Value() const;
@@ -24,6 +24,6 @@ private:
     alignas(std::uint64_t) unsigned char state_[kStateSize];
 };
 
-std::uint64_t Hash64Of(std::string_view bytes);
+std::uint64_t Xxh64Of(std::string_view bytes);
 
-}  // namespace install
+}  // namespace translation

@@ -1,21 +1,29 @@
-#include "InstallSteps.h"
+#include "Steps.h"
 
 #include "Os.h"
 
-namespace install {
+namespace translation {
 namespace {
 
 constexpr Step kSteps[] = {
-    {"Upravuji soubor VORNA.DAT", "Obnovuji soubor VORNA.DAT", "vorna.int", "vorna.dat",
-     BlockPatchKind},
-    {"Upravuji soubor VORNAM.EXE", "Obnovuji soubor VORNAM.EXE", "vornam.int", "vornam.exe",
-     GuardedPatchKind},
-    {"Upravuji soubor QORGEN.DAT", "Obnovuji soubor QORGEN.DAT", "qorgen.int", "qorgen.dat",
-     GuardedPatchKind},
-    {"Upravuji soubor SOUND.LTX", "Obnovuji soubor SOUND.LTX", "sound.int", "sound.ltx", CopyKind},
+    {"vorna.int", "vorna.dat", StepKind::BlockPatch},
+    {"vornam.int", "vornam.exe", StepKind::GuardedPatch},
+    {"qorgen.int", "qorgen.dat", StepKind::GuardedPatch},
+    {"sound.int", "sound.ltx", StepKind::Copy},
 };
 
 }  // namespace
+
+bool PatchesInPlace(StepKind kind) {
+    switch (kind) {
+        case StepKind::BlockPatch:
+        case StepKind::GuardedPatch:
+            return true;
+        case StepKind::Copy:
+            return false;
+    }
+    return false;
+}
 
 std::span<const Step> Steps() {
     return kSteps;
@@ -39,4 +47,4 @@ const Step* StepOfScript(std::string_view script) {
     return nullptr;
 }
 
-}  // namespace install
+}  // namespace translation

@@ -1,12 +1,12 @@
 #pragma once
 
 // Numbers of 1 to 8 bytes, least significant byte first, as the backup, the payload and a
-// program's headers store them, whatever the machine's own order (inside src/install only).
+// program's headers store them, whatever the machine's own order.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace install {
+namespace translation {
 
 inline void PutLittle(std::uint64_t value, std::size_t width, char* out) {
     for (std::size_t i = 0; i < width; ++i) {
@@ -22,4 +22,4 @@ inline std::uint64_t GetLittle(const char* in, std::size_t width) {
     return value;
 }
 
-}  // namespace install
+}  // namespace translation

@@ -25,7 +25,7 @@
 
 #include "ChecksumList.h"
 
-namespace install {
+namespace translation {
 
 // Three lines and the mark take about 300 bytes.
 inline constexpr std::int64_t kLongestOriginalsList = 4 * 1024;
@@ -55,4 +55,4 @@ std::string FormatOriginalsList(const std::vector<ChecksumLine>& lines,
 // folder, in their order, as FormatChecksumList writes them.
 std::string MainFolderMark(const std::vector<ChecksumLine>& checksumListLines);
 
-}  // namespace install
+}  // namespace translation
