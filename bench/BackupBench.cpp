@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupFolder.h"
 #include "BlockPatch.h"
 #include "GuardedPatch.h"
 #include "Installer.h"
@@ -176,8 +177,8 @@ public:
         return game;
     }
 
-    install::Folders Folders() {
-        install::Folders folders;
+    install::RunInputs RunInputs() {
+        install::RunInputs folders;
         folders.game = root_ + "/game/";
         folders.scripts = root_ + "/int/";
         return folders;
@@ -185,7 +186,7 @@ public:
 
     // The installation's own work: the three routines and the copy.
     double Routines() {
-        const install::Folders f = Folders();
+        const install::RunInputs f = RunInputs();
         Quiet quiet;
         const auto start = Clock::now();
         patch::ApplyBlockPatch(f.game + "vorna.dat", f.scripts + "vorna.int", quiet);
@@ -198,14 +199,14 @@ public:
     double Install() {
         Quiet quiet;
         const auto start = Clock::now();
-        install::Install(Folders(), quiet);
+        install::Install(RunInputs(), quiet);
         return Seconds(Clock::now() - start);
     }
 
     double Restore() {
         Quiet quiet;
         const auto start = Clock::now();
-        install::Restore(Folders().game, quiet);
+        install::Restore(RunInputs().game, quiet);
         return Seconds(Clock::now() - start);
     }
 
@@ -237,7 +238,7 @@ public:
             added.push_back(installs.back() - routines.back());
             Check(Snapshot() == expected, "the installation differs from the routines' result");
             backupSize = static_cast<std::int64_t>(
-                fs::file_size(Folders().game + install::BackupFolderName() + "/zaloha.dat"));
+                fs::file_size(RunInputs().game + install::BackupFolderName() + "/zaloha.dat"));
             updates.push_back(Install());
             Check(Snapshot() == expected, "the update differs from the routines' result");
             restores.push_back(Restore());

@@ -826,7 +826,7 @@ int RunInstall(const std::string& game, const std::string& scripts, const std::s
         void SetProgressPosition(std::int32_t) override {}
         void ShowNotice(const std::string&) override {}
     } silent;
-    install::Folders folders;
+    install::RunInputs folders;
     folders.game = game + "/";
     folders.scripts = scripts + "/";
     folders.program = program;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Backup.h"
+#include "BackupFormat.h"
 #include "InOutError.h"
 #include "Steps.h"
 #include "Xxh64.h"
@@ -28,7 +29,7 @@ namespace {
 
 void ExpectSound(const install::Backup& backup, const std::string& bytes) {
     std::set<std::string> names;
-    for (const install::FileBackup& file : backup.files) {
+    for (const install::BackupEntry& file : backup.files) {
         const translation::Step* step = translation::StepOfFile(file.name);
         if (step == nullptr) {
             Fail("accepted the name '" + file.name + "'");

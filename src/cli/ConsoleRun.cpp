@@ -39,7 +39,7 @@ TranslationSource SourceOfThisProgram() {
 
 int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& observer) {
     // A damaged download stops before the note, as in the window.
-    const install::Folders folders = install::FoldersOfThisProgram(gameFolder);
+    const install::RunInputs folders = install::InputsOfThisProgram(gameFolder);
     // Never a question here: a folder this user may not write stops the run with an error that
     // names it (exit status 1), before anything has changed.
     install::CheckGameFolderAccess(gameFolder, false, false);

@@ -1,9 +1,13 @@
 // The main window's game folder, as this system names it.
 
-#include "Installer.h"
+#include "GameFolder.h"
 #include "Os.h"
 
 namespace install {
+
+bool IsGameFolder(const std::string& gameFolder) {
+    return os::FileExists(os::ResolveIgnoringCase(os::WithSeparator(gameFolder), "vorna.dat"));
+}
 
 // The Windows path of the game's usual folder; other systems look for it where Wine puts it.
 std::string DefaultGameFolder() {

@@ -8,14 +8,14 @@
 
 namespace install {
 
-InstallationPlan PlanInstallation(const Folders& folders, const std::optional<Backup>& saved) {
+InstallationPlan PlanInstallation(const RunInputs& folders, const std::optional<Backup>& saved) {
     const auto steps = translation::Steps();
     const auto planOf = [&folders, &saved](const translation::Step& step) {
         Paths paths = PathsOf(folders, step);
         if (folders.readAhead) {
             paths.readAhead = folders.readAhead->TakeScript(step, paths);
         }
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        const BackupEntry* entry = saved ? saved->Find(step.gameFile) : nullptr;
         return RulesOf(step.kind).Plan(step, paths, entry);
     };
     // Reading the scripts (those not read ahead) is most of the plan's time: the first step's,

@@ -23,6 +23,6 @@ struct InstallationPlan {
 
 // Plans every step of the installation into `folders` with the backup `saved` (if any), each by
 // its kind. Writes nothing.
-InstallationPlan PlanInstallation(const Folders& folders, const std::optional<Backup>& saved);
+InstallationPlan PlanInstallation(const RunInputs& folders, const std::optional<Backup>& saved);
 
 }  // namespace install

@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "BackupReader.h"
 #include "InOutError.h"
 
 namespace install {
 
-ReadAhead::ReadAhead(const Folders& folders) {
+ReadAhead::ReadAhead(const RunInputs& folders) {
     // One after another on the caller's thread: the hashing of the originals keeps the other
     // processors busy, and the three scripts take less time than the largest file's hash.
     for (const translation::Step& step : translation::Steps()) {

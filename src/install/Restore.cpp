@@ -2,6 +2,8 @@
 #include <string>
 
 #include "Backup.h"
+#include "BackupFolder.h"
+#include "BackupReader.h"
 #include "Fingerprint.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -21,14 +23,14 @@ EInOutError StaleBackup(const std::string& name) {
 }
 
 // The step's kind of the file the backup names; a backup holds the steps' files only.
-const StepRules& RulesOfEntry(const FileBackup& file) {
+const StepRules& RulesOfEntry(const BackupEntry& file) {
     return RulesOf(translation::StepOfFile(file.name)->kind);
 }
 
 // Whether the backup's file can be given back; raises the error naming it when not. A file that
 // must change is also opened for writing, so that a read-only one stops the restore before it
 // begins.
-void CheckRestorable(const std::string& game, const FileBackup& file) {
+void CheckRestorable(const std::string& game, const BackupEntry& file) {
     const std::string path = os::ResolveIgnoringCase(game, file.name);
     switch (RulesOfEntry(file).CheckRestore(path, file)) {
         case RestoreNeed::Stale:
@@ -41,7 +43,7 @@ void CheckRestorable(const std::string& game, const FileBackup& file) {
     }
 }
 
-void RestoreEntry(const std::string& game, const FileBackup& file) {
+void RestoreEntry(const std::string& game, const BackupEntry& file) {
     const std::string path = os::ResolveIgnoringCase(game, file.name);
     RulesOfEntry(file).RestoreFile(game, path, file);
     if (file.existed && FingerprintOf(path) != file.original) {
@@ -60,13 +62,13 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
         return RestoreOutcome::NoBackup;
     }
     // Every file is checked before any changes: a stale backup changes nothing.
-    for (const FileBackup& file : saved->files) {
+    for (const BackupEntry& file : saved->files) {
         CheckRestorable(game, file);
     }
     observer.SetProgressMax(static_cast<std::int32_t>(saved->files.size()));
     observer.SetProgressPosition(0);
     std::int32_t done = 0;
-    for (const FileBackup& file : saved->files) {
+    for (const BackupEntry& file : saved->files) {
         observer.StepStarted(RestoreStatus(*translation::StepOfFile(file.name)));
         RestoreEntry(game, file);
         observer.SetProgressPosition(++done);

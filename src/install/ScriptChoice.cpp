@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "BackupReader.h"
 #include "ChecksumList.h"
 #include "InOutError.h"
 #include "OriginalsList.h"
@@ -23,7 +24,7 @@ struct ListedOriginal {
 };
 
 // Every list's lines, the int folder's own first.
-std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
+std::vector<ListedOriginal> ListedOriginals(const RunInputs& folders) {
     std::vector<ListedOriginal> listed;
     for (const translation::TranslationFile& file :
          translation::FurtherTranslationFiles(folders.scripts, folders.payload.get())) {
@@ -50,11 +51,11 @@ std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
 // raised first.
 std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
                                                   const std::optional<Backup>& saved) {
-    Folders folders;
+    RunInputs folders;
     folders.game = game;
     std::vector<std::future<std::optional<OriginalHash>>> hashing;
     for (const translation::Step& step : translation::Steps()) {
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        const BackupEntry* entry = saved ? saved->Find(step.gameFile) : nullptr;
         const std::string path = PathsOf(folders, step, std::string()).game;
         hashing.push_back(std::async(
             std::launch::async | std::launch::deferred,
@@ -72,8 +73,8 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
     return hashes;
 }
 
-FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>& listed,
-                      const translation::Step& step, const std::optional<OriginalHash>& original) {
+FileRelease LookUpFile(const RunInputs& folders, const std::vector<ListedOriginal>& listed,
+                       const translation::Step& step, const std::optional<OriginalHash>& original) {
     std::vector<const ListedOriginal*> naming;
     for (const ListedOriginal& one : listed) {
         if (os::SameNameIgnoringCase(one.line.name, step.gameFile)) {
@@ -100,25 +101,26 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
 
 // The release of each step's file by its hash, the lists `listed` (not empty) read from
 // `folders`.
-std::vector<FileRelease> ReleasesFrom(const Folders& folders,
+std::vector<FileRelease> LookUpHashes(const RunInputs& folders,
                                       const std::vector<ListedOriginal>& listed,
                                       const std::vector<std::optional<OriginalHash>>& hashes) {
     std::vector<FileRelease> releases;
     const auto steps = translation::Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        releases.push_back(ReleaseOf(folders, listed, steps[i], hashes[i]));
+        releases.push_back(LookUpFile(folders, listed, steps[i], hashes[i]));
     }
     return releases;
 }
 
 }  // namespace
 
-std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
+std::vector<FileRelease> ReleasesByListsAndBackup(const RunInputs& folders,
+                                                  const std::optional<Backup>& saved) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
     if (listed.empty()) {
         return std::vector<FileRelease>(translation::Steps().size());
     }
-    return ReleasesFrom(folders, listed, HashEach(os::WithSeparator(folders.game), saved));
+    return LookUpHashes(folders, listed, HashEach(os::WithSeparator(folders.game), saved));
 }
 
 HashedOriginals HashOriginals(const std::string& gameFolder) {
@@ -147,7 +149,7 @@ HashedOriginals HashOriginals(const std::string& gameFolder) {
     return hashed;
 }
 
-bool ListsOriginals(const Folders& folders) {
+bool ListsOriginals(const RunInputs& folders) {
     try {
         return !ListedOriginals(folders).empty();
     } catch (const EInOutError&) {
@@ -155,12 +157,12 @@ bool ListsOriginals(const Folders& folders) {
     }
 }
 
-void ChooseScripts(Folders& folders) {
+void ChooseScripts(RunInputs& folders) {
     ChooseScripts(folders, HashOriginals(folders.game));
 }
 
-void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
-    Folders given = folders;
+void ChooseScripts(RunInputs& folders, const HashedOriginals& hashed) {
+    RunInputs given = folders;
     given.game = os::WithSeparator(given.game);
     given.scripts = os::WithSeparator(given.scripts);
     given.releases.clear();
@@ -174,7 +176,7 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
     if (hashed.hashes.empty()) {
         return;
     }
-    const std::vector<FileRelease> releases = ReleasesFrom(given, listed, hashed.hashes);
+    const std::vector<FileRelease> releases = LookUpHashes(given, listed, hashed.hashes);
     const auto steps = translation::Steps();
     std::vector<std::string> chosen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -198,10 +200,6 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
         }
     }
     folders.releases = std::move(chosen);
-}
-
-std::vector<FileRelease> ReleasesOfFolder(const Folders& folders) {
-    return ReleasesOf(folders, ReadBackup(folders.game));
 }
 
 }  // namespace install

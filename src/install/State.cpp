@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupReader.h"
 #include "DryRun.h"
 #include "Installer.h"
 #include "Os.h"
@@ -45,13 +46,17 @@ FileState FileStateOfVerdict(patch::ScriptVerdict verdict) {
     return FileState::ChangedElsewhere;
 }
 
-std::vector<FileStatus> InspectFolder(const Folders& given) {
-    Folders folders = given;
+std::vector<FileRelease> GameFileReleases(const RunInputs& folders) {
+    return ReleasesByListsAndBackup(folders, ReadBackup(folders.game));
+}
+
+std::vector<FileStatus> InspectFolder(const RunInputs& given) {
+    RunInputs folders = given;
     folders.game = os::WithSeparator(folders.game);
     folders.scripts = os::WithSeparator(folders.scripts);
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
-    const std::vector<FileRelease> releases = ReleasesOf(folders, saved);
+    const std::vector<FileRelease> releases = ReleasesByListsAndBackup(folders, saved);
     std::vector<FileStatus> statuses;
     const auto steps = translation::Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -63,7 +68,7 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
             continue;
         }
         const Paths paths = PathsOf(folders, step, release.release);
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        const BackupEntry* entry = saved ? saved->Find(step.gameFile) : nullptr;
         // Without a backup, a file whose hash is a listed original is that original, whatever a
         // dry run of records made for it would guess from bytes that fit by chance.
         const bool listedOriginal = entry == nullptr && release.fit == FileRelease::Fit::Original;

@@ -291,7 +291,7 @@ TEST(ChecksumList, AProgramWhoseIntFolderFitsItsListInstalls) {
     ProgramWithIntFolder program(game);
     program.WriteList(translation::FormatChecksumList(program.lines));
     const std::string gameFolder = game.MakeGame("game");
-    const install::Folders folders = install::FoldersOfProgram(gameFolder, program.program);
+    const install::RunInputs folders = install::InputsOfProgram(gameFolder, program.program);
     EXPECT_EQ(folders.scripts, program.Scripts());
     RecordingObserver observer;
     install::Install(folders, observer);
@@ -308,7 +308,7 @@ TEST(ChecksumList, AProgramWithoutAListReadsItsIntFolderAsItIs) {
     program.folder.Write("int/sound.int", changed);
     const std::string gameFolder = game.MakeGame("game");
     RecordingObserver observer;
-    install::Install(install::FoldersOfProgram(gameFolder, program.program), observer);
+    install::Install(install::InputsOfProgram(gameFolder, program.program), observer);
     EXPECT_EQ(ReadFileBytes(gameFolder + "sound.ltx"), changed);
 }
 
@@ -333,7 +333,7 @@ TEST(ChecksumList, AProgramWhoseIntFolderDoesNotFitItsListIsADamagedInstaller) {
         program.WriteList(list);
         const std::string gameFolder = game.MakeGame("game");
         try {
-            install::FoldersOfProgram(gameFolder, program.program);
+            install::InputsOfProgram(gameFolder, program.program);
             ADD_FAILURE() << c.what << ": taken";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.Code(), EInOutError::kDamagedInstaller)

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupFolder.h"
+#include "BackupFormat.h"
+#include "BackupWriter.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
 #include "TempFolder.h"
+#include "Uninstaller.h"
 #include "Xxh64.h"
 
 namespace fs = std::filesystem;
@@ -270,7 +274,7 @@ TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
     // Half of edition 2's vornam.exe records applied, by hand, without a backup: partly.
-    const install::Folders folders = game.FoldersFor(folder, 2);
+    const install::RunInputs folders = game.FoldersFor(folder, 2);
     std::string vornam = *game.Original().at("vornam.exe");
     const std::string translated = *game.Translated(2).at("vornam.exe");
     vornam.replace(200, 10, translated.substr(200, 10));
@@ -305,7 +309,7 @@ TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
 TEST(InstallTransitionTest, RecordsThatDoNotFitLeaveAnOriginalOriginal) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
-    const install::Folders folders = game.FoldersFor(folder, 2);
+    const install::RunInputs folders = game.FoldersFor(folder, 2);
     const auto stateOf = [&folders](std::size_t step) {
         return install::InspectFolder(folders).at(step).state;
     };
@@ -347,7 +351,7 @@ TEST(InstallTransitionTest, RecordsThatDoNotFitLeaveAnOriginalOriginal) {
 TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheRestore) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
-    install::Folders folders = game.FoldersFor(folder, 1);
+    install::RunInputs folders = game.FoldersFor(folder, 1);
     folders.program = game.Root().Write("program/instalator", "#!program");
     fs::permissions(folders.program, fs::perms::owner_all);
     RecordingObserver observer;
@@ -390,7 +394,7 @@ TEST(InstallTransitionTest, ManyBytesToSaveAreReadFromTheFileAsTheBackupIsWritte
     game.Root().Write("game/vorna.dat", original);
     fs::copy(game.Root().Path() / "int1", game.Root().Path() / "many");
     game.Root().Write("many/vorna.int", script);
-    install::Folders folders = game.FoldersFor(folder, 1);
+    install::RunInputs folders = game.FoldersFor(folder, 1);
     folders.scripts = game.Root().Folder() + "many/";
     RecordingObserver observer;
 
@@ -410,7 +414,7 @@ TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFil
     const std::string folder = game.MakeGame("game");
     fs::copy(game.Root().Path() / "int1", game.Root().Path() / "partial");
     fs::remove(game.Root().File("partial/qorgen.int"));
-    install::Folders folders = game.FoldersFor(folder, 1);
+    install::RunInputs folders = game.FoldersFor(folder, 1);
     folders.scripts = game.Root().Folder() + "partial/";
     RecordingObserver observer;
     try {
@@ -433,12 +437,12 @@ TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFil
 
 TEST(BackupFormatTest, EveryChangedOrMissingByteIsTakenForDamage) {
     install::Backup backup;
-    install::FileBackup file;
+    install::BackupEntry file;
     file.name = "vorna.dat";
     file.original = {100, 0x12345678u};
     file.ranges = {{10, "abc"}, {50, "defg"}};
     backup.files.push_back(file);
-    install::FileBackup sound;
+    install::BackupEntry sound;
     sound.name = "sound.ltx";
     sound.whole = true;
     sound.original = {3, 7};
@@ -489,7 +493,7 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
     std::vector<install::UnreadRanges> unread;
     const auto add = [&](const std::string& name, const std::string& bytes,
                          const std::vector<patch::ByteRange>& spans) {
-        install::FileBackup entry;
+        install::BackupEntry entry;
         entry.name = name;
         entry.original.size = static_cast<std::int64_t>(bytes.size());
         written.files.push_back(entry);
@@ -504,7 +508,7 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
                           }});
     };
     add("vorna.dat", large, largeSpans);
-    install::FileBackup sound;
+    install::BackupEntry sound;
     sound.name = "sound.ltx";
     sound.whole = true;
     sound.original = {3, translation::Xxh64Of("xyz")};

@@ -20,6 +20,7 @@
 #include "Steps.h"
 #include "TempFolder.h"
 #include "TranslationFiles.h"
+#include "Uninstaller.h"
 #include "Xxh64.h"
 
 namespace {
@@ -318,7 +319,7 @@ TEST(ProgramPayload, InstallsWhatTheIntFolderWouldAndTheUninstallerIsTheProgramA
             *translation::ReadProgramPayload(packed));
     };
     const std::string gameFolder = game.MakeGame("game");
-    install::Folders folders = game.FoldersFor(gameFolder, 2);
+    install::RunInputs folders = game.FoldersFor(gameFolder, 2);
     folders.payload = packedWith(1);
     folders.program = folder.File("packed1");
     RecordingObserver observer;

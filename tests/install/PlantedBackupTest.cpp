@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupFormat.h"
+#include "BackupReader.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -58,7 +60,7 @@ struct FirstEntry {
 };
 
 FirstEntry FieldsOfFirst(const install::Backup& backup) {
-    const install::FileBackup& file = backup.files.front();
+    const install::BackupEntry& file = backup.files.front();
     FirstEntry at;
     at.installedCount = at.nameLength + 1 + file.name.size() + 1 + 16;
     at.rangeCount = at.installedCount + 4 + 16 * file.installed.size();
@@ -70,7 +72,7 @@ class PlantedBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = game_.MakeGame("game");
-        install::Folders folders = game_.FoldersFor(folder_, 1);
+        install::RunInputs folders = game_.FoldersFor(folder_, 1);
         RecordingObserver quiet;
         install::Install(folders, quiet);
         real_ = *install::ReadBackup(folder_);
@@ -88,14 +90,14 @@ protected:
     }
 
     // The real backup with `entry` added.
-    std::string With(const install::FileBackup& entry) const {
+    std::string With(const install::BackupEntry& entry) const {
         install::Backup backup = real_;
         backup.files.push_back(entry);
         return install::EncodeBackup(backup);
     }
 
     // An entry for `name` that gives back a file of its own bytes.
-    static install::FileBackup Whole(const std::string& name) {
+    static install::BackupEntry Whole(const std::string& name) {
         const std::string bytes = "planted";
         return {name, true,
                 true, {static_cast<std::int64_t>(bytes.size()), translation::Xxh64Of(bytes)},
@@ -104,7 +106,7 @@ protected:
 
     // An entry for `name` that says the file was not there and that its current bytes are the
     // installer's: a restore would delete it.
-    install::FileBackup Missing(const std::string& name, const std::string& path) const {
+    install::BackupEntry Missing(const std::string& name, const std::string& path) const {
         return {name, false, true, {0, translation::Xxh64Of("")}, {FingerprintOf(path)}, {}};
     }
 
@@ -162,15 +164,15 @@ TEST_F(PlantedBackupTest, APatchedFilesEntryOfTheCopysKindIsRefused) {
     install::Backup backup = real_;
     // Said to be missing before, and its present bytes the installer's: a restore would delete
     // the game's own data file.
-    install::FileBackup missing = Missing("vorna.dat", vorna);
-    install::FileBackup whole = Whole("vorna.dat");
-    install::FileBackup fingerprinted = *real_.Find("vorna.dat");
+    install::BackupEntry missing = Missing("vorna.dat", vorna);
+    install::BackupEntry whole = Whole("vorna.dat");
+    install::BackupEntry fingerprinted = *real_.Find("vorna.dat");
     fingerprinted.installed.push_back(FingerprintOf(vorna));
-    install::FileBackup existedWhole = *real_.Find("vornam.exe");
+    install::BackupEntry existedWhole = *real_.Find("vornam.exe");
     existedWhole.whole = true;
     existedWhole.ranges = {{0, ReadFileBytes(folder_ + "vornam.exe")}};
     existedWhole.original = FingerprintOf(folder_ + "vornam.exe");
-    for (const install::FileBackup& entry : {missing, whole, fingerprinted, existedWhole}) {
+    for (const install::BackupEntry& entry : {missing, whole, fingerprinted, existedWhole}) {
         SCOPED_TRACE(entry.name);
         install::Backup planted = real_;
         planted.Put(entry);

@@ -207,7 +207,7 @@ std::map<std::string, std::string> Everything(const std::string& folder) {
 
 void Install(const std::string& game, const std::string& program) {
     RecordingObserver observer;
-    install::Install(install::FoldersOfProgram(game, program), observer);
+    install::Install(install::InputsOfProgram(game, program), observer);
 }
 
 std::vector<std::string> Status(const std::string& game, const std::string& program) {

@@ -27,6 +27,7 @@
 
 #include "Application.h"
 #include "Backup.h"
+#include "BackupFolder.h"
 #include "FolderLock.h"
 #include "Installer.h"
 #include "Os.h"

@@ -15,6 +15,9 @@
 
 #include "Application.h"
 #include "Backup.h"
+#include "BackupFolder.h"
+#include "BackupFormat.h"
+#include "BackupReader.h"
 #include "FolderLock.h"
 #include "Installer.h"
 #include "QtBackend.h"
@@ -70,7 +73,7 @@ protected:
     }
 
     void Install() {
-        install::Folders folders;
+        install::RunInputs folders;
         folders.game = game_.string() + "/";
         folders.scripts = std::string(VORNA_SAMPLE_INT) + "/";
         Quiet quiet;

@@ -101,10 +101,10 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
     // The release each file is of, by its original, as the installer chooses its script.
     std::vector<install::FileRelease> releases(translation::Steps().size());
     try {
-        install::Folders folders;
+        install::RunInputs folders;
         folders.game = os::WithSeparator(gameDir.empty() ? "." : gameDir);
         folders.scripts = os::WithSeparator(intDir.empty() ? "." : intDir);
-        releases = install::ReleasesOfFolder(folders);
+        releases = install::GameFileReleases(folders);
     } catch (const EInOutError& error) {
         err << "vorna-int check: " << gameDir << ": " << error.Message() << '\n';
         allCarried = false;

@@ -88,14 +88,14 @@ public:
     constexpr explicit PatchedFile(Reader read) : read_(read) {}
 
     FilePlan Plan(const translation::Step& step, const Paths& paths,
-                  const FileBackup* saved) const override {
+                  const BackupEntry* saved) const override {
         // The routine's own first failure, before anything is written: it opens the game file for
         // writing, then reads the script.
         os::File::Open(paths.game, os::File::Access::Update).Close();
-        FilePlan plan{paths, FileBackup{}, false,
+        FilePlan plan{paths, BackupEntry{}, false,
                       paths.readAhead ? paths.readAhead : ReadScript(paths), std::nullopt};
         plan.paths.readAhead.reset();
-        if (saved != nullptr && PlanOver(*saved, plan)) {
+        if (saved != nullptr && PlanFromFittingEntry(*saved, plan)) {
             return plan;
         }
         // First changed by this run, or changed elsewhere since the backup: the file as it stands
@@ -115,7 +115,7 @@ public:
         return plan;
     }
 
-    void Apply(FilePlan& plan, const FileBackup& entry, Observer& observer) const override {
+    void Apply(FilePlan& plan, const BackupEntry& entry, Observer& observer) const override {
         // An update: the original goes back first, so that the result is what the new int folder
         // makes of the original game, not a mix of two translations.
         if (plan.update) {
@@ -127,7 +127,7 @@ public:
     }
 
     FileState State(const translation::Step&, const Paths& paths,
-                    const FileBackup* saved) const override {
+                    const BackupEntry* saved) const override {
         if (saved == nullptr) {
             patch::FileOverlay overlay(paths.game);
             // A record that fits another release of the game (bytes that are neither its
@@ -170,7 +170,7 @@ public:
         return FileState::Translated;
     }
 
-    RestoreNeed CheckRestore(const std::string& path, const FileBackup& entry) const override {
+    RestoreNeed CheckRestore(const std::string& path, const BackupEntry& entry) const override {
         if (!os::FileExists(path)) {
             return RestoreNeed::Stale;
         }
@@ -182,20 +182,20 @@ public:
     }
 
     void RestoreFile(const std::string&, const std::string& path,
-                     const FileBackup& entry) const override {
+                     const BackupEntry& entry) const override {
         if (!OriginalFile(path, entry).Unchanged()) {
             WriteBackOriginal(path, entry);
         }
     }
 
-    bool AcceptsEntry(const FileBackup& entry) const override {
+    bool AcceptsEntry(const BackupEntry& entry) const override {
         // A patched file's entry that says it was missing, is kept whole or was put in place by
         // this program would let a restore delete or replace the game's own file.
         return entry.existed && !entry.whole && entry.installed.empty();
     }
 
     std::optional<OriginalHash> HashOriginal(const Paths& paths,
-                                             const FileBackup* saved) const override {
+                                             const BackupEntry* saved) const override {
         // Small enough that a piece read is still in the processor's cache when it is hashed.
         constexpr std::size_t kPiece = 256 * 1024;
         // On an update the original is what the backup gives back: rebuilt from the file and the
@@ -240,7 +240,7 @@ private:
     // takes the entry with the original bytes of every range its script may write, and is an
     // update when the file holds an earlier run's bytes; true then. False when the file no
     // longer fits the entry (changed elsewhere since): the file as it stands is the original.
-    static bool PlanOver(const FileBackup& saved, FilePlan& plan) {
+    static bool PlanFromFittingEntry(const BackupEntry& saved, FilePlan& plan) {
         if (saved.whole || !saved.existed) {
             return false;
         }
@@ -252,8 +252,8 @@ private:
             return false;
         }
         // The saved entry with the scan's ranges, which hold its own.
-        plan.backup = FileBackup{saved.name,     saved.existed,   saved.whole,
-                                 saved.original, saved.installed, std::move(scan.ranges)};
+        plan.backup = BackupEntry{saved.name,     saved.existed,   saved.whole,
+                                  saved.original, saved.installed, std::move(scan.ranges)};
         plan.update = !scan.unchanged;
         return true;
     }

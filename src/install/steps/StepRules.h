@@ -37,7 +37,7 @@ namespace install {
 struct FilePlan {
     Paths paths;
     // The file's entry as the backup will hold it (moved into the backup once planned).
-    FileBackup backup;
+    BackupEntry backup;
     // The file holds bytes of an earlier run: this run is an update, and the original goes back
     // before the script runs.
     bool update = false;
@@ -70,28 +70,28 @@ public:
     // Plans the file at `paths` with its entry `saved` in the backup (null when it has none);
     // raises the step's own first failure (a missing script). Writes nothing.
     virtual FilePlan Plan(const translation::Step& step, const Paths& paths,
-                          const FileBackup* saved) const = 0;
+                          const BackupEntry* saved) const = 0;
     // Carries out `plan`, whose entry the backup on disk holds as `entry`.
-    virtual void Apply(FilePlan& plan, const FileBackup& entry, Observer& observer) const = 0;
+    virtual void Apply(FilePlan& plan, const BackupEntry& entry, Observer& observer) const = 0;
     // The state of the file at `paths`, which exists; `saved` as for Plan.
     virtual FileState State(const translation::Step& step, const Paths& paths,
-                            const FileBackup* saved) const = 0;
+                            const BackupEntry* saved) const = 0;
     // What giving the file at `path` back as `entry` holds it needs.
-    virtual RestoreNeed CheckRestore(const std::string& path, const FileBackup& entry) const = 0;
+    virtual RestoreNeed CheckRestore(const std::string& path, const BackupEntry& entry) const = 0;
     // Gives the file at `path` in `gameFolder` back as `entry` holds it.
     virtual void RestoreFile(const std::string& gameFolder, const std::string& path,
-                             const FileBackup& entry) const = 0;
+                             const BackupEntry& entry) const = 0;
     // The step's script at `paths`, read as the plan reads it; nothing for a kind without one.
     // Raises what the plan would for a script that is missing or cannot be read.
     virtual std::shared_ptr<const StepScript> ReadScript(const Paths& paths) const = 0;
 
     // Whether `entry` is one the installer writes for a file of this kind.
-    virtual bool AcceptsEntry(const FileBackup& entry) const = 0;
+    virtual bool AcceptsEntry(const BackupEntry& entry) const = 0;
     // The hash of the original of the file at `paths.game` (which exists): what the entry
     // `saved` gives back when the file still fits it, else the file as it stands. Nothing for a
     // kind whose one file serves every release of the game.
     virtual std::optional<OriginalHash> HashOriginal(const Paths& paths,
-                                                     const FileBackup* saved) const = 0;
+                                                     const BackupEntry* saved) const = 0;
     // Whether the file at `paths.game` is what the script at `paths` makes of the original whose
     // SHA-256 is `originalSha256`: a translation whose backup is gone.
     virtual bool TranslatedBy(const Paths& paths, const std::string& originalSha256) const = 0;

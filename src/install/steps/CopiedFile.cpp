@@ -42,7 +42,7 @@ enum class Found {
 
 // The file is missing (`now` null), is the original, or is a copy we made; anything else is
 // another's.
-Found Judge(const FileBackup& entry, const Fingerprint* now) {
+Found CompareWithEntry(const BackupEntry& entry, const Fingerprint* now) {
     if (now == nullptr) {
         return Found::Missing;
     }
@@ -57,7 +57,7 @@ Found Judge(const FileBackup& entry, const Fingerprint* now) {
 class CopiedFile final : public StepRules {
 public:
     FilePlan Plan(const translation::Step& step, const Paths& paths,
-                  const FileBackup* saved) const override {
+                  const BackupEntry* saved) const override {
         const bool exists = os::FileExists(paths.game);
         const std::string current = exists ? os::ReadWholeFile(paths.game) : std::string();
         const Fingerprint now = FingerprintOfBytes(current);
@@ -65,7 +65,7 @@ public:
         plan.paths = paths;
         // The backup still holds the original unless the file is another's.
         if (saved != nullptr && saved->whole &&
-            Judge(*saved, exists ? &now : nullptr) != Found::Other) {
+            CompareWithEntry(*saved, exists ? &now : nullptr) != Found::Other) {
             plan.backup = *saved;
         } else {
             plan.backup.name = step.gameFile;
@@ -86,7 +86,7 @@ public:
         return plan;
     }
 
-    void Apply(FilePlan& plan, const FileBackup&, Observer&) const override {
+    void Apply(FilePlan& plan, const BackupEntry&, Observer&) const override {
         // A failed copy is reported like any failed step, not taken for success.
         const Paths& paths = plan.paths;
         if (paths.carried != nullptr) {
@@ -97,7 +97,7 @@ public:
     }
 
     FileState State(const translation::Step&, const Paths& paths,
-                    const FileBackup* saved) const override {
+                    const BackupEntry* saved) const override {
         const Fingerprint now = FingerprintOf(paths.game);
         if (FingerprintOfScript(paths) == now) {
             return FileState::Translated;
@@ -106,7 +106,7 @@ public:
             // Without a backup a sound file that is not the int folder's is taken for the game's.
             return FileState::Original;
         }
-        switch (Judge(*saved, &now)) {
+        switch (CompareWithEntry(*saved, &now)) {
             case Found::Missing:
             case Found::Original:
                 return FileState::Original;
@@ -119,14 +119,14 @@ public:
         return FileState::ChangedElsewhere;
     }
 
-    RestoreNeed CheckRestore(const std::string& path, const FileBackup& entry) const override {
+    RestoreNeed CheckRestore(const std::string& path, const BackupEntry& entry) const override {
         // An entry without the whole file cannot give it back (the installer writes none).
         if (!entry.whole) {
             return RestoreNeed::Stale;
         }
         const bool exists = os::FileExists(path);
         const Fingerprint now = exists ? FingerprintOf(path) : Fingerprint{};
-        switch (Judge(entry, exists ? &now : nullptr)) {
+        switch (CompareWithEntry(entry, exists ? &now : nullptr)) {
             case Found::Missing:
             case Found::Original:
                 return RestoreNeed::Nothing;
@@ -139,7 +139,7 @@ public:
     }
 
     void RestoreFile(const std::string& gameFolder, const std::string& path,
-                     const FileBackup& entry) const override {
+                     const BackupEntry& entry) const override {
         const bool exists = os::FileExists(path);
         if (!entry.existed) {
             if (exists) {
@@ -155,14 +155,14 @@ public:
         }
     }
 
-    bool AcceptsEntry(const FileBackup&) const override {
+    bool AcceptsEntry(const BackupEntry&) const override {
         // Any entry: the file may have been missing, is kept whole, and may have been put in
         // place by this program.
         return true;
     }
 
     // sound.int replaces the file whole, whatever release of the game it came with.
-    std::optional<OriginalHash> HashOriginal(const Paths&, const FileBackup*) const override {
+    std::optional<OriginalHash> HashOriginal(const Paths&, const BackupEntry*) const override {
         return std::nullopt;
     }
 

@@ -35,7 +35,7 @@ std::vector<RangeGroup> GroupRanges(const std::vector<SavedRange>& ranges) {
 
 }  // namespace
 
-OriginalFile::OriginalFile(const std::string& path, const FileBackup& backup)
+OriginalFile::OriginalFile(const std::string& path, const BackupEntry& backup)
     : file_(os::File::Open(path, os::File::Access::ReadShared)),
       currentSize_(file_.Size()),
       backup_(backup) {}
@@ -149,7 +149,7 @@ OriginalFile::Scan OriginalFile::ScanWith(const std::vector<patch::ByteRange>& s
     return scan;
 }
 
-void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
+void WriteBackOriginal(const std::string& path, const BackupEntry& backup) {
     os::File file = os::File::Open(path, os::File::Access::Update);
     std::string current;
     for (const RangeGroup& group : GroupRanges(backup.ranges)) {
@@ -175,7 +175,7 @@ void WriteBackOriginal(const std::string& path, const FileBackup& backup) {
     file.Close();
 }
 
-void RebuildOriginal(patch::FileOverlay& file, const FileBackup& backup) {
+void RebuildOriginal(patch::FileOverlay& file, const BackupEntry& backup) {
     file.Resize(backup.original.size);
     for (const SavedRange& range : backup.ranges) {
         file.Write(range.offset, range.bytes);

@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "Backup.h"
 #include "Fingerprint.h"
 #include "InOutError.h"
 #include "Os.h"
 #include "Payload.h"
+#include "Uninstaller.h"
 
 namespace install {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // Puts the program into the backup folder as the uninstaller `target`. The translation a program
 // carries stays out of it: the uninstaller needs none, and an earlier run's copy is the same
 // program whatever translation it carried.
-void CopyUninstaller(const Folders& folders, const std::string& target, bool existed) {
+void CopyUninstaller(const RunInputs& folders, const std::string& target, bool existed) {
     if (target == folders.program) {
         return;
     }
@@ -33,16 +33,51 @@ void CopyUninstaller(const Folders& folders, const std::string& target, bool exi
 
 }  // namespace
 
-std::string UninstallerName(const std::string& programPath) {
-    const std::string suffix = ".exe";
-    const bool exe =
-        programPath.size() >= suffix.size() &&
-        os::SameNameIgnoringCase(
-            std::string_view(programPath).substr(programPath.size() - suffix.size()), suffix);
-    return kUninstallerNames[exe ? 1 : 0];
+const char* BackupFolderName() {
+    return "cestina-zaloha";
 }
 
-BackupFolderMade::BackupFolderMade(const Folders& folders) : game_(folders.game) {
+std::string BackupFolderPath(const std::string& gameFolder) {
+    return gameFolder + BackupFolderName() + os::PathSeparator();
+}
+
+bool CreateBackupFolder(const std::string& gameFolder) {
+    const std::string folder = BackupFolderPath(gameFolder);
+    if (os::FolderExists(folder)) {
+        return false;
+    }
+    os::CreateFolder(folder);
+    return true;
+}
+
+void RemoveBackup(const std::string& gameFolder) {
+    const std::string folder = BackupFolderPath(gameFolder);
+    os::RemoveFile(folder + kBackupFileName);
+    os::FlushFolder(folder);
+    // Only what the installer writes there goes, by name: a file the player keeps in the folder
+    // stays, and the folder with it. The Linux and the Windows program may share one folder.
+    for (const std::string& name : {std::string(kBackupFileName), std::string(kUninstallerNames[0]),
+                                    std::string(kUninstallerNames[1])}) {
+        for (const std::string& file : {name, name + ".tmp"}) {
+            try {
+                os::RemoveFile(folder + file);
+            } catch (const EInOutError&) {
+                // The uninstaller that runs from here keeps its own file; the backup is gone
+                // with zaloha.dat, and a leftover holds nothing a later run reads.
+            }
+        }
+    }
+    try {
+        // Refused while anything else is left in it.
+        os::RemoveFolder(folder);
+        os::FlushFolder(gameFolder);
+    } catch (const EInOutError&) {
+        // A folder that is not empty, or that the system does not let go of yet, holds no
+        // backup either.
+    }
+}
+
+BackupFolderMade::BackupFolderMade(const RunInputs& folders) : game_(folders.game) {
     try {
         folder_ = CreateBackupFolder(game_);
         if (!folders.program.empty()) {

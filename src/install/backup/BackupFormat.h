@@ -1,7 +1,8 @@
 #pragma once
 
-// How the backup's bytes are put out (inside src/install only): the encoding that both the
-// encoding in memory (EncodeBackup) and the writer of the backup file (WriteBackup) run.
+// The backup's bytes (their layout: Backup.h), inside src/install only: the encoding that both
+// the encoding in memory (EncodeBackup) and the writer of the backup file (WriteBackup) run, and
+// the decoding.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,5 +77,10 @@ struct Encoded {
 // places.
 Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unread,
                       const Writer::Sink& sink);
+
+// The encoding itself, for the tests.
+std::string EncodeBackup(const Backup& backup);
+// Raises EInOutError::kDamagedBackup naming `where` when `bytes` are no backup.
+Backup DecodeBackup(const std::string& bytes, const std::string& where);
 
 }  // namespace install

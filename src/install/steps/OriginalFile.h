@@ -18,7 +18,7 @@ namespace install {
 // read only, nothing is written.
 class OriginalFile {
 public:
-    OriginalFile(const std::string& path, const FileBackup& backup);
+    OriginalFile(const std::string& path, const BackupEntry& backup);
 
     // The original's bytes at offset … offset + count − 1 (fewer at its end).
     std::string Read(std::int64_t offset, std::size_t count) const;
@@ -45,15 +45,15 @@ private:
 
     os::File file_;
     std::int64_t currentSize_;
-    const FileBackup& backup_;
+    const BackupEntry& backup_;
 };
 
 // Gives the file at `path` the backup's original bytes and size (it fits the backup). Only the
 // pieces that differ are written, one write per group of ranges; then the file is flushed.
-void WriteBackOriginal(const std::string& path, const FileBackup& backup);
+void WriteBackOriginal(const std::string& path, const BackupEntry& backup);
 
 // Puts the backup's original into the overlay of the file as it stands.
-void RebuildOriginal(patch::FileOverlay& file, const FileBackup& backup);
+void RebuildOriginal(patch::FileOverlay& file, const BackupEntry& backup);
 
 // Sorts and merges ranges that overlap or touch.
 std::vector<patch::ByteRange> MergeSpans(std::vector<patch::ByteRange> spans);

@@ -4,13 +4,13 @@
 
 namespace install {
 
-Paths PathsOf(const Folders& folders, const translation::Step& step) {
+Paths PathsOf(const RunInputs& folders, const translation::Step& step) {
     const auto index = static_cast<std::size_t>(&step - translation::Steps().data());
     return PathsOf(folders, step,
                    index < folders.releases.size() ? folders.releases[index] : std::string());
 }
 
-Paths PathsOf(const Folders& folders, const translation::Step& step, const std::string& release) {
+Paths PathsOf(const RunInputs& folders, const translation::Step& step, const std::string& release) {
     Paths paths{os::ResolveIgnoringCase(folders.game, step.gameFile), {}, nullptr, nullptr};
     if (folders.payload) {
         paths.carried =

@@ -49,7 +49,7 @@ struct Fingerprint {
     bool operator==(const Fingerprint&) const = default;
 };
 
-struct FileBackup {
+struct BackupEntry {
     std::string name;
     bool existed = true;
     // The ranges hold the whole file (sound.ltx), so it is given back without its current bytes.
@@ -58,48 +58,17 @@ struct FileBackup {
     std::vector<Fingerprint> installed;
     std::vector<SavedRange> ranges;
 
-    bool operator==(const FileBackup&) const = default;
+    bool operator==(const BackupEntry&) const = default;
 };
 
 struct Backup {
-    std::vector<FileBackup> files;
+    std::vector<BackupEntry> files;
 
-    const FileBackup* Find(const std::string& name) const;
+    const BackupEntry* Find(const std::string& name) const;
     // Puts `file` in place of the entry of its name, or adds it.
-    void Put(FileBackup file);
+    void Put(BackupEntry file);
     bool operator==(const Backup&) const = default;
 };
-
-// The name of the folder inside the game folder that holds the backup (plain ASCII).
-const char* BackupFolderName();
-
-// The uninstaller's names in the backup folder: the Linux program's and the Windows program's
-// (both may lie in one folder of a Wine prefix).
-inline constexpr const char* kUninstallerNames[] = {"odinstalovat", "odinstalovat.exe"};
-
-// The backup folder's path inside `gameFolder`, ending in a separator.
-std::string BackupFolderPath(const std::string& gameFolder);
-
-// The backup of `gameFolder`; empty when there is none. A backup that cannot be read as written,
-// that holds an entry the installer would not have written (a name other than the steps' files,
-// a patched file's entry that says it was missing or is kept whole), or whose folder is a link
-// raises EInOutError::kDamagedBackup.
-std::optional<Backup> ReadBackup(const std::string& gameFolder);
-
-// The backup as one read found it, with the bytes it was decoded from: a later read of the same
-// bytes takes the decoded backup instead of decoding them again.
-struct BackupAsRead {
-    std::string bytes;
-    std::optional<Backup> backup;
-};
-// ReadBackup with the bytes kept.
-BackupAsRead ReadBackupWithBytes(const std::string& gameFolder);
-// ReadBackup again after `earlier`: its backup when the file still holds its bytes.
-std::optional<Backup> ReadBackupAgain(const std::string& gameFolder, BackupAsRead earlier);
-
-// Creates the backup folder when it is missing; true when it did. The folder's entry is flushed
-// by WriteBackup.
-bool CreateBackupFolder(const std::string& gameFolder);
 
 // An entry whose file, as it stands, is the original (a file this run changes first): the file is
 // read once as the backup is written, in large pieces, for both the entry's hash and the bytes of
@@ -112,22 +81,5 @@ struct UnreadRanges {
     // Puts the original's `count` bytes at `offset` in `out`.
     std::function<void(std::int64_t offset, char* out, std::size_t count)> read;
 };
-
-// Writes `backup` durably (see above), creating the folder when needed and flushing its entry.
-// The entries that `unread` names are read from their files as they are written, and get their
-// hashes filled in.
-void WriteBackup(const std::string& gameFolder, Backup& backup,
-                 const std::vector<UnreadRanges>& unread = {});
-
-// Removes the backup: its file first (after which there is no backup), then the other files the
-// installer writes there (the uninstallers and the temporary files of both), by name, and the
-// folder when nothing else is left in it, as far as the system lets it (a running uninstaller
-// keeps its own file).
-void RemoveBackup(const std::string& gameFolder);
-
-// The encoding itself, for the tests.
-std::string EncodeBackup(const Backup& backup);
-// Raises EInOutError::kDamagedBackup naming `where` when `bytes` are no backup.
-Backup DecodeBackup(const std::string& bytes, const std::string& where);
 
 }  // namespace install

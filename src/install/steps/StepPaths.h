@@ -28,8 +28,8 @@ struct Paths {
 // The scripts may lie in "INT", the game's files be named "VORNA.DAT": every name is matched
 // without regard to case.
 // The step's script is the one of the release folders.releases names for it.
-Paths PathsOf(const Folders& folders, const translation::Step& step);
+Paths PathsOf(const RunInputs& folders, const translation::Step& step);
 // The same with the script of the release folder `release` ("" for the int folder's own).
-Paths PathsOf(const Folders& folders, const translation::Step& step, const std::string& release);
+Paths PathsOf(const RunInputs& folders, const translation::Step& step, const std::string& release);
 
 }  // namespace install

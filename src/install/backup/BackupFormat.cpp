@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "Backup.h"
-#include "BackupEncoding.h"
+#include "BackupFormat.h"
 #include "InOutError.h"
 #include "StepRules.h"
 #include "Steps.h"
@@ -20,17 +19,17 @@ constexpr std::uint8_t kWhole = 2;
 
 constexpr std::int64_t kEntriesAt = sizeof kMagic - 1 + 4;
 
-std::string_view NameOf(const FileBackup& file) {
+std::string_view NameOf(const BackupEntry& file) {
     return std::string_view(file.name).substr(0, 255);
 }
 
 // An entry's bytes before its ranges.
-std::int64_t HeaderSize(const FileBackup& file) {
+std::int64_t HeaderSize(const BackupEntry& file) {
     return static_cast<std::int64_t>(1 + NameOf(file).size() + 1 + 16 + 4 +
                                      16 * file.installed.size() + 4);
 }
 
-std::int64_t RangesSize(const FileBackup& file, const UnreadRanges* unread) {
+std::int64_t RangesSize(const BackupEntry& file, const UnreadRanges* unread) {
     std::int64_t size = 0;
     if (unread != nullptr) {
         for (const patch::ByteRange& span : unread->spans) {
@@ -44,7 +43,7 @@ std::int64_t RangesSize(const FileBackup& file, const UnreadRanges* unread) {
     return size;
 }
 
-void PutHeader(Writer& out, const FileBackup& file, std::uint64_t checksum, std::size_t ranges) {
+void PutHeader(Writer& out, const BackupEntry& file, std::uint64_t checksum, std::size_t ranges) {
     out.U8(static_cast<std::uint8_t>(NameOf(file).size()));
     out.Bytes(NameOf(file));
     out.U8(static_cast<std::uint8_t>((file.existed ? kExisted : 0) | (file.whole ? kWhole : 0)));
@@ -95,7 +94,7 @@ std::uint64_t PutRangesWhileHashing(const UnreadRanges& unread, std::int64_t siz
 
 // Puts one entry at `at`: its ranges first, then its header, which holds the hash that a pass
 // over an unread file only gives at its end. Returns the hash.
-std::uint64_t PutEntry(const FileBackup& file, const UnreadRanges* unread, std::int64_t at,
+std::uint64_t PutEntry(const BackupEntry& file, const UnreadRanges* unread, std::int64_t at,
                        const Writer::Sink& sink) {
     Writer out(sink, at + HeaderSize(file));
     std::uint64_t checksum = file.original.checksum;
@@ -162,32 +161,13 @@ private:
     const std::string& where_;
 };
 
-const UnreadRanges* UnreadOf(const FileBackup& file, const std::vector<UnreadRanges>& unread) {
+const UnreadRanges* UnreadOf(const BackupEntry& file, const std::vector<UnreadRanges>& unread) {
     const auto found = std::find_if(unread.begin(), unread.end(),
                                     [&file](const UnreadRanges& u) { return u.name == file.name; });
     return found != unread.end() ? &*found : nullptr;
 }
 
 }  // namespace
-
-const FileBackup* Backup::Find(const std::string& name) const {
-    for (const FileBackup& file : files) {
-        if (file.name == name) {
-            return &file;
-        }
-    }
-    return nullptr;
-}
-
-void Backup::Put(FileBackup file) {
-    for (FileBackup& existing : files) {
-        if (existing.name == file.name) {
-            existing = std::move(file);
-            return;
-        }
-    }
-    files.push_back(std::move(file));
-}
 
 Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unread,
                       const Writer::Sink& sink) {
@@ -199,7 +179,7 @@ Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unr
     encoded.end = kEntriesAt;
     std::int64_t work[2] = {0, 0};  // bytes each lane reads from the files
     for (std::size_t i = 0; i < count; ++i) {
-        const FileBackup& file = backup.files[i];
+        const BackupEntry& file = backup.files[i];
         reads[i] = UnreadOf(file, unread);
         places[i] = encoded.end;
         encoded.end += HeaderSize(file) + RangesSize(file, reads[i]);
@@ -278,7 +258,7 @@ Backup DecodeBackup(const std::string& bytes, const std::string& where) {
     // Every name is one of the steps' and none comes twice.
     in.Check(count <= translation::Steps().size());
     for (std::uint64_t i = 0; i < count; ++i) {
-        FileBackup file;
+        BackupEntry file;
         file.name = in.Bytes(in.Number(1));
         const translation::Step* step = translation::StepOfFile(file.name);
         in.Check(step != nullptr);
