@@ -2,11 +2,14 @@
 
 #include "GameFolder.h"
 #include "Os.h"
+#include "Steps.h"
 
 namespace install {
 
 bool IsGameFolder(const std::string& gameFolder) {
-    return os::FileExists(os::ResolveIgnoringCase(os::WithSeparator(gameFolder), "vorna.dat"));
+    // The game's data file, which the first step patches.
+    return os::FileExists(os::ResolveIgnoringCase(os::WithSeparator(gameFolder),
+                                                  translation::Steps().front().gameFile));
 }
 
 // The Windows path of the game's usual folder; other systems look for it where Wine puts it.

@@ -22,10 +22,7 @@
 
 namespace install {
 
-void Install(const RunInputs& given, Observer& observer) {
-    RunInputs folders = given;
-    folders.game = os::WithSeparator(folders.game);
-    folders.scripts = os::WithSeparator(folders.scripts);
+void Install(const RunInputs& folders, Observer& observer) {
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Exclusive);
 
     // Everything the backup needs is worked out first, from the scripts and one pass over each

@@ -34,12 +34,14 @@ RunInputs InputsOfProgram(const std::string& gameFolder, const std::string& prog
     // found to carry its translation, those it carries. The run takes what was read
     // (ReadAhead.h).
     RunInputs beside;
-    beside.game = gameFolder;
-    beside.scripts = os::WithSeparator(IntFolderBeside(programPath));
+    // The game folder enters here: every folder of a run ends in a separator from now on.
+    beside.game = os::WithSeparator(gameFolder);
+    beside.scripts = IntFolderBeside(programPath) + os::PathSeparator();
     const bool lists = !os::FolderExists(beside.scripts) || ListsOriginals(beside);
     std::future<HashedOriginals> hashing;
     if (lists) {
-        hashing = std::async(std::launch::async | std::launch::deferred, HashOriginals, gameFolder);
+        hashing =
+            std::async(std::launch::async | std::launch::deferred, HashOriginals, beside.game);
     }
     const auto readAheadOf = [](const RunInputs& from) {
         return std::async(std::launch::async | std::launch::deferred,
@@ -70,7 +72,7 @@ RunInputs TranslationOfThisProgram(const std::string& gameFolder) {
 
 RunInputs TranslationOfProgram(const std::string& gameFolder, const std::string& programPath) {
     RunInputs folders;
-    folders.game = gameFolder;
+    folders.game = os::WithSeparator(gameFolder);
     folders.program = programPath;
     if (std::optional<translation::Payload> payload =
             translation::ReadProgramPayload(folders.program)) {

@@ -120,12 +120,12 @@ std::vector<FileRelease> ReleasesByListsAndBackup(const RunInputs& folders,
     if (listed.empty()) {
         return std::vector<FileRelease>(translation::Steps().size());
     }
-    return LookUpHashes(folders, listed, HashEach(os::WithSeparator(folders.game), saved));
+    return LookUpHashes(folders, listed, HashEach(folders.game, saved));
 }
 
 HashedOriginals HashOriginals(const std::string& gameFolder) {
     HashedOriginals hashed;
-    const std::string game = os::WithSeparator(gameFolder);
+    const std::string& game = gameFolder;
     try {
         hashed.lock =
             std::make_shared<os::FolderLock>(LockGameFolder(game, os::FolderLock::Mode::Shared));
@@ -163,8 +163,6 @@ void ChooseScripts(RunInputs& folders) {
 
 void ChooseScripts(RunInputs& folders, const HashedOriginals& hashed) {
     RunInputs given = folders;
-    given.game = os::WithSeparator(given.game);
-    given.scripts = os::WithSeparator(given.scripts);
     given.releases.clear();
     const std::vector<ListedOriginal> listed = ListedOriginals(given);
     if (listed.empty()) {

@@ -50,10 +50,7 @@ std::vector<FileRelease> GameFileReleases(const RunInputs& folders) {
     return ReleasesByListsAndBackup(folders, ReadBackup(folders.game));
 }
 
-std::vector<FileStatus> InspectFolder(const RunInputs& given) {
-    RunInputs folders = given;
-    folders.game = os::WithSeparator(folders.game);
-    folders.scripts = os::WithSeparator(folders.scripts);
+std::vector<FileStatus> InspectFolder(const RunInputs& folders) {
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
     const std::vector<FileRelease> releases = ReleasesByListsAndBackup(folders, saved);

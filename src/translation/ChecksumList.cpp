@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "HexDigit.h"
 #include "InOutError.h"
 #include "Os.h"
 #include "Sha256.h"
@@ -11,10 +12,6 @@ namespace translation {
 namespace {
 
 constexpr std::size_t kHashDigits = 64;
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -54,7 +51,8 @@ std::string ReadChecksumLine(std::string_view line, ChecksumLine& read) {
         return "prazdny radek";
     }
     if (line.size() < kHashDigits + 3 ||
-        !std::all_of(line.begin(), line.begin() + kHashDigits, IsHexDigit)) {
+        !std::all_of(line.begin(), line.begin() + kHashDigits,
+                     [](char c) { return os::HexDigitValue(c) >= 0; })) {
         return "radek nezacina 64 sestnactkovymi cislicemi a jmenem souboru";
     }
     if (line[kHashDigits] != ' ' ||
@@ -128,8 +126,9 @@ ParsedChecksumList ParseChecksumList(std::string_view bytes) {
 
 ListCheck CheckScriptsFolder(const std::string& scripts) {
     ListCheck check;
-    const std::string listPath =
-        os::ResolveIgnoringCase(os::WithSeparator(scripts), kChecksumListName);
+    // The tool names the folder as the translator typed it.
+    const std::string folder = os::WithSeparator(scripts);
+    const std::string listPath = os::ResolveIgnoringCase(folder, kChecksumListName);
     if (!os::FileExists(listPath)) {
         return check;
     }
@@ -173,7 +172,7 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
             std::find_if(parsed.lines.begin(), parsed.lines.end(), [&](const ChecksumLine& line) {
                 return os::SameNameIgnoringCase(line.name, step.script);
             });
-        const std::string path = os::ResolveIgnoringCase(os::WithSeparator(scripts), step.script);
+        const std::string path = os::ResolveIgnoringCase(folder, step.script);
         if (listed == parsed.lines.end()) {
             check.misfits.push_back({step.script, Misfit::Why::NotListed});
         } else if (!os::FileExists(path)) {
@@ -184,11 +183,11 @@ ListCheck CheckScriptsFolder(const std::string& scripts) {
     }
     for (const ChecksumLine* line : further) {
         const ListedName listed = SplitListedName(line->name);
-        std::string folder = os::WithSeparator(scripts);
+        std::string inFolder = folder;
         if (!listed.release.empty()) {
-            folder = os::WithSeparator(os::ResolveIgnoringCase(folder, listed.release));
+            inFolder = os::WithSeparator(os::ResolveIgnoringCase(folder, listed.release));
         }
-        const std::string path = os::ResolveIgnoringCase(folder, listed.file);
+        const std::string path = os::ResolveIgnoringCase(inFolder, listed.file);
         if (!os::FileExists(path)) {
             check.misfits.push_back({line->name, Misfit::Why::Missing});
         } else if (Sha256HexOfFile(path) != line->hash) {

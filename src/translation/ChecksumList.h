@@ -102,10 +102,10 @@ struct ListCheck {
     std::vector<std::string> unchecked;
 };
 
-// The scripts folder `scripts` (ending in a separator) against its kontrola.sha256, found there
-// without regard to case. The four scripts must be listed; the originals' list and the release
-// folders' scripts and lists must fit where the list names them. A script that exists but cannot be
-// read raises its EInOutError.
+// The scripts folder `scripts` (with or without a separator at its end) against its
+// kontrola.sha256, found there without regard to case. The four scripts must be listed; the
+// originals' list and the release folders' scripts and lists must fit where the list names them. A
+// script that exists but cannot be read raises its EInOutError.
 ListCheck CheckScriptsFolder(const std::string& scripts);
 
 // "vorna.int (jiny obsah), sound.int (chybi v seznamu)": the misfits for a message.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "HexDigit.h"
 #include "Os.h"
 #include "Sha256.h"
 #include "Steps.h"
@@ -12,9 +13,7 @@ namespace {
 constexpr std::string_view kMarkStart = "# hlavni slozka ";
 
 bool IsLowerHex(std::string_view digits) {
-    return digits.size() == 64 && std::all_of(digits.begin(), digits.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+    return digits.size() == 64 && std::all_of(digits.begin(), digits.end(), os::IsLowerHexDigit);
 }
 
 bool IsPatchedGameFile(std::string_view name) {

@@ -1,6 +1,7 @@
 #include "Sha256.h"
 
 #include "Os.h"
+#include "Pieces.h"
 
 #include <atomic>
 #include <cstring>
@@ -255,19 +256,15 @@ std::string Sha256HexOf(std::string_view bytes) {
 }
 
 std::string Sha256HexOfFile(const std::string& path) {
-    // Small enough that a piece read is still in the processor's cache when it is hashed.
-    constexpr std::size_t kPiece = 256 * 1024;
     const os::File file = os::File::Open(path, os::File::Access::ReadShared);
     Sha256 hash;
-    std::string piece(kPiece, '\0');
-    for (std::int64_t at = 0;;) {
-        const std::size_t got = file.ReadAt(at, piece.data(), kPiece);
-        hash.Update(piece.data(), got);
-        at += static_cast<std::int64_t>(got);
-        if (got < kPiece) {
-            return hash.HexDigest();
-        }
-    }
+    ForEachPiece(
+        file.Size(),
+        [&file](std::int64_t at, char* out, std::size_t count) {
+            return file.ReadAt(at, out, count);
+        },
+        [&hash](const char* bytes, std::size_t count) { hash.Update(bytes, count); });
+    return hash.HexDigest();
 }
 
 }  // namespace translation

@@ -51,13 +51,13 @@ void MakeWithRelease(const TempFolder& folder) {
         folder.Write(std::string(release) + "-t/sound.ltx", "sound");
     }
     std::ostringstream out, err;
-    ASSERT_EQ(RunMake(folder.File("cd"), folder.File("cd-t"), folder.File("int"),
-                      patch::OffsetBase::Decimal, out, err),
-              kExitOk)
+    ASSERT_EQ(vorna_int::RunMake(folder.File("cd"), folder.File("cd-t"), folder.File("int"),
+                                 patch::OffsetBase::Decimal, out, err),
+              vorna_int::kExitOk)
         << err.str();
-    ASSERT_EQ(RunMakeRelease("gog", folder.File("gog"), folder.File("gog-t"), folder.File("int"),
-                             patch::OffsetBase::Decimal, out, err),
-              kExitOk)
+    ASSERT_EQ(vorna_int::RunMakeRelease("gog", folder.File("gog"), folder.File("gog-t"),
+                                        folder.File("int"), patch::OffsetBase::Decimal, out, err),
+              vorna_int::kExitOk)
         << err.str();
 }
 
@@ -66,7 +66,8 @@ TEST(PackReleases, AnInstallerTooOldForTheSecondVersionIsRefused) {
     MakeWithRelease(folder);
     const std::string old = Installer(folder, "stary", false);
     std::ostringstream out, err;
-    EXPECT_EQ(RunPack(folder.File("int"), old, folder.File("jeden"), out, err), kExitFindings);
+    EXPECT_EQ(vorna_int::RunPack(folder.File("int"), old, folder.File("jeden"), out, err),
+              vorna_int::kExitFindings);
     EXPECT_EQ(err.str(), old +
                              " je starsi instalator: preklad se seznamy a slozkami vydani by "
                              "neprecetl. Zadejte novejsi instalator.\n");
@@ -78,7 +79,8 @@ TEST(PackReleases, TheOneFileCarriesTheListsAndTheReleaseFolders) {
     MakeWithRelease(folder);
     const std::string program = Installer(folder, "novy", true);
     std::ostringstream out, err;
-    ASSERT_EQ(RunPack(folder.File("int"), program, folder.File("jeden"), out, err), kExitOk)
+    ASSERT_EQ(vorna_int::RunPack(folder.File("int"), program, folder.File("jeden"), out, err),
+              vorna_int::kExitOk)
         << err.str();
     const std::optional<translation::Payload> payload =
         translation::ReadProgramPayload(folder.File("jeden"));

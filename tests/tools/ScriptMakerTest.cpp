@@ -124,7 +124,8 @@ TEST(ScriptMaker, MergesTwoRunsExactlyWhenOneRecordCostsLess) {
         std::string translated = original;
         translated[row.first] = 't';
         translated[row.second] = 't';
-        const auto records = MakeGuardedRecords(original, translated, patch::OffsetBase::Decimal);
+        const auto records =
+            vorna_int::MakeGuardedRecords(original, translated, patch::OffsetBase::Decimal);
         EXPECT_EQ(records.size(), row.records) << row.first << " " << row.second;
         // Whichever way it went, the other way would not be smaller.
         const std::size_t separate = patch::GuardedRecordCost(static_cast<std::int64_t>(row.first),
@@ -142,26 +143,28 @@ TEST(ScriptMaker, SplitsAroundUnchangedBytesThatNoTextHolds) {
     // An unchanged carriage return between two changes splits a guarded record, not a block.
     const std::string original = "aa\rbb";
     const std::string translated = "xa\rbx";
-    const auto guarded = MakeGuardedRecords(original, translated, patch::OffsetBase::Decimal);
+    const auto guarded =
+        vorna_int::MakeGuardedRecords(original, translated, patch::OffsetBase::Decimal);
     ASSERT_EQ(guarded.size(), 2u);
     EXPECT_EQ(guarded[0].offset, 0);
     EXPECT_EQ(guarded[1].offset, 4);
-    const auto blocks = MakeBlockRecords(original, translated, patch::OffsetBase::Decimal);
+    const auto blocks =
+        vorna_int::MakeBlockRecords(original, translated, patch::OffsetBase::Decimal);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].text, "xa\rbx");
     // An unchanged byte 26 splits both.
-    EXPECT_EQ(MakeBlockRecords("aa\x1a"
-                               "bb",
-                               "xa\x1a"
-                               "bx",
-                               patch::OffsetBase::Decimal)
+    EXPECT_EQ(vorna_int::MakeBlockRecords("aa\x1a"
+                                          "bb",
+                                          "xa\x1a"
+                                          "bx",
+                                          patch::OffsetBase::Decimal)
                   .size(),
               2u);
-    EXPECT_EQ(MakeGuardedRecords("aa\x1a"
-                                 "bb",
-                                 "xa\x1a"
-                                 "bx",
-                                 patch::OffsetBase::Decimal)
+    EXPECT_EQ(vorna_int::MakeGuardedRecords("aa\x1a"
+                                            "bb",
+                                            "xa\x1a"
+                                            "bx",
+                                            patch::OffsetBase::Decimal)
                   .size(),
               2u);
 }
@@ -191,19 +194,21 @@ TEST(ScriptMaker, RefusesWithTheOffsetAndTheSizes) {
     for (const Row& row : rows) {
         try {
             if (row.block) {
-                MakeBlockRecords(row.original, row.translated, patch::OffsetBase::Decimal);
+                vorna_int::MakeBlockRecords(row.original, row.translated,
+                                            patch::OffsetBase::Decimal);
             } else {
-                MakeGuardedRecords(row.original, row.translated, patch::OffsetBase::Decimal);
+                vorna_int::MakeGuardedRecords(row.original, row.translated,
+                                              patch::OffsetBase::Decimal);
             }
             ADD_FAILURE() << "made: " << row.translated;
-        } catch (const Refusal& refusal) {
+        } catch (const vorna_int::Refusal& refusal) {
             EXPECT_EQ(refusal.Offset(), row.offset) << refusal.what();
             EXPECT_NE(std::string(refusal.what()).find(row.reason), std::string::npos)
                 << refusal.what();
         }
     }
     // A changed carriage return in a block is written as a line end.
-    EXPECT_EQ(MakeBlockRecords("abcd", "a\r\nd", patch::OffsetBase::Decimal).size(), 1u);
+    EXPECT_EQ(vorna_int::MakeBlockRecords("abcd", "a\r\nd", patch::OffsetBase::Decimal).size(), 1u);
 }
 
 }  // namespace

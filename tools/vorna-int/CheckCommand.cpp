@@ -12,6 +12,8 @@
 #include "IntFiles.h"
 #include "Os.h"
 
+namespace vorna_int {
+
 namespace {
 
 // How many offsets of each kind are listed.
@@ -194,3 +196,5 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
     }
     return allCarried ? kExitOk : kExitFindings;
 }
+
+}  // namespace vorna_int

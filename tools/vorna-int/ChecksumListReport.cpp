@@ -3,6 +3,8 @@
 #include "ChecksumList.h"
 #include "InOutError.h"
 
+namespace vorna_int {
+
 namespace {
 
 constexpr const char* kWayOut =
@@ -35,3 +37,5 @@ ChecksumListReport ReportChecksumList(const std::string& intDir) {
     }
     return report;
 }
+
+}  // namespace vorna_int

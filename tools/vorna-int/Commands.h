@@ -9,6 +9,8 @@
 
 #include "PatchScriptWriter.h"
 
+namespace vorna_int {
+
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
 // make refused or failed; check found a record that would not apply; lint found an error.
@@ -39,3 +41,5 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
 // What the installer's reader makes of each script, as file:line: findings.
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out);
+
+}  // namespace vorna_int

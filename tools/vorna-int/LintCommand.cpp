@@ -12,6 +12,8 @@
 #include "Os.h"
 #include "PatchScript.h"
 
+namespace vorna_int {
+
 namespace {
 
 // A block whose script ends this many carriage returns short of its length is most likely cut.
@@ -270,3 +272,5 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
     errors += LintReleaseFolders(intDir, out);
     return errors == 0 ? kExitOk : kExitFindings;
 }
+
+}  // namespace vorna_int

@@ -12,6 +12,8 @@
 #include "ScriptMaker.h"
 #include "Sha256.h"
 
+namespace vorna_int {
+
 namespace {
 
 struct MadeFile {
@@ -35,83 +37,72 @@ struct Applied {
     std::optional<patch::ScriptFault> fault;
 };
 
-Applied ApplyGuardedInMemory(const std::string& scriptPath, const std::string& original) {
-    Applied applied;
-    applied.file = original;
+// Applies the guarded script at `scriptPath` to `applied.file`; sets `applied.why` and stops at
+// a record that does not fit.
+void ApplyGuardedInMemory(const std::string& scriptPath, Applied& applied) {
     std::string& file = applied.file;
-    const auto refuse = [&](std::string why) {
-        applied.why = std::move(why);
-        return applied;
-    };
-    {
-        const patch::GuardedScript script = patch::ReadGuardedScript(scriptPath);
-        script.RaiseFailure();
-        applied.expectedSize = script.expectedSize;
-        applied.fault = script.fault;
-        for (const patch::HeldGuardedRecord& record : script.records) {
-            if (!record.Writes()) {
-                continue;
-            }
-            ++applied.records;
-            const auto size = static_cast<std::int64_t>(file.size());
-            if (record.offset < 0 || record.End() > size) {
-                const std::size_t at =
-                    record.offset < 0
-                        ? static_cast<std::size_t>(record.offset)
-                        : std::max(file.size(), static_cast<std::size_t>(record.offset));
-                return refuse("zaznam saha za konec souboru na posunu " + std::to_string(at));
-            }
-            patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                                    record.replacement.data(), record.expected.size());
+    const patch::GuardedScript script = patch::ReadGuardedScript(scriptPath);
+    script.RaiseFailure();
+    applied.expectedSize = script.expectedSize;
+    applied.fault = script.fault;
+    for (const patch::HeldGuardedRecord& record : script.records) {
+        if (!record.Writes()) {
+            continue;
         }
+        ++applied.records;
+        const auto size = static_cast<std::int64_t>(file.size());
+        if (record.offset < 0 || record.End() > size) {
+            const std::size_t at =
+                record.offset < 0 ? static_cast<std::size_t>(record.offset)
+                                  : std::max(file.size(), static_cast<std::size_t>(record.offset));
+            applied.why = "zaznam saha za konec souboru na posunu " + std::to_string(at);
+            return;
+        }
+        patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                                record.replacement.data(), record.expected.size());
     }
-    return applied;
 }
 
-Applied ApplyBlockInMemory(const std::string& scriptPath, const std::string& original) {
-    Applied applied;
-    applied.file = original;
+// The same for the block script at `scriptPath`.
+void ApplyBlockInMemory(const std::string& scriptPath, Applied& applied) {
     std::string& file = applied.file;
-    const auto refuse = [&](std::string why) {
-        applied.why = std::move(why);
-        return applied;
-    };
-    {
-        const patch::BlockScript script = patch::ReadBlockScript(scriptPath);
-        script.RaiseFailure();
-        applied.expectedSize = script.expectedSize;
-        applied.fault = script.fault;
-        for (const patch::HeldBlockRecord& record : script.records) {
-            applied.records += record.Writes() ? 1 : 0;
-            std::string block(record.text);
-            block.append(static_cast<std::size_t>(record.padding), '\r');
-            const auto end = static_cast<std::size_t>(record.offset) + block.size();
-            if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
-                return refuse("blok nechava diru na posunu " + std::to_string(record.offset));
-            }
-            if (end > file.size()) {
-                file.resize(end);
-            }
-            file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
+    const patch::BlockScript script = patch::ReadBlockScript(scriptPath);
+    script.RaiseFailure();
+    applied.expectedSize = script.expectedSize;
+    applied.fault = script.fault;
+    for (const patch::HeldBlockRecord& record : script.records) {
+        applied.records += record.Writes() ? 1 : 0;
+        std::string block(record.text);
+        block.append(static_cast<std::size_t>(record.padding), '\r');
+        const auto end = static_cast<std::size_t>(record.offset) + block.size();
+        if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
+            applied.why = "blok nechava diru na posunu " + std::to_string(record.offset);
+            return;
         }
+        if (end > file.size()) {
+            file.resize(end);
+        }
+        file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
     }
-    return applied;
 }
 
 // What the step's script at `scriptPath` makes of `original`.
 Applied ApplyInMemory(const translation::Step& step, const std::string& scriptPath,
                       const std::string& original) {
+    Applied applied;
+    applied.file = original;
     switch (step.kind) {
         case translation::StepKind::GuardedPatch:
-            return ApplyGuardedInMemory(scriptPath, original);
+            ApplyGuardedInMemory(scriptPath, applied);
+            break;
         case translation::StepKind::BlockPatch:
-            return ApplyBlockInMemory(scriptPath, original);
+            ApplyBlockInMemory(scriptPath, applied);
+            break;
         case translation::StepKind::Copy:
+            // A copy makes the file what the script is.
+            applied.file = os::ReadWholeFile(scriptPath);
             break;
     }
-    // A copy makes the file what the script is.
-    Applied applied;
-    applied.file = os::ReadWholeFile(scriptPath);
     return applied;
 }
 
@@ -534,3 +525,5 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         << " souboru\n";
     return kExitOk;
 }
+
+}  // namespace vorna_int

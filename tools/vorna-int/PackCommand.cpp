@@ -13,6 +13,8 @@
 #include "Os.h"
 #include "Payload.h"
 
+namespace vorna_int {
+
 namespace {
 
 // Why `program` cannot carry a translation; empty when it can.
@@ -114,3 +116,5 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
         return kExitFindings;
     }
 }
+
+}  // namespace vorna_int

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace vorna_int {
+
 namespace {
 
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
@@ -151,3 +153,5 @@ std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view origina
     }
     return records;
 }
+
+}  // namespace vorna_int

@@ -17,6 +17,8 @@
 
 #include "PatchScriptWriter.h"
 
+namespace vorna_int {
+
 class Refusal : public std::runtime_error {
 public:
     // `offset` is -1 for a refusal of the whole file (its size).
@@ -36,3 +38,5 @@ std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view ori
 std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
                                                         std::string_view translated,
                                                         patch::OffsetBase base);
+
+}  // namespace vorna_int

@@ -61,14 +61,15 @@ void PutHeader(Writer& out, const BackupEntry& file, std::uint64_t checksum, std
 // its spans put out as ranges.
 std::uint64_t PutRangesWhileHashing(const UnreadRanges& unread, std::int64_t size, Writer& out) {
     translation::Xxh64 hash;
-    std::string window(kPiece, '\0');
     auto span = unread.spans.begin();
     bool begun = false;  // the span's offset and length are out
-    for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
-        const auto count = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(kPiece), size - at));
-        unread.read(at, window.data(), count);
-        hash.Update(window.data(), count);
+    std::int64_t at = 0;
+    const auto read = [&unread](std::int64_t offset, char* into, std::size_t count) {
+        unread.read(offset, into, count);
+        return count;
+    };
+    translation::ForEachPiece(size, read, [&](const char* window, std::size_t count) {
+        hash.Update(window, count);
         const std::int64_t end = at + static_cast<std::int64_t>(count);
         while (span != unread.spans.end() && span->offset < end) {
             if (!begun) {
@@ -78,14 +79,15 @@ std::uint64_t PutRangesWhileHashing(const UnreadRanges& unread, std::int64_t siz
             }
             const std::int64_t from = std::max(span->offset, at);
             const std::int64_t to = std::min(span->end, end);
-            out.Put(window.data() + (from - at), static_cast<std::size_t>(to - from));
+            out.Put(window + (from - at), static_cast<std::size_t>(to - from));
             if (span->end > end) {
                 break;  // goes on in the next window
             }
             ++span;
             begun = false;
         }
-    }
+        at = end;
+    });
     if (span != unread.spans.end()) {
         throw std::logic_error("a saved range reaches past the original's end");
     }
@@ -147,10 +149,7 @@ public:
             Fail();
         }
     }
-    [[noreturn]] void Fail() const {
-        throw EInOutError(EInOutError::kDamagedBackup,
-                          "Zaloha je poskozena (" + where_ + "), nic nebylo zmeneno");
-    }
+    [[noreturn]] void Fail() const { throw DamagedBackup(where_); }
 
 private:
     void Need(std::uint64_t count) const { Check(count <= end_ - at_); }
@@ -168,6 +167,11 @@ const UnreadRanges* UnreadOf(const BackupEntry& file, const std::vector<UnreadRa
 }
 
 }  // namespace
+
+EInOutError DamagedBackup(const std::string& where) {
+    return EInOutError(EInOutError::kDamagedBackup,
+                       "Zaloha je poskozena (" + where + "), nic nebylo zmeneno");
+}
 
 Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unread,
                       const Writer::Sink& sink) {

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "Backup.h"
+#include "InOutError.h"
 #include "LittleEndian.h"
+#include "Pieces.h"
 
 namespace install {
 
 // The size of the pieces the backup is read and put out in.
-inline constexpr std::size_t kPiece = 256 * 1024;
+inline constexpr std::size_t kPiece = translation::kPieceSize;
 
 // The encoding goes out in pieces through a buffer of a fixed size, to a file or a string, at
 // positions the layout gives: a backup is as large as the bytes the installation changes, and
@@ -80,7 +82,11 @@ Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unr
 
 // The encoding itself, for the tests.
 std::string EncodeBackup(const Backup& backup);
-// Raises EInOutError::kDamagedBackup naming `where` when `bytes` are no backup.
+// The error of a backup the installer would not have written, naming `where` (the backup's
+// file, or its folder): "Zaloha je poskozena (cestina-zaloha/zaloha.dat), nic nebylo zmeneno".
+EInOutError DamagedBackup(const std::string& where);
+
+// Raises DamagedBackup(where) when `bytes` are no backup.
 Backup DecodeBackup(const std::string& bytes, const std::string& where);
 
 }  // namespace install

@@ -7,6 +7,7 @@
 #include "BackupFormat.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "Pieces.h"
 
 namespace install {
 namespace {
@@ -18,17 +19,18 @@ bool HoldsBytes(const std::string& path, const std::string& bytes) {
     if (file.Size() != static_cast<std::int64_t>(bytes.size())) {
         return false;
     }
-    constexpr std::size_t kPiece = 256 * 1024;
-    std::string piece(std::min(kPiece, bytes.size()), '\0');
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t got = file.ReadAt(static_cast<std::int64_t>(at), piece.data(),
-                                            std::min(piece.size(), bytes.size() - at));
-        if (got == 0 || bytes.compare(at, got, piece, 0, got) != 0) {
-            return false;
-        }
-        at += got;
-    }
-    return true;
+    std::size_t same = 0;
+    bool differs = false;
+    const std::int64_t compared = translation::ForEachPiece(
+        file.Size(),
+        [&file, &differs](std::int64_t at, char* out, std::size_t count) {
+            return differs ? 0 : file.ReadAt(at, out, count);
+        },
+        [&](const char* piece, std::size_t count) {
+            differs = bytes.compare(same, count, piece, count) != 0;
+            same += differs ? 0 : count;
+        });
+    return !differs && compared == file.Size();
 }
 
 BackupAsRead ReadBackupAfter(const std::string& gameFolder, BackupAsRead* earlier) {
@@ -36,9 +38,7 @@ BackupAsRead ReadBackupAfter(const std::string& gameFolder, BackupAsRead* earlie
     // The installer makes the folder itself; one that leads elsewhere was put there by someone
     // else, and a restore would remove files wherever it leads.
     if (os::IsLink(gameFolder + BackupFolderName())) {
-        throw EInOutError(
-            EInOutError::kDamagedBackup,
-            "Zaloha je poskozena (" + std::string(BackupFolderName()) + "), nic nebylo zmeneno");
+        throw DamagedBackup(BackupFolderName());
     }
     if (!os::FileExists(path)) {
         return {};

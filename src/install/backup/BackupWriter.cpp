@@ -6,6 +6,7 @@
 #include "BackupFormat.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "Pieces.h"
 #include "Xxh64.h"
 
 namespace install {
@@ -25,16 +26,14 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
         // The trailing hash covers the bytes in order, which went out in another: it is taken
         // from the file as written, still in the system's cache.
         translation::Xxh64 hash;
-        std::string piece(kPiece, '\0');
-        for (std::int64_t at = 0; at < end;) {
-            const std::size_t got =
-                file.ReadAt(at, piece.data(),
-                            static_cast<std::size_t>(std::min<std::int64_t>(end - at, kPiece)));
-            if (got == 0) {
-                throw EInOutError(EInOutError::kReadBeyondEnd);
-            }
-            hash.Update(piece.data(), got);
-            at += static_cast<std::int64_t>(got);
+        const std::int64_t hashed = translation::ForEachPiece(
+            end,
+            [&file](std::int64_t at, char* out, std::size_t count) {
+                return file.ReadAt(at, out, count);
+            },
+            [&hash](const char* bytes, std::size_t count) { hash.Update(bytes, count); });
+        if (hashed != end) {
+            throw EInOutError(EInOutError::kReadBeyondEnd);
         }
         char little[8];
         translation::PutLittle(hash.Value(), 8, little);

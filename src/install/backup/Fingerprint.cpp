@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Os.h"
+#include "Pieces.h"
 #include "Xxh64.h"
 
 namespace install {
@@ -13,23 +14,16 @@ Fingerprint FingerprintOf(const std::string& path) {
 }
 
 Fingerprint FingerprintOfStart(const std::string& path, std::int64_t count) {
-    // Small enough that a piece read is still in the cache when it is hashed.
-    constexpr std::size_t kChunk = 256 * 1024;
     os::File file = os::File::Open(path, os::File::Access::ReadShared);
     Fingerprint fingerprint;
     fingerprint.size = std::min(file.Size(), count);
     translation::Xxh64 hash;
-    std::string buffer(kChunk, '\0');
-    for (std::int64_t at = 0; at < fingerprint.size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(
-            fingerprint.size - at, static_cast<std::int64_t>(buffer.size())));
-        const std::size_t got = file.ReadAt(at, buffer.data(), want);
-        if (got == 0) {
-            break;
-        }
-        hash.Update(buffer.data(), got);
-        at += static_cast<std::int64_t>(got);
-    }
+    translation::ForEachPiece(
+        fingerprint.size,
+        [&file](std::int64_t at, char* out, std::size_t want) {
+            return file.ReadAt(at, out, want);
+        },
+        [&hash](const char* bytes, std::size_t got) { hash.Update(bytes, got); });
     fingerprint.checksum = hash.Value();
     return fingerprint;
 }

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "Pieces.h"
+
 #include "Xxh64.h"
 
 namespace install {
 namespace {
 
-// Small enough that a piece read is still in the cache when it is hashed.
-constexpr std::size_t kChunk = 256 * 1024;
+// The pass over a file in ScanWith puts the saved ranges into each piece before hashing it.
+constexpr std::size_t kChunk = translation::kPieceSize;
 // Saved ranges within this many bytes of one another are read and written as one piece.
 constexpr std::int64_t kGroupSize = 256 * 1024;
 
@@ -49,13 +51,19 @@ void OriginalFile::ReadCurrent(std::int64_t offset, char* out, std::size_t count
 }
 
 std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
+    std::string bytes(count, '\0');
+    bytes.resize(ReadInto(offset, bytes.data(), count));
+    return bytes;
+}
+
+std::size_t OriginalFile::ReadInto(std::int64_t offset, char* out, std::size_t count) const {
     const std::int64_t size = backup_.original.size;
     if (offset < 0 || offset >= size) {
-        return {};
+        return 0;
     }
     const std::int64_t end = std::min(size, offset + static_cast<std::int64_t>(count));
-    std::string bytes(static_cast<std::size_t>(end - offset), '\0');
-    ReadCurrent(offset, bytes.data(), bytes.size());
+    const auto length = static_cast<std::size_t>(end - offset);
+    ReadCurrent(offset, out, length);
     // The saved ranges over it; they are in ascending order.
     auto range =
         std::lower_bound(backup_.ranges.begin(), backup_.ranges.end(), offset,
@@ -64,16 +72,17 @@ std::string OriginalFile::Read(std::int64_t offset, std::size_t count) const {
         const std::int64_t from = std::max(range->offset, offset);
         const std::int64_t to = std::min(range->End(), end);
         std::copy(range->bytes.begin() + (from - range->offset),
-                  range->bytes.begin() + (to - range->offset), bytes.begin() + (from - offset));
+                  range->bytes.begin() + (to - range->offset), out + (from - offset));
     }
-    return bytes;
+    return length;
 }
 
 bool OriginalFile::Fits() const {
     translation::Xxh64 hash;
-    for (std::int64_t at = 0; at < backup_.original.size; at += kChunk) {
-        hash.Update(Read(at, kChunk));
-    }
+    translation::ForEachPiece(
+        backup_.original.size,
+        [this](std::int64_t at, char* out, std::size_t count) { return ReadInto(at, out, count); },
+        [&hash](const char* bytes, std::size_t count) { hash.Update(bytes, count); });
     return hash.Value() == backup_.original.checksum;
 }
 

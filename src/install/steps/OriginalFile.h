@@ -22,6 +22,8 @@ public:
 
     // The original's bytes at offset … offset + count − 1 (fewer at its end).
     std::string Read(std::int64_t offset, std::size_t count) const;
+    // The same into `out`; returns how many.
+    std::size_t ReadInto(std::int64_t offset, char* out, std::size_t count) const;
     // Whether the rebuilt file is the original: its hash is the backup's.
     bool Fits() const;
     // Whether the file as it stands already is the original (assuming it fits).

@@ -15,6 +15,7 @@
 #include "OriginalFile.h"
 #include "Os.h"
 #include "PatchedFile.h"
+#include "Pieces.h"
 #include "Sha256.h"
 #include "StepRules.h"
 #include "Xxh64.h"
@@ -74,10 +75,14 @@ std::string UntranslatedHash(patch::FileOverlay& file, const patch::GuardedScrip
         file.Write(record.offset, bytes);
     }
     translation::Sha256 sha;
-    constexpr std::size_t kPiece = 1 << 20;
-    for (std::int64_t at = 0; at < file.Size(); at += static_cast<std::int64_t>(kPiece)) {
-        sha.Update(file.Read(at, kPiece));
-    }
+    translation::ForEachPiece(
+        file.Size(),
+        [&file](std::int64_t at, char* out, std::size_t count) {
+            const std::string bytes = file.Read(at, count);
+            std::copy(bytes.begin(), bytes.end(), out);
+            return bytes.size();
+        },
+        [&sha](const char* bytes, std::size_t count) { sha.Update(bytes, count); });
     return sha.HexDigest();
 }
 
@@ -159,7 +164,7 @@ public:
         }
         spans.push_back({saved->original.size, std::max(saved->original.size, translated.Size())});
         for (const patch::ByteRange& span : MergeSpans(std::move(spans))) {
-            constexpr std::int64_t kPiece = 1 << 20;
+            constexpr auto kPiece = static_cast<std::int64_t>(translation::kPieceSize);
             for (std::int64_t at = span.offset; at < span.end; at += kPiece) {
                 const auto count = static_cast<std::size_t>(std::min(kPiece, span.end - at));
                 if (current.ReadStringAt(at, count) != translated.Read(at, count)) {
@@ -196,8 +201,6 @@ public:
 
     std::optional<OriginalHash> HashOriginal(const Paths& paths,
                                              const BackupEntry* saved) const override {
-        // Small enough that a piece read is still in the processor's cache when it is hashed.
-        constexpr std::size_t kPiece = 256 * 1024;
         // On an update the original is what the backup gives back: rebuilt from the file and the
         // saved ranges, and hashed as it is rebuilt, with the backup's own hash beside it to tell
         // whether the file still fits its entry.
@@ -205,12 +208,15 @@ public:
             const OriginalFile original(paths.game, *saved);
             translation::Xxh64 fits;
             translation::Sha256 sha;
-            for (std::int64_t at = 0; at < saved->original.size;
-                 at += static_cast<std::int64_t>(kPiece)) {
-                const std::string piece = original.Read(at, kPiece);
-                fits.Update(piece);
-                sha.Update(piece);
-            }
+            translation::ForEachPiece(
+                saved->original.size,
+                [&original](std::int64_t at, char* out, std::size_t count) {
+                    return original.ReadInto(at, out, count);
+                },
+                [&](const char* bytes, std::size_t count) {
+                    fits.Update(bytes, count);
+                    sha.Update(bytes, count);
+                });
             if (fits.Value() == saved->original.checksum) {
                 return OriginalHash{sha.HexDigest(), true};
             }
