@@ -521,6 +521,7 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
 
     TempFolder root;
     const std::string game = root.Folder();
+    install::CreateBackupFolder(game);
     install::WriteBackup(game, written, unread);
     const std::string file = ReadFileBytes(install::BackupFolderPath(game) + "zaloha.dat");
     EXPECT_TRUE(file == install::EncodeBackup(expected));

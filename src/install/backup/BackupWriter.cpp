@@ -13,7 +13,6 @@ namespace install {
 
 void WriteBackup(const std::string& gameFolder, Backup& backup,
                  const std::vector<UnreadRanges>& unread) {
-    CreateBackupFolder(gameFolder);
     os::WriteFileDurably(BackupFolderPath(gameFolder), kBackupFileName, [&](os::File& file) {
         const Writer::Sink sink = [&file](std::int64_t at, const char* data, std::size_t count) {
             file.WriteAllAt(at, data, count);

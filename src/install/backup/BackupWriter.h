@@ -9,7 +9,8 @@
 
 namespace install {
 
-// Writes `backup` durably (see above), creating the folder when needed and flushing its entry.
+// Writes `backup` durably (Backup.h) into the backup folder, which exists (BackupFolderMade,
+// CreateBackupFolder), and flushes the folder's entry.
 // The entries that `unread` names are read from their files as they are written, and get their
 // hashes filled in.
 void WriteBackup(const std::string& gameFolder, Backup& backup,
