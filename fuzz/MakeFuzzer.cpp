@@ -118,14 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string script;
     try {
         if (block) {
-            script = patch::FormatBlockScript(static_cast<std::int64_t>(original.size()),
-                                              MakeBlockRecords(original, translated, base), base);
+            script = patch::FormatBlockScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeBlockRecords(original, translated, base), base);
         } else {
-            script =
-                patch::FormatGuardedScript(static_cast<std::int64_t>(original.size()),
-                                           MakeGuardedRecords(original, translated, base), base);
+            script = patch::FormatGuardedScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeGuardedRecords(original, translated, base), base);
         }
-    } catch (const Refusal& refusal) {
+    } catch (const vorna_int::Refusal& refusal) {
         if (!unwritable || refusal.Offset() != static_cast<std::int64_t>(*unwritable)) {
             Fail(std::string("refused at the wrong offset: ") + refusal.what());
         }

@@ -7,7 +7,7 @@
 //   - RunInputs.h: what a run is given; ProgramInputs.h: those of the running program;
 //   - Observer.h: what a run tells its caller;
 //   - Install.h, Restore.h, State.h: the installation, the restore, the state of a folder;
-//   - GameFolder.h: the game folder; Uninstaller.h: the uninstaller's name.
+//   - GameFolder.h: the game folder; UninstallerCopy.h: the uninstaller's name and copy.
 //
 // It speaks to the user only through the observer its caller passes; failures are raised as
 // EInOutError, as everywhere else in the installer.
@@ -19,4 +19,4 @@
 #include "Restore.h"
 #include "RunInputs.h"
 #include "State.h"
-#include "Uninstaller.h"
+#include "UninstallerCopy.h"

@@ -16,7 +16,7 @@
 #include "InOutError.h"
 #include "Installer.h"
 #include "TempFolder.h"
-#include "Uninstaller.h"
+#include "UninstallerCopy.h"
 #include "Xxh64.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include "Steps.h"
 #include "TempFolder.h"
 #include "TranslationFiles.h"
-#include "Uninstaller.h"
+#include "UninstallerCopy.h"
 #include "Xxh64.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "InOutError.h"
 #include "Os.h"
-#include "Uninstaller.h"
+#include "UninstallerCopy.h"
 
 namespace install {
 

@@ -1,4 +1,4 @@
-#include "Uninstaller.h"
+#include "UninstallerCopy.h"
 
 #include <limits>
 
