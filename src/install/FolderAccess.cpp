@@ -3,6 +3,8 @@
 #include "FolderDecision.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "PathInText.h"
+#include "RunTexts.h"
 
 namespace install {
 
@@ -27,7 +29,16 @@ FolderVerdict DecideOnFolder(const FolderFacts& facts) {
 FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedElevated,
                                     bool mayAsk) {
     FolderFacts facts;
-    facts.access = os::MayCreateFilesIn(gameFolder);
+    try {
+        facts.access = os::MayCreateFilesIn(gameFolder);
+    } catch (const EInOutError& error) {
+        // The folder is there (IsGameFolder found its vorna.dat), but a file cannot even be
+        // named in it: its path is deeper than the file system takes.
+        if (error.Code() == EInOutError::kInvalidFilename) {
+            throw EInOutError(EInOutError::kPathRefused, RefusedPathText(gameFolder));
+        }
+        throw;
+    }
     if (facts.access == os::CreateAccess::Allowed) {
         return FolderVerdict::Proceed;
     }
@@ -45,21 +56,21 @@ FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedE
 std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFolder) {
     switch (verdict) {
         case FolderVerdict::RefuseReadOnlyMedium:
-            return "Slozka hry je na disku jen pro cteni (" + gameFolder + "). Nic nebylo zmeneno.";
+            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
         case FolderVerdict::RefuseEvenAsAdministrator:
-            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + gameFolder +
+            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + os::NamedPath(gameFolder) +
                    "). Nic nebylo zmeneno.";
         case FolderVerdict::Proceed:
         case FolderVerdict::AskToElevate:
         case FolderVerdict::RefuseNeedsAdministrator:
             break;
     }
-    return "Do slozky hry nelze zapisovat (" + gameFolder +
+    return "Do slozky hry nelze zapisovat (" + os::NamedPath(gameFolder) +
            "): instalace potrebuje prava spravce. Nic nebylo zmeneno.";
 }
 
 std::string ElevationQuestion(const std::string& gameFolder) {
-    return "Slozka hry je chranena (" + gameFolder + "). Spustit instalator znovu jako spravce?";
+    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) + "). Spustit instalator znovu jako spravce?";
 }
 
 std::vector<std::string> ElevatedWindowArguments(const std::string& gameFolder) {

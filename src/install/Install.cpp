@@ -8,6 +8,7 @@
 #include "Backup.h"
 #include "BackupFolder.h"
 #include "ChecksumList.h"
+#include "FileHolds.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
@@ -105,6 +106,7 @@ void Install(const Folders& given, Observer& observer) {
     folders.game = os::WithSeparator(folders.game);
     folders.scripts = os::WithSeparator(folders.scripts);
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Exclusive);
+    WaitsShown shown(observer);
 
     // Everything the backup needs is worked out first, from the scripts and one pass over each
     // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
@@ -128,26 +130,42 @@ void Install(const Folders& given, Observer& observer) {
 
     // A run whose first step cannot even be planned changes nothing and makes nothing.
     if (plans.empty()) {
-        observer.StepStarted(steps.front().status);
+        shown.StepStarted(steps.front().status);
         throw *planFailure;
     }
 
     // The backup is on disk before the first game file changes; a backup that cannot be
     // written stops the run here, leaving the folder as it was found.
-    BackupFolderMade made(folders);
-    if (!saved || next != *saved || !unread.empty()) {
-        WriteBackup(folders.game, next, unread);
+    try {
+        BackupFolderMade made(folders);
+        if (!saved || next != *saved || !unread.empty()) {
+            WriteBackup(folders.game, next, unread);
+        }
+        made.Keep();
+    } catch (const EInOutError& error) {
+        if (auto held = HeldFileErrorOf(error, BackupFolderName(), RunKind::Install,
+                                        HeldWhen::BeforeChanges)) {
+            throw *held;
+        }
+        throw;
     }
-    made.Keep();
     unread.clear();  // the files it read are closed before they change
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
-        observer.StepStarted(step.status);
+        shown.StepStarted(step.status);
         if (i == plans.size()) {
             throw *planFailure;
         }
-        step.kind().Apply(plans[i], *next.Find(step.gameFile), observer);
+        try {
+            step.kind().Apply(plans[i], *next.Find(step.gameFile), observer);
+        } catch (const EInOutError& error) {
+            if (auto held =
+                    HeldFileErrorOf(error, step.gameFile, RunKind::Install, HeldWhen::DuringRun)) {
+                throw *held;
+            }
+            throw;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PatchReporter.h"
+#include "RunTexts.h"
 
 // The dry run's judgement of a file by its script alone (DryRun.h).
 enum class ScriptVerdict;
@@ -116,8 +117,17 @@ std::string UninstallerName(const std::string& programPath);
 // kept in the backup folder and flushed. Over a translated or partly translated folder with a
 // valid backup the files are first given back their original bytes, so the result is what the
 // scripts make of the original game. Raises the first failure; the notices (a size that differs)
-// go to the observer and do not stop the run.
+// go to the observer and do not stop the run. A file held by another program is waited for with
+// "Cekam na soubor X..." in the status line; held longer, it stops the run with kFileHeld (the
+// callers refuse held files before the note: RefuseHeldFiles).
 void Install(const Folders& folders, Observer& observer);
+
+// Refuses a run on `gameFolder` before it changes anything when another program holds a file the
+// run would change (a game file, a file of the backup folder), past the wait every open makes:
+// raises kFileHeld naming the file in the words of `run`. A file refused for another reason (a
+// read-only one) is left to the step that meets it. Where files are not held so (POSIX), nothing
+// is refused here.
+void RefuseHeldFiles(const std::string& gameFolder, RunKind run);
 
 enum class RestoreOutcome {
     Restored,
@@ -127,8 +137,10 @@ enum class RestoreOutcome {
 
 // Gives every file back as the backup holds it, checks each against its checksum, then removes
 // the backup. A stale or damaged backup changes nothing and raises an error naming the file that
-// does not fit.
-RestoreOutcome Restore(const std::string& gameFolder, Observer& observer);
+// does not fit; so does a held file (RefuseHeldFiles), in the words of `run` (the restore's or the
+// uninstaller's).
+RestoreOutcome Restore(const std::string& gameFolder, Observer& observer,
+                       RunKind run = RunKind::Restore);
 
 enum class FileState {
     Original,

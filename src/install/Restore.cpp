@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Backup.h"
+#include "FileHolds.h"
 #include "Fingerprint.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
@@ -51,13 +52,15 @@ void GiveBack(const std::string& game, const FileBackup& file) {
 
 }  // namespace
 
-RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
+RestoreOutcome Restore(const std::string& gameFolder, Observer& observer, RunKind run) {
     const std::string game = os::WithSeparator(gameFolder);
     const os::FolderLock lock = LockGameFolder(game, os::FolderLock::Mode::Exclusive);
+    WaitsShown shown(observer);
     const std::optional<Backup> saved = ReadBackup(game);
     if (!saved) {
         return RestoreOutcome::NoBackup;
     }
+    RefuseHeldFiles(game, run);
     // Every file is checked before any changes: a stale backup changes nothing.
     for (const FileBackup& file : saved->files) {
         CheckRestorable(game, file);
@@ -65,12 +68,22 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
     observer.SetProgressMax(static_cast<std::int32_t>(saved->files.size()));
     observer.SetProgressPosition(0);
     std::int32_t done = 0;
-    for (const FileBackup& file : saved->files) {
-        observer.StepStarted(StepOfFile(file.name)->restoreStatus);
-        GiveBack(game, file);
-        observer.SetProgressPosition(++done);
+    std::string name;
+    try {
+        for (const FileBackup& file : saved->files) {
+            name = file.name;
+            shown.StepStarted(StepOfFile(file.name)->restoreStatus);
+            GiveBack(game, file);
+            observer.SetProgressPosition(++done);
+        }
+        name = BackupFolderName();
+        RemoveBackup(game);
+    } catch (const EInOutError& error) {
+        if (auto held = HeldFileErrorOf(error, name, run, HeldWhen::DuringRun)) {
+            throw *held;
+        }
+        throw;
     }
-    RemoveBackup(game);
     return RestoreOutcome::Restored;
 }
 

@@ -96,6 +96,8 @@ void TForm1::Button5Click(vcl::TObject*) {
         }
         return;
     }
+    // The game still running stops here too, before the note, nothing changed.
+    install::RefuseHeldFiles(GamePath, install::RunKind::Install);
     vcl::ShowMessage(install::TranslatorNote());
 
     WindowObserver observer(*this, *Label1, *ProgressBar1);
