@@ -44,7 +44,7 @@ int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& obser
     // Never a question here: a folder this user may not write stops the run with an error that
     // names it (exit status 1), before anything has changed.
     install::CheckGameFolderAccess(gameFolder, false, false);
-    install::RefuseHeldFiles(gameFolder, install::RunKind::Install);
+    install::RefuseHeldFiles(gameFolder, install::RunKind::Install, observer);
     out.Write(ConsoleLines(install::TranslatorNote()) + '\n');
     out.Flush();
     install::Install(folders, observer);

@@ -39,14 +39,15 @@ void WaitsShown::WaitOver(const std::string&) {
 }
 
 std::optional<EInOutError> HeldFileErrorOf(const EInOutError& error, const std::string& name,
-                                          RunKind run, HeldWhen when) {
+                                           RunKind run, HeldWhen when) {
     if (!os::IsHeldFileError(error)) {
         return std::nullopt;
     }
     return EInOutError(EInOutError::kFileHeld, HeldFileText(name, run, when));
 }
 
-void RefuseHeldFiles(const std::string& gameFolder, RunKind run) {
+void RefuseHeldFiles(const std::string& gameFolder, RunKind run, Observer& observer) {
+    const WaitsShown shown(observer);
     const std::string game = os::WithSeparator(gameFolder);
     std::vector<std::string> names;
     for (const Step& step : Steps()) {

@@ -36,6 +36,6 @@ private:
 
 // `error` in the run's words when it is that of a held file, naming the game file `name`.
 std::optional<EInOutError> HeldFileErrorOf(const EInOutError& error, const std::string& name,
-                                          RunKind run, HeldWhen when);
+                                           RunKind run, HeldWhen when);
 
 }  // namespace install

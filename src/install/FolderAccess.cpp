@@ -56,10 +56,11 @@ FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedE
 std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFolder) {
     switch (verdict) {
         case FolderVerdict::RefuseReadOnlyMedium:
-            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
-        case FolderVerdict::RefuseEvenAsAdministrator:
-            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + os::NamedPath(gameFolder) +
+            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) +
                    "). Nic nebylo zmeneno.";
+        case FolderVerdict::RefuseEvenAsAdministrator:
+            return "Do slozky hry nelze zapisovat ani s pravy spravce (" +
+                   os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
         case FolderVerdict::Proceed:
         case FolderVerdict::AskToElevate:
         case FolderVerdict::RefuseNeedsAdministrator:
@@ -70,7 +71,8 @@ std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFold
 }
 
 std::string ElevationQuestion(const std::string& gameFolder) {
-    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) + "). Spustit instalator znovu jako spravce?";
+    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) +
+           "). Spustit instalator znovu jako spravce?";
 }
 
 std::vector<std::string> ElevatedWindowArguments(const std::string& gameFolder) {

@@ -126,8 +126,8 @@ void Install(const Folders& folders, Observer& observer);
 // run would change (a game file, a file of the backup folder), past the wait every open makes:
 // raises kFileHeld naming the file in the words of `run`. A file refused for another reason (a
 // read-only one) is left to the step that meets it. Where files are not held so (POSIX), nothing
-// is refused here.
-void RefuseHeldFiles(const std::string& gameFolder, RunKind run);
+// is refused here. The wait shows in `observer`'s status line ("Cekam na soubor X...").
+void RefuseHeldFiles(const std::string& gameFolder, RunKind run, Observer& observer);
 
 enum class RestoreOutcome {
     Restored,

@@ -55,12 +55,12 @@ void GiveBack(const std::string& game, const FileBackup& file) {
 RestoreOutcome Restore(const std::string& gameFolder, Observer& observer, RunKind run) {
     const std::string game = os::WithSeparator(gameFolder);
     const os::FolderLock lock = LockGameFolder(game, os::FolderLock::Mode::Exclusive);
-    WaitsShown shown(observer);
     const std::optional<Backup> saved = ReadBackup(game);
     if (!saved) {
         return RestoreOutcome::NoBackup;
     }
-    RefuseHeldFiles(game, run);
+    RefuseHeldFiles(game, run, observer);
+    WaitsShown shown(observer);
     // Every file is checked before any changes: a stale backup changes nothing.
     for (const FileBackup& file : saved->files) {
         CheckRestorable(game, file);

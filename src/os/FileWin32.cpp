@@ -198,9 +198,9 @@ File File::Open(const std::string& path, Access access) {
 
 bool IsHeldByAnotherProgram(const std::string& path) {
     // What writing in place, replacing by a rename and removing need, beside whatever others do.
-    const HANDLE handle = CreateFileAt(path, GENERIC_READ | GENERIC_WRITE | DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       OPEN_EXISTING);
+    const HANDLE handle =
+        CreateFileAt(path, GENERIC_READ | GENERIC_WRITE | DELETE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;

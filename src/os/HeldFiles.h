@@ -14,7 +14,8 @@ namespace os {
 // file this process created (what a scanner's hold on a new file gives): after about 50 ms, then
 // twice as long each time, for about 5 s in all, telling the calling thread's HeldFileWatcher.
 // Returns the last error number (0 once it succeeded).
-unsigned long RetryWhileHeld(const std::string& path, const std::function<unsigned long()>& attempt);
+unsigned long RetryWhileHeld(const std::string& path,
+                             const std::function<unsigned long()>& attempt);
 
 // The file at `path` was created by this process: access denied on it counts as a hold.
 void NoteCreatedFile(const std::string& path);

@@ -71,11 +71,10 @@ std::string RealFolderPath(const std::string& path) {
     // GetFinalPathNameByHandle, which resolves junctions, came with Vista; on XP the full path
     // and its long names are what the system can tell.
     const std::optional<std::wstring> systemPath = SystemPathOf(path);
-    const std::wstring full = Resolved(
-        [](const wchar_t* from, wchar_t* to, DWORD size) {
-            return ::GetFullPathNameW(from, size, to, nullptr);
-        },
-        *systemPath);
+    const std::wstring full =
+        Resolved([](const wchar_t* from, wchar_t* to,
+                    DWORD size) { return ::GetFullPathNameW(from, size, to, nullptr); },
+                 *systemPath);
     if (full.empty()) {
         return {};
     }
@@ -95,9 +94,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
         return std::nullopt;
     }
     const HANDLE file =
-        ::CreateFileW(SystemPathOf(path)->c_str(), GENERIC_READ,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(SystemPathOf(path)->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }

@@ -113,8 +113,8 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(SystemPath(program).c_str(), commandLine.data(), nullptr, nullptr,
-                          FALSE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+    if (!::CreateProcessW(SystemPath(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
                           &process)) {
         throw LastError("CreateProcessW", EInOutError::kFileNotFound);
     }

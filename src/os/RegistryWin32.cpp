@@ -32,9 +32,8 @@ public:
     OpenKey(Root root, const std::string& key, View view) {
         const REGSAM flag = view == View::Bits32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
         const std::optional<std::wstring> wideKey = WideName(key);
-        if (!wideKey ||
-            ::RegOpenKeyExW(RootKey(root), wideKey->c_str(), 0, KEY_READ | flag, &handle_) !=
-                ERROR_SUCCESS) {
+        if (!wideKey || ::RegOpenKeyExW(RootKey(root), wideKey->c_str(), 0, KEY_READ | flag,
+                                        &handle_) != ERROR_SUCCESS) {
             handle_ = nullptr;
         }
     }

@@ -61,9 +61,8 @@ std::string_view TestRunAs(std::string& file) {
 void RecordCall(const std::string& file, const std::string& program,
                 const std::string& parameters) {
     const std::string lines = "runas\n" + program + "\n" + parameters + "\n";
-    const HANDLE record = ::CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA,
-                                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE record = ::CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (record != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
         ::WriteFile(record, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);

@@ -127,8 +127,7 @@ void QueueCall(std::function<void()> call) {
 }
 
 void ShowMessage(const std::string& cp1250Text) {
-    GetBackend().ShowNotice(Cp1250ToUtf8(Application->Title()),
-                            NoticeLines(ShownText(cp1250Text)));
+    GetBackend().ShowNotice(Cp1250ToUtf8(Application->Title()), NoticeLines(ShownText(cp1250Text)));
 }
 
 bool AskYesNo(const std::string& cp1250Text) {

@@ -23,9 +23,10 @@ namespace {
 DWORD ShareOf(const wchar_t* letters) {
     DWORD share = 0;
     for (const wchar_t* c = letters; *c != L'\0'; ++c) {
-        share |= *c == L'r' ? FILE_SHARE_READ : *c == L'w' ? FILE_SHARE_WRITE
-                                              : *c == L'd' ? FILE_SHARE_DELETE
-                                                           : 0;
+        share |= *c == L'r'   ? FILE_SHARE_READ
+                 : *c == L'w' ? FILE_SHARE_WRITE
+                 : *c == L'd' ? FILE_SHARE_DELETE
+                              : 0;
     }
     return share;
 }

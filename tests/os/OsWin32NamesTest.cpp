@@ -49,9 +49,11 @@ struct NamedCase {
 };
 
 const NamedCase kNames[] = {
-    {"Czech letters", "Vorna \xC4\x8D" "esky"},                // Vorna česky
-    {"Cyrillic", "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B"},           // Игры
-    {"Japanese", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0"},       // ゲーム
+    {"Czech letters",
+     "Vorna \xC4\x8D"
+     "esky"},                                              // Vorna česky
+    {"Cyrillic", "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B"},      // Игры
+    {"Japanese", "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0"},  // ゲーム
 };
 
 }  // namespace
@@ -101,7 +103,9 @@ TEST(OsWin32NamesTest, FoldersAndFilesNamedInAnyScriptAreTheSystemsOwnNames) {
 TEST(OsWin32NamesTest, BytesThatAreNoUtf8AreAnInvalidFileName) {
     TempFolder temp;
     // "česky" in code page 1250: the bytes the -A functions took before.
-    const std::string cp1250 = temp.Folder() + "Vorna \xE8" "esky";
+    const std::string cp1250 = temp.Folder() +
+                               "Vorna \xE8"
+                               "esky";
     try {
         os::CreateFolder(cp1250);
         ADD_FAILURE() << "a folder was made";
@@ -179,11 +183,11 @@ struct Operation {
 };
 
 const Operation kOperations[] = {
-    {"open for update", [](const std::string& path) {
-         os::File::Open(path, os::File::Access::Update).Close();
-     }},
+    {"open for update",
+     [](const std::string& path) { os::File::Open(path, os::File::Access::Update).Close(); }},
     {"copy over", [](const std::string& path) { os::WriteFileOver("new", path); }},
-    {"rename", [](const std::string& path) {
+    {"rename",
+     [](const std::string& path) {
          os::RenameOver(path, path + ".moved");
          os::RenameOver(path + ".moved", path);
      }},
