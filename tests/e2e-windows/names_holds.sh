@@ -207,11 +207,13 @@ for lang in cs_CZ.UTF-8 en_US.UTF-8; do
         [ "$status" -eq 0 ] && diff -r "$where" "$sample_game" >/dev/null ||
             fail "$lang $folder --restore: $status $(cat "$work/out.txt" "$work/err.txt")"
         unset LANG
-        ok "$lang: $folder (${#folder} characters) through --status, --install, --status, --restore, by $(basename "$program_here") in $(dirname "${folder}")"
+        ok "$lang: $folder (${#folder} characters) through --status, --install, --status, --restore, by $(basename "$program_here") beside it"
     done
 done
 
 echo "== a store's record, the window and the uninstaller"
+# Wine reads the Unix arguments (a UTF-8 folder name for reg.exe) in the locale's charset.
+export LANG=en_US.UTF-8
 rm -rf "$c/Hry" "$c/Игры" "$c/ゲーム" "$c/hluboko" "$game"
 cyrillic='C:\Игры\Vorna'
 mkdir -p "$c/Игры"
