@@ -253,9 +253,14 @@ ok "the window (code page 1252) shows the Cyrillic folder whole and Start instal
 
 czech_temp="$c/users/Jiří/Temp"
 mkdir -p "$czech_temp"
+rm -f "$czech_temp/vorna-odinstalovat.exe"
+# Wine sets a process's TEMP from the user's environment in the registry, as Windows does.
+for variable in TEMP TMP; do
+    "$wine_run" "$c/windows/system32/reg.exe" add 'HKCU\Environment' /v "$variable" \
+        /d 'C:\users\Jiří\Temp' /f >/dev/null 2>&1 || fail "reg add $variable"
+done
 backup="$c/Игры/Vorna/cestina-zaloha"
-(cd "$backup" && LANG=en_US.UTF-8 TEMP='C:\users\Jiří\Temp' TMP='C:\users\Jiří\Temp' \
-    "$wine_run" "$backup/odinstalovat.exe" >"$work/uninstaller.log" 2>&1) &
+(cd "$backup" && "$wine_run" "$backup/odinstalovat.exe" >"$work/uninstaller.log" 2>&1) &
 pids+=($!)
 window=$(wait_window "$kUninstallTitle")
 state=$(window_texts "Odinstalace ")
