@@ -14,6 +14,7 @@ runs=${5:-9}
 wine_run="$here/scripts/wine-run.sh"
 export VORNA_WINE_PREFIX_ROOT=${VORNA_WINE_PREFIX_ROOT:-$(dirname "$this")/../wine-install-cost}
 prefix=$("$wine_run" --prefix "$this")
+"$wine_run" "$this" --version >/dev/null  # the prefix is made by its first run
 work=$(mktemp -d)
 trap 'rm -rf "$work"; rm -rf "$prefix/drive_c/cost"' EXIT
 for name in this other; do

@@ -12,7 +12,26 @@
 #include "InOutError.h"
 #include "Os.h"
 #include "PathInText.h"
+#include "RunTexts.h"
 #include "TempFolder.h"
+// A folder whose path the file system refuses (here a name longer than any file system takes)
+// gets its own message naming it, before the note, and nothing is made there.
+TEST(FolderAccessTest, APathTheFileSystemRefusesIsNamed) {
+    TempFolder temp;
+    const std::string folder = temp.Folder() + std::string(300, 'v') + os::PathSeparator();
+    try {
+        install::CheckGameFolderAccess(folder, false, false);
+        ADD_FAILURE() << "the folder was taken";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kPathRefused);
+        EXPECT_EQ(error.Message(), install::RefusedPathText(folder));
+        EXPECT_EQ(os::WithoutPathMarks(error.Message()),
+                  "Souborovy system neprijal cestu ke slozce hry (" + folder +
+                      "): je pro nej prilis dlouha. Presunte hru do kratsi cesty. Nic nebylo "
+                      "zmeneno.");
+    }
+}
+
 #ifndef _WIN32
 #include <sys/mount.h>
 
