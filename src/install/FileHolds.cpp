@@ -60,8 +60,14 @@ void RefuseHeldFiles(const std::string& gameFolder, RunKind run, Observer& obser
             names.push_back(std::string(BackupFolderName()) + os::PathSeparator() + file);
         }
     }
+    // The uninstaller run in place (--restore by cestina-zaloha's own copy) holds its own file;
+    // the run leaves that file alone.
+    const std::string running = os::ExecutablePath();
     for (const std::string& name : names) {
         const std::string path = os::ResolveIgnoringCase(game, name);
+        if (os::SameNameIgnoringCase(path, running)) {
+            continue;
+        }
         if (os::FileExists(path) && os::IsHeldByAnotherProgram(path)) {
             throw EInOutError(EInOutError::kFileHeld,
                               HeldFileText(name, run, HeldWhen::BeforeChanges));
