@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Backup.h"
-#include "InstallSteps.h"
+#include "BackupFolder.h"
+#include "Steps.h"
 #include "PathInText.h"
 
 namespace install {
@@ -50,7 +50,7 @@ void RefuseHeldFiles(const std::string& gameFolder, RunKind run, Observer& obser
     const WaitsShown shown(observer);
     const std::string game = os::WithSeparator(gameFolder);
     std::vector<std::string> names;
-    for (const Step& step : Steps()) {
+    for (const translation::Step& step : translation::Steps()) {
         names.push_back(step.gameFile);
     }
     // The backup folder's files are replaced or removed too.
