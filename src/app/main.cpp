@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // Read once, so that neither the compiler nor the linker leaves the mark out.
     [[maybe_unused]] const char* volatile mark = kInstallerMark;
     [[maybe_unused]] const char* volatile version2Mark = kPayloadVersion2Mark;
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = os::ProgramArguments(argc, argv);
     if (!arguments.empty()) {
         os::AttachParentConsole();
     }

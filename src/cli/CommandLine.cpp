@@ -300,7 +300,8 @@ std::string HelpText(TranslationSource source) {
            "  4  neni co obnovit: v adresari hry neni zaloha\n"
            "  5  v adresari hry prave probiha jina instalace nebo odinstalace\n"
            "  6  soubor hry je z jineho vydani hry, nez pro ktere je tento preklad\n"
-           "     (nebo ho tak vraci zaloha); nic nebylo zmeneno\n";
+           "     (nebo ho tak vraci zaloha); nic nebylo zmeneno\n"
+           "  7  soubor hry prave pouziva jiny program (bezi hra?); jen ve Windows\n";
 }
 
 std::string VersionText() {

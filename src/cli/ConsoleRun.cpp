@@ -10,6 +10,7 @@
 #include "InOutError.h"
 #include "Installer.h"
 #include "Os.h"
+#include "PathInText.h"
 #include "Payload.h"
 #include "RunTexts.h"
 
@@ -43,6 +44,7 @@ int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& obser
     // Never a question here: a folder this user may not write stops the run with an error that
     // names it (exit status 1), before anything has changed.
     install::CheckGameFolderAccess(gameFolder, false, false);
+    install::RefuseHeldFiles(gameFolder, install::RunKind::Install, observer);
     out.Write(ConsoleLines(install::TranslatorNote()) + '\n');
     out.Flush();
     install::Install(folders, observer);
@@ -77,7 +79,7 @@ constexpr std::chrono::milliseconds kFindLimit{5000};
 int Find(TextSink& out) {
     const std::vector<find::FoundGame> found = find::FindGames(kFindLimit);
     for (const find::FoundGame& game : found) {
-        out.Write(game.folder + '\n');
+        out.Write(os::NamedPath(game.folder) + '\n');
     }
     return found.empty() ? kNotAGameFolder : kSucceeded;
 }
@@ -142,6 +144,9 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
         }
         if (code == EInOutError::kOtherRelease || code == EInOutError::kReleaseNotServed) {
             return kOtherRelease;
+        }
+        if (code == EInOutError::kFileHeld) {
+            return kFileHeld;
         }
         return kFailed;
     }

@@ -21,6 +21,10 @@ enum ExitStatus : int {
     // A game file is of a release of the game that the translation was not made for, or the
     // backup holds such an original: nothing was changed.
     kOtherRelease = 6,
+    // Another program holds a game file (the game is running) longer than the run waits: nothing
+    // was changed when it was held from the start; when it was taken during the run, the files
+    // changed so far stay so, and a new run completes them.
+    kFileHeld = 7,
 };
 
 }  // namespace cli

@@ -3,13 +3,24 @@
 #include "FolderDecision.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "PathInText.h"
+#include "RunTexts.h"
 
 namespace install {
 
 FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedElevated,
                                     bool mayAsk) {
     FolderFacts facts;
-    facts.access = os::MayCreateFilesIn(gameFolder);
+    try {
+        facts.access = os::MayCreateFilesIn(gameFolder);
+    } catch (const EInOutError& error) {
+        // The folder is there (IsGameFolder found its vorna.dat), but a file cannot even be
+        // named in it: its path is deeper than the file system takes.
+        if (error.Code() == EInOutError::kInvalidFilename) {
+            throw EInOutError(EInOutError::kPathRefused, RefusedPathText(gameFolder));
+        }
+        throw;
+    }
     if (facts.access == os::CreateAccess::Allowed) {
         return FolderVerdict::Proceed;
     }
@@ -25,7 +36,7 @@ FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedE
 }
 
 std::string ElevationQuestion(const std::string& gameFolder) {
-    return "Slozka hry je chranena (" + gameFolder + "). Spustit instalator znovu jako spravce?";
+    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) + "). Spustit instalator znovu jako spravce?";
 }
 
 std::vector<std::string> ElevatedWindowArguments(const std::string& gameFolder) {

@@ -1,5 +1,7 @@
 #include "FolderDecision.h"
 
+#include "PathInText.h"
+
 namespace install {
 
 FolderVerdict DecideOnFolder(const FolderFacts& facts) {
@@ -23,16 +25,16 @@ FolderVerdict DecideOnFolder(const FolderFacts& facts) {
 std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFolder) {
     switch (verdict) {
         case FolderVerdict::RefuseReadOnlyMedium:
-            return "Slozka hry je na disku jen pro cteni (" + gameFolder + "). Nic nebylo zmeneno.";
+            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
         case FolderVerdict::RefuseEvenAsAdministrator:
-            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + gameFolder +
+            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + os::NamedPath(gameFolder) +
                    "). Nic nebylo zmeneno.";
         case FolderVerdict::Proceed:
         case FolderVerdict::AskToElevate:
         case FolderVerdict::RefuseNeedsAdministrator:
             break;
     }
-    return "Do slozky hry nelze zapisovat (" + gameFolder +
+    return "Do slozky hry nelze zapisovat (" + os::NamedPath(gameFolder) +
            "): instalace potrebuje prava spravce. Nic nebylo zmeneno.";
 }
 

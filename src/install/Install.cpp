@@ -11,6 +11,7 @@
 #include "BackupFolder.h"
 #include "BackupReader.h"
 #include "BackupWriter.h"
+#include "FileHolds.h"
 #include "InOutError.h"
 #include "Os.h"
 #include "Plan.h"
@@ -24,6 +25,7 @@ namespace install {
 
 void Install(const RunInputs& folders, Observer& observer) {
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Exclusive);
+    WaitsShown shown(observer);
 
     // Everything the backup needs is worked out first, from the scripts and one pass over each
     // file, writing nothing. A step whose plan fails (a missing script) ends the plan: the run
@@ -47,26 +49,42 @@ void Install(const RunInputs& folders, Observer& observer) {
 
     // A run whose first step cannot even be planned changes nothing and makes nothing.
     if (plans.empty()) {
-        observer.StepStarted(StepStatus(steps.front()));
+        shown.StepStarted(StepStatus(steps.front()));
         throw *planFailure;
     }
 
     // The backup is on disk before the first game file changes; a backup that cannot be
     // written stops the run here, leaving the folder as it was found.
-    BackupFolderMade made(folders);
-    if (!saved || next != *saved || !unread.empty()) {
-        WriteBackup(folders.game, next, unread);
+    try {
+        BackupFolderMade made(folders);
+        if (!saved || next != *saved || !unread.empty()) {
+            WriteBackup(folders.game, next, unread);
+        }
+        made.Keep();
+    } catch (const EInOutError& error) {
+        if (auto held = HeldFileErrorOf(error, BackupFolderName(), RunKind::Install,
+                                        HeldWhen::BeforeChanges)) {
+            throw *held;
+        }
+        throw;
     }
-    made.Keep();
     unread.clear();  // the files it read are closed before they change
 
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const translation::Step& step = steps[i];
-        observer.StepStarted(StepStatus(step));
+        shown.StepStarted(StepStatus(step));
         if (i == plans.size()) {
             throw *planFailure;
         }
-        RulesOf(step.kind).Apply(plans[i], *next.Find(step.gameFile), observer);
+        try {
+            RulesOf(step.kind).Apply(plans[i], *next.Find(step.gameFile), observer);
+        } catch (const EInOutError& error) {
+            if (auto held =
+                    HeldFileErrorOf(error, step.gameFile, RunKind::Install, HeldWhen::DuringRun)) {
+                throw *held;
+            }
+            throw;
+        }
     }
 }
 

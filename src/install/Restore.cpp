@@ -4,6 +4,7 @@
 #include "Backup.h"
 #include "BackupFolder.h"
 #include "BackupReader.h"
+#include "FileHolds.h"
 #include "Fingerprint.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -54,13 +55,15 @@ void RestoreEntry(const std::string& game, const BackupEntry& file) {
 
 }  // namespace
 
-RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
+RestoreOutcome Restore(const std::string& gameFolder, Observer& observer, RunKind run) {
     const std::string game = os::WithSeparator(gameFolder);
     const os::FolderLock lock = LockGameFolder(game, os::FolderLock::Mode::Exclusive);
     const std::optional<Backup> saved = ReadBackup(game);
     if (!saved) {
         return RestoreOutcome::NoBackup;
     }
+    RefuseHeldFiles(game, run, observer);
+    WaitsShown shown(observer);
     // Every file is checked before any changes: a stale backup changes nothing.
     for (const BackupEntry& file : saved->files) {
         CheckRestorable(game, file);
@@ -68,12 +71,22 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
     observer.SetProgressMax(static_cast<std::int32_t>(saved->files.size()));
     observer.SetProgressPosition(0);
     std::int32_t done = 0;
-    for (const BackupEntry& file : saved->files) {
-        observer.StepStarted(RestoreStatus(*translation::StepOfFile(file.name)));
-        RestoreEntry(game, file);
-        observer.SetProgressPosition(++done);
+    std::string name;
+    try {
+        for (const BackupEntry& file : saved->files) {
+            name = file.name;
+            shown.StepStarted(RestoreStatus(*translation::StepOfFile(file.name)));
+            RestoreEntry(game, file);
+            observer.SetProgressPosition(++done);
+        }
+        name = BackupFolderName();
+        RemoveBackup(game);
+    } catch (const EInOutError& error) {
+        if (auto held = HeldFileErrorOf(error, name, run, HeldWhen::DuringRun)) {
+            throw *held;
+        }
+        throw;
     }
-    RemoveBackup(game);
     return RestoreOutcome::Restored;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Observer.h"
+#include "RunTexts.h"
 
 namespace install {
 
@@ -16,7 +17,9 @@ enum class RestoreOutcome {
 
 // Gives every file back as the backup holds it, checks each against its checksum, then removes
 // the backup. A stale or damaged backup changes nothing and raises an error naming the file that
-// does not fit.
-RestoreOutcome Restore(const std::string& gameFolder, Observer& observer);
+// does not fit; so does a held file (RefuseHeldFiles, Install.h), in the words of `run` (the
+// restore's or the uninstaller's).
+RestoreOutcome Restore(const std::string& gameFolder, Observer& observer,
+                       RunKind run = RunKind::Restore);
 
 }  // namespace install

@@ -1,5 +1,7 @@
 #include "RunTexts.h"
 
+#include "PathInText.h"
+
 #ifndef VORNA_TRANSLATOR_EMAIL
 #error "VORNA_TRANSLATOR_EMAIL is set by the build"
 #endif
@@ -47,5 +49,25 @@ const char* const kNotGameFolderNotice =
 
 const char* const kNoBackupNotice =
     "V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo.";
+
+std::string HeldFileText(const std::string& name, RunKind run, HeldWhen when) {
+    const char* const again = run == RunKind::Install   ? "instalaci"
+                              : run == RunKind::Restore ? "obnovu"
+                                                        : "odinstalaci";
+    // Once files have changed the message ends at "run it again": the next run completes or
+    // undoes what this one began.
+    return "Soubor " + os::NamedPath(name) +
+           " prave pouziva jiny program (bezi hra?). Zavrete ho a spustte " + again + " znovu." +
+           (when == HeldWhen::BeforeChanges ? " Nic nebylo zmeneno." : "");
+}
+
+std::string WaitingForFileText(const std::string& name) {
+    return "Cekam na soubor " + os::NamedPath(name) + "...";
+}
+
+std::string RefusedPathText(const std::string& gameFolder) {
+    return "Souborovy system neprijal cestu ke slozce hry (" + os::NamedPath(gameFolder) +
+           "): je pro nej prilis dlouha. Presunte hru do kratsi cesty. Nic nebylo zmeneno.";
+}
 
 }  // namespace install

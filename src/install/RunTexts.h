@@ -24,4 +24,17 @@ extern const char* const kNotGameFolderNotice;
 // A restore found no backup in the game folder.
 extern const char* const kNoBackupNotice;
 
+// Which run speaks of a held file, and when: before it changed anything, or once it has.
+enum class RunKind { Install, Restore, Uninstall };
+enum class HeldWhen { BeforeChanges, DuringRun };
+
+// Another program holds the game file `name` (as the run lists it: "vornam.exe").
+std::string HeldFileText(const std::string& name, RunKind run, HeldWhen when);
+
+// The status line while an operation waits for the held file `name`.
+std::string WaitingForFileText(const std::string& name);
+
+// The file system refuses the path of `gameFolder` (deeper than it takes).
+std::string RefusedPathText(const std::string& gameFolder);
+
 }  // namespace install

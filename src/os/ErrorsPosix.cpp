@@ -38,4 +38,16 @@ EInOutError ErrorFromSystem(int systemError) {
     }
 }
 
+// A POSIX system lets every program open a file beside another: nothing is held, nothing waits.
+
+void WatchHeldFiles(HeldFileWatcher*) {}
+
+bool IsHeldByAnotherProgram(const std::string&) {
+    return false;
+}
+
+bool IsHeldFileError(const EInOutError&) {
+    return false;
+}
+
 }  // namespace os

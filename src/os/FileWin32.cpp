@@ -1,5 +1,6 @@
-// os::File on Windows. Paths are byte strings in the system's ANSI code page and go to the -A
-// functions as they are; Windows matches names without regard to case by itself.
+// os::File on Windows. Paths are UTF-8 and go to the -W functions (Win32Path.h); Windows matches
+// names without regard to case by itself. Every open waits out a file held for a moment
+// (HeldFiles.h).
 
 #include "WindowsApi.h"
 // After windows.h.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "CopyWay.h"
+#include "HeldFiles.h"
 #include "Mutation.h"
 #include "Os.h"
 #include "Win32Error.h"
@@ -40,17 +42,31 @@ bool HasOverlongName(const std::string& path) {
     return false;
 }
 
-HANDLE CreateFileBytes(const std::string& path, DWORD desired, DWORD share, DWORD disposition) {
-    if (path.size() < MAX_PATH) {
-        return ::CreateFileA(path.c_str(), desired, share, nullptr, disposition,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
+// Opens or creates the file, waiting while another program holds it; INVALID_HANDLE_VALUE with
+// the thread's error number set when it fails.
+HANDLE CreateFileAt(const std::string& path, DWORD desired, DWORD share, DWORD disposition) {
     if (HasOverlongName(path)) {
         ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
     }
-    return ::CreateFileW(LongPath(path).c_str(), desired, share, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring systemPath = SystemPath(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool created = false;
+    const DWORD error = RetryWhileHeld(path, [&]() -> DWORD {
+        handle = ::CreateFileW(systemPath.c_str(), desired, share, nullptr, disposition,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return ::GetLastError();
+        }
+        // OPEN_ALWAYS leaves ERROR_ALREADY_EXISTS for a file that was there.
+        created = disposition == OPEN_ALWAYS && ::GetLastError() != ERROR_ALREADY_EXISTS;
+        return ERROR_SUCCESS;
+    });
+    if (created) {
+        NoteCreatedFile(path);
+    }
+    ::SetLastError(error);
+    return handle;
 }
 
 // The system's native calls (ntdll.dll) for the information of an open file. Windows XP has them
@@ -165,9 +181,9 @@ File File::Open(const std::string& path, Access access) {
             NoteMutation();
             break;
     }
-    HANDLE handle = CreateFileBytes(path, desired, share, disposition);
+    HANDLE handle = CreateFileAt(path, desired, share, disposition);
     if (handle == INVALID_HANDLE_VALUE) {
-        throw LastError("CreateFile", EInOutError::kFileNotFound);
+        throw LastError("CreateFileW", EInOutError::kFileNotFound);
     }
     File file(FromHandle(handle));
     // Windows refuses a read-only file for writing, but Wine running as root does not.
@@ -178,6 +194,19 @@ File File::Open(const std::string& path, Access access) {
         throw LastError("SetEndOfFile", EInOutError::kAccessDenied);
     }
     return file;
+}
+
+bool IsHeldByAnotherProgram(const std::string& path) {
+    // What writing in place, replacing by a rename and removing need, beside whatever others do.
+    const HANDLE handle =
+        CreateFileAt(path, GENERIC_READ | GENERIC_WRITE | DELETE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    }
+    ::CloseHandle(handle);
+    return false;
 }
 
 void File::Release(std::intptr_t handle) noexcept {

@@ -38,7 +38,7 @@ std::optional<FolderLock> FolderLock::TryTake(const std::string& folder,
     if (!path.empty() && path.back() != '\\' && path.back() != '/') {
         path += '\\';
     }
-    const std::wstring lockPath = LongPath(path + lockName);
+    const std::wstring lockPath = SystemPath(path + lockName);
     const bool exclusive = mode == Mode::Exclusive;
     const DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const DWORD share = exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_DELETE;

@@ -37,6 +37,10 @@ std::string EInOutError::MessageForCode(int code) {
             return "Vedle programu chybi slozka int: rozbalte prosim cely archiv.";
         case kFolderNotWritable:
             return "Do slozky hry nelze zapisovat.";
+        case kFileHeld:
+            return "Soubor hry prave pouziva jiny program (bezi hra?).";
+        case kPathRefused:
+            return "Souborovy system neprijal cestu ke slozce hry (je prilis dlouha).";
         default:
             return "I/O error " + std::to_string(code);
     }

@@ -24,7 +24,10 @@
 //   1009 "Do slozky hry nelze zapisovat."
 // and a game file that the translation was not made for (raised with a message naming it):
 //   1010 a file of another release of the game, 1011 an update whose backup holds an original
-//   that the translation no longer serves.
+//   that the translation no longer serves;
+// and, raised with a message naming the file or folder:
+//   1012 a game file that another program holds (the game running), 1013 a game folder whose
+//   path the file system refuses (too deep for it).
 class EInOutError : public std::runtime_error {
 public:
     // Standard codes, named where the code raises them itself.
@@ -62,6 +65,10 @@ public:
     static constexpr int kOtherRelease = 1010;
     // The backup gives back an original that the translation no longer serves: nothing changed.
     static constexpr int kReleaseNotServed = 1011;
+    // Another program holds a game file the run must change, longer than the run waits.
+    static constexpr int kFileHeld = 1012;
+    // The file system refuses the game folder's path (deeper than it takes).
+    static constexpr int kPathRefused = 1013;
 
     // An error whose message follows from the code.
     explicit EInOutError(int code);

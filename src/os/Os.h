@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,33 @@ private:
 
     std::intptr_t handle_ = kNoHandle;
 };
+
+// Files that another program holds (on Windows the game still running, a virus scanner looking
+// at a file): every open, rename, replacement and removal of a file waits a hold of a few
+// seconds out and tries again (HeldFilesWin32.cpp); a longer one fails with an error that
+// IsHeldFileError recognises. Elsewhere files are not held so, and nothing waits.
+
+// Told of the waits of one thread's operations.
+class HeldFileWatcher {
+public:
+    virtual ~HeldFileWatcher() = default;
+    // An operation on `path` found the file held and waits for it ...
+    virtual void Waiting(const std::string& path) = 0;
+    // ... and the wait is over, whether the file came free or not.
+    virtual void WaitOver(const std::string& path) = 0;
+};
+// Tells `watcher` of the calling thread's waits from now on (null: nobody). The run's thread
+// sets it; the threads that read ahead wait untold.
+void WatchHeldFiles(HeldFileWatcher* watcher);
+
+// Whether another program holds the existing file `path` so that this one could not write,
+// replace or remove it, after waiting as every open does: the file is opened for reading,
+// writing and deletion, sharing all three, and closed. A file that is missing or refused for
+// any other reason (read-only) is not held. Always false where files are not held so.
+bool IsHeldByAnotherProgram(const std::string& path);
+
+// Whether `error` is that of a file another program held past the wait.
+bool IsHeldFileError(const EInOutError& error);
 
 // The path separator of this system ('\\' or '/').
 char PathSeparator();
@@ -227,10 +255,22 @@ EInOutError ErrorOfFailedCall(const char* call, int systemError, int codeWithout
 
 // The running program, its console and its processes (ProgramPosix.cpp, ProgramWin32.cpp).
 
+// The arguments the program was started with, after its own name: on Windows the system's wide
+// command line split as the C run-time library splits it (CommandLineToArgvW), each argument
+// UTF-8, whatever the code page; elsewhere `argv`'s bytes.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 // Connects a program that has no console of its own (the Windows program is built without one)
 // to the console it was started from, so that what it prints and its exit status reach it.
 // Standard streams that were redirected (to a file or a pipe) are kept. Nothing to do elsewhere.
 void AttachParentConsole();
+
+// Writes a text of the program's words that may name paths (PathInText.h) to `stream`, dropping
+// it when the stream cannot be written. A Windows console takes it as UTF-16 (WriteConsoleW:
+// the words from code page 1250, the paths from UTF-8), so that every path shows whole in any
+// console code page; any other stream, and every stream elsewhere, takes the bytes (on Windows a
+// file or a pipe thus gets each path in UTF-8).
+void WriteProgramText(std::FILE* stream, std::string_view text);
 
 // Whether the standard error stream is a terminal (where a progress line may be redrawn).
 bool StandardErrorIsTerminal();

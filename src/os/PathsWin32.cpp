@@ -1,14 +1,14 @@
-// Paths, folders and their entries on Windows. Paths are byte strings in the system's ANSI code
-// page and go to the -A functions as they are; Windows matches names without regard to case by
-// itself.
+// Paths, folders and their entries on Windows. Paths are UTF-8 and go to the -W functions
+// (Win32Path.h); Windows matches names without regard to case by itself. Renames and removals
+// wait out a file held for a moment (HeldFiles.h).
 
 #include "WindowsApi.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "HeldFiles.h"
 #include "Mutation.h"
 #include "Os.h"
 #include "ReplaceTarget.h"
@@ -17,73 +17,44 @@
 
 namespace os {
 
-// The -A functions stop at MAX_PATH. A longer path goes to the -W function instead, converted as
-// the -A function would (the ANSI code page) and made absolute in the "\\?\" form that lifts
-// the limit.
-std::wstring LongPath(const std::string& path) {
-    const int length = static_cast<int>(path.size());
-    const int wideLength = ::MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0);
-    if (wideLength == 0) {
-        throw EInOutError(EInOutError::kInvalidFilename);
-    }
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), wideLength);
-    if (wide.rfind(L"\\\\?\\", 0) == 0) {
-        return wide;
-    }
-    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        throw LastError("GetFullPathNameW", EInOutError::kInvalidFilename);
-    }
-    std::wstring full(needed, L'\0');
-    const DWORD fullLength = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (fullLength == 0) {
-        throw LastError("GetFullPathNameW", EInOutError::kInvalidFilename);
-    }
-    if (fullLength >= needed) {  // the current folder changed in between
-        throw EInOutError::WithoutSystemError(EInOutError::kInvalidFilename, "GetFullPathNameW");
-    }
-    full.resize(fullLength);
-    if (full.rfind(L"\\\\", 0) == 0) {
-        return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
-    }
-    return L"\\\\?\\" + full;
-}
-
 namespace {
 
+DWORD AttributesOf(const std::string& path) {
+    return ::GetFileAttributesW(SystemPath(path).c_str());
+}
+
 bool IsMarkedReadOnly(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// The names of the subfolders of `folder`, or of its files, sorted by byte value.
+// The names of the subfolders of `folder`, or of its files, sorted by byte value (of UTF-8).
 std::vector<std::string> EntriesOf(const std::string& folder, bool folders) {
     // An empty folder names the root of the current drive here.
     const std::string pattern =
         (folder.empty() ? std::string(1, '\\') : WithSeparator(folder)) + '*';
-    WIN32_FIND_DATAA entry{};
-    HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW(SystemPath(pattern).c_str(), &entry);
     std::vector<std::string> names;
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) {
             return names;  // an empty root has not even "." and ".."
         }
-        throw ErrorOfFailedCall("FindFirstFileA", static_cast<int>(error),
+        throw ErrorOfFailedCall("FindFirstFileW", static_cast<int>(error),
                                 EInOutError::kFileNotFound);
     }
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Utf8Of(entry.cFileName);
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (isFolder == folders && name != "." && name != "..") {
             names.push_back(name);
         }
-    } while (::FindNextFileA(search, &entry));
+    } while (::FindNextFileW(search, &entry));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
-        throw ErrorOfFailedCall("FindNextFileA", static_cast<int>(error),
+        throw ErrorOfFailedCall("FindNextFileW", static_cast<int>(error),
                                 EInOutError::kFileNotFound);
     }
     std::sort(names.begin(), names.end());
@@ -101,63 +72,68 @@ std::string ResolveIgnoringCase(const std::string& folder, const std::string& re
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void ReplaceTarget(const std::string& target, const std::string&,
                    const std::function<void(File& output)>& fill, CopyFlush) {
-    const DWORD attributes = ::GetFileAttributesA(target.c_str());
+    const DWORD attributes = AttributesOf(target);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // As for File::Open: Wine running as root would replace a read-only target.
         if (IsMarkedReadOnly(target) || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             throw EInOutError(EInOutError::kAccessDenied);
         }
-        // A target another program holds without sharing is reported as opening it would be
-        // ("I/O error 32"), before anything is written.
-        File::Open(target, File::Access::Update).Close();
+        // A target another program holds (past the wait) is reported before anything is
+        // written: opened as the rename over it needs it, for writing and deletion.
+        if (IsHeldByAnotherProgram(target)) {
+            throw ErrorFromSystem(ERROR_SHARING_VIOLATION);
+        }
     }
     WriteDurably(target, fill, nullptr);
 }
 
 bool FolderExists(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool IsLink(const std::string& path) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 void CreateFolder(const std::string& path) {
     NoteMutation();
-    if (!::CreateDirectoryA(path.c_str(), nullptr)) {
+    if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_ALREADY_EXISTS && FolderExists(path)) {
             return;
         }
-        throw ErrorOfFailedCall("CreateDirectoryA", static_cast<int>(error),
+        throw ErrorOfFailedCall("CreateDirectoryW", static_cast<int>(error),
                                 EInOutError::kAccessDenied);
     }
 }
 
 void RemoveFolder(const std::string& path) {
     NoteMutation();
-    if (!::RemoveDirectoryA(path.c_str())) {
-        throw LastError("RemoveDirectoryA", EInOutError::kAccessDenied);
+    if (!::RemoveDirectoryW(SystemPath(path).c_str())) {
+        throw LastError("RemoveDirectoryW", EInOutError::kAccessDenied);
     }
 }
 
 bool RemoveFile(const std::string& path) {
     NoteMutation();
-    if (!::DeleteFileA(path.c_str())) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) {
-            return false;
-        }
-        throw ErrorOfFailedCall("DeleteFileA", static_cast<int>(error), EInOutError::kAccessDenied);
+    const std::wstring systemPath = SystemPath(path);
+    const DWORD error = RetryWhileHeld(path, [&]() -> DWORD {
+        return ::DeleteFileW(systemPath.c_str()) ? ERROR_SUCCESS : ::GetLastError();
+    });
+    if (error == ERROR_FILE_NOT_FOUND) {
+        return false;
+    }
+    if (error != ERROR_SUCCESS) {
+        throw ErrorOfFailedCall("DeleteFileW", static_cast<int>(error), EInOutError::kAccessDenied);
     }
     return true;
 }
@@ -165,9 +141,17 @@ bool RemoveFile(const std::string& path) {
 void RenameOver(const std::string& source, const std::string& target) {
     NoteMutation();
     // Write-through: the call returns once the rename is on disk.
-    if (!::MoveFileExA(source.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw LastError("MoveFileExA", EInOutError::kAccessDenied);
+    const std::wstring from = SystemPath(source);
+    const std::wstring to = SystemPath(target);
+    // A hold on either file counts: the new one a scanner looks at, the old one a program keeps.
+    const DWORD error = RetryWhileHeld(source, [&]() -> DWORD {
+        return ::MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? ERROR_SUCCESS
+                   : ::GetLastError();
+    });
+    if (error != ERROR_SUCCESS) {
+        throw ErrorOfFailedCall("MoveFileExW", static_cast<int>(error), EInOutError::kAccessDenied);
     }
 }
 
@@ -182,12 +166,12 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 }
 
 std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
-            throw LastError("GetModuleFileNameA", EInOutError::kFileNotFound);
+            throw LastError("GetModuleFileNameW", EInOutError::kFileNotFound);
         }
         if (length < path.size()) {
             path.resize(length);
@@ -195,43 +179,64 @@ std::string ExecutablePath() {
         }
         path.resize(path.size() * 2);  // cut short: try again with more room
     }
-    return path;
+    // A program started by a deep path is named in the "\\?\" form.
+    return ProgramPath(path);
 }
 
+namespace {
+
+// The environment's variable `name`, empty when it is not set.
+std::string Environment(const wchar_t* name) {
+    const DWORD needed = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring value(needed, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(name, value.data(), needed);
+    if (length == 0 || length >= needed) {
+        return {};
+    }
+    value.resize(length);
+    return Utf8Of(value);
+}
+
+}  // namespace
+
 std::string HomeFolder() {
-    if (const char* profile = std::getenv("USERPROFILE"); profile != nullptr && *profile != '\0') {
+    if (std::string profile = Environment(L"USERPROFILE"); !profile.empty()) {
         return profile;
     }
-    const char* drive = std::getenv("HOMEDRIVE");
-    const char* path = std::getenv("HOMEPATH");
-    if (drive != nullptr && path != nullptr) {
-        return std::string(drive) + path;
+    const std::string drive = Environment(L"HOMEDRIVE");
+    const std::string path = Environment(L"HOMEPATH");
+    if (!drive.empty() && !path.empty()) {
+        return drive + path;
     }
     return "C:\\";
 }
 
 std::string CurrentFolder() {
     for (;;) {
-        const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+        const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
         if (needed == 0) {
-            throw LastError("GetCurrentDirectoryA", EInOutError::kFileNotFound);
+            throw LastError("GetCurrentDirectoryW", EInOutError::kFileNotFound);
         }
-        std::string path(needed, '\0');
-        const DWORD length = ::GetCurrentDirectoryA(needed, path.data());
+        std::wstring path(needed, L'\0');
+        const DWORD length = ::GetCurrentDirectoryW(needed, path.data());
         if (length == 0) {
-            throw LastError("GetCurrentDirectoryA", EInOutError::kFileNotFound);
+            throw LastError("GetCurrentDirectoryW", EInOutError::kFileNotFound);
         }
         if (length < needed) {
             path.resize(length);
-            return path;
+            return Utf8Of(path);
         }
         // The folder changed in between and needs more room now.
     }
 }
 
 void SetCurrentFolder(const std::string& folder) {
-    if (!::SetCurrentDirectoryA(folder.c_str())) {
-        throw LastError("SetCurrentDirectoryA", EInOutError::kFileNotFound);
+    // The current folder keeps to MAX_PATH on every Windows: the plain form.
+    if (!::SetCurrentDirectoryW(WideOf(folder).c_str())) {
+        throw LastError("SetCurrentDirectoryW", EInOutError::kFileNotFound);
     }
 }
 

@@ -1,21 +1,54 @@
-// The finder's view of the disk on Windows. Paths are bytes in the ANSI code page.
+// The finder's view of the disk on Windows. Paths are UTF-8 and go to the -W functions
+// (Win32Path.h), deep ones too.
 
 #include "WindowsApi.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Os.h"
 #include "Probe.h"
+#include "Win32Path.h"
 
 namespace os {
 namespace {
 
+// What the finder reads comes from records others wrote: a path that is no UTF-8 is not there.
+std::optional<std::wstring> SystemPathOf(const std::string& path) {
+    try {
+        return SystemPath(path);
+    } catch (const EInOutError&) {
+        return std::nullopt;
+    }
+}
+
 DWORD AttributesOf(const std::string& path) {
     WaitIfSilent(path);
-    if (path.empty() || path.size() >= MAX_PATH) {
+    const std::optional<std::wstring> systemPath = SystemPathOf(path);
+    if (path.empty() || !systemPath) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    return ::GetFileAttributesA(path.c_str());
+    return ::GetFileAttributesW(systemPath->c_str());
+}
+
+// The full path of `path` as GetFullPathNameW or GetLongPathNameW (`call`) gives it.
+template <typename Call>
+std::wstring Resolved(Call call, const std::wstring& path) {
+    for (;;) {
+        const DWORD needed = call(path.c_str(), nullptr, 0);
+        if (needed == 0) {
+            return {};
+        }
+        std::wstring result(needed, L'\0');
+        const DWORD length = call(path.c_str(), result.data(), needed);
+        if (length == 0) {
+            return {};
+        }
+        if (length < needed) {
+            result.resize(length);
+            return result;
+        }
+    }
 }
 
 }  // namespace
@@ -37,15 +70,16 @@ std::string RealFolderPath(const std::string& path) {
     }
     // GetFinalPathNameByHandle, which resolves junctions, came with Vista; on XP the full path
     // and its long names are what the system can tell.
-    char full[MAX_PATH];
-    const DWORD length = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
+    const std::optional<std::wstring> systemPath = SystemPathOf(path);
+    const std::wstring full =
+        Resolved([](const wchar_t* from, wchar_t* to,
+                    DWORD size) { return ::GetFullPathNameW(from, size, to, nullptr); },
+                 *systemPath);
+    if (full.empty()) {
         return {};
     }
-    char longName[MAX_PATH];
-    const DWORD longLength = ::GetLongPathNameA(full, longName, MAX_PATH);
-    std::string real = longLength != 0 && longLength < MAX_PATH ? std::string(longName, longLength)
-                                                                : std::string(full, length);
+    const std::wstring longName = Resolved(&::GetLongPathNameW, full);
+    std::string real = ProgramPath(longName.empty() ? full : longName);
     while (real.size() > 3 && (real.back() == '\\' || real.back() == '/')) {
         real.pop_back();
     }
@@ -60,8 +94,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
         return std::nullopt;
     }
     const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(SystemPathOf(path)->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -90,17 +124,17 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
 std::vector<std::string> EntriesIn(const std::string& folder, std::size_t limit) {
     WaitIfSilent(folder);
     std::vector<std::string> names;
-    const std::string pattern = WithSeparator(folder) + "*";
-    if (folder.empty() || pattern.size() >= MAX_PATH) {
+    const std::optional<std::wstring> pattern = SystemPathOf(WithSeparator(folder) + "*");
+    if (folder.empty() || !pattern) {
         return names;
     }
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW(pattern->c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
         return names;
     }
     do {
-        const std::string name = entry.cFileName;
+        const std::string name = Utf8Of(entry.cFileName);
         if (name == "." || name == "..") {
             continue;
         }
@@ -108,7 +142,7 @@ std::vector<std::string> EntriesIn(const std::string& folder, std::size_t limit)
             break;
         }
         names.push_back(name);
-    } while (::FindNextFileA(search, &entry) != 0);
+    } while (::FindNextFileW(search, &entry) != 0);
     ::FindClose(search);
     std::sort(names.begin(), names.end());
     return names;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Os.h"
+#include "PathInText.h"
 
 extern char** environ;
 
@@ -30,6 +31,15 @@ std::string TemporaryFolder() {
         path += '/';
     }
     return path;
+}
+
+void WriteProgramText(std::FILE* stream, std::string_view text) {
+    const std::string bytes = WithoutPathMarks(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {

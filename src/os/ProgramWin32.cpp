@@ -5,11 +5,14 @@
 #include "WindowsApi.h"
 // After windows.h.
 #include <io.h>
+#include <shellapi.h>
 
 #include <cstdio>
 
 #include "Os.h"
+#include "PathInText.h"
 #include "Win32Error.h"
+#include "Win32Path.h"
 
 namespace os {
 namespace {
@@ -36,6 +39,32 @@ void AttachParentConsole() {
     }
 }
 
+void WriteProgramText(std::FILE* stream, std::string_view text) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) {
+        const std::string bytes = WithoutPathMarks(text);
+        std::fwrite(bytes.data(), 1, bytes.size(), stream);
+        return;
+    }
+    std::wstring wide;
+    for (const TextPart& part : TextParts(text)) {
+        if (part.isPath) {
+            wide += WideOf(part.bytes);
+            continue;
+        }
+        const int length = static_cast<int>(part.bytes.size());
+        const int wideLength =
+            ::MultiByteToWideChar(1250, 0, part.bytes.data(), length, nullptr, 0);
+        const std::size_t at = wide.size();
+        wide.resize(at + static_cast<std::size_t>(wideLength));
+        ::MultiByteToWideChar(1250, 0, part.bytes.data(), length, wide.data() + at, wideLength);
+    }
+    std::fflush(stream);  // what went through the stream before stays before
+    DWORD written = 0;
+    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
 bool StandardErrorIsTerminal() {
     return ::_isatty(::_fileno(stderr)) != 0;
 }
@@ -44,38 +73,62 @@ bool CanRemoveRunningProgram() {
     return false;
 }
 
+std::vector<std::string> ProgramArguments(int, char**) {
+    int count = 0;
+    LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (words == nullptr) {
+        throw LastError("CommandLineToArgvW", EInOutError::kInvalidFilename);
+    }
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        arguments.push_back(Utf8Of(words[i]));
+    }
+    ::LocalFree(words);
+    return arguments;
+}
+
 std::string TemporaryFolder() {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = ::GetTempPathA(sizeof(path), path);
-    if (length == 0) {
-        throw LastError("GetTempPathA", EInOutError::kFileNotFound);
+    std::wstring path(MAX_PATH + 1, L'\0');
+    for (;;) {
+        const DWORD length = ::GetTempPathW(static_cast<DWORD>(path.size()), path.data());
+        if (length == 0) {
+            throw LastError("GetTempPathW", EInOutError::kFileNotFound);
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return Utf8Of(path);  // ends in a backslash
+        }
+        path.resize(length + 1);
     }
-    if (length > MAX_PATH) {
-        throw ErrorFromSystem(ERROR_FILENAME_EXCED_RANGE);
-    }
-    return path;  // ends in a backslash
 }
 
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::string commandLine = WindowsCommandLine(words);
-    STARTUPINFOA startup{};
+    std::wstring commandLine = WideOf(WindowsCommandLine(words));
+    // Started in its own folder: a program started from the folder it is to remove (the
+    // uninstaller from the backup folder) would otherwise hand it its current folder, which
+    // Windows keeps from being removed.
+    const std::wstring folder = WideOf(FolderOf(program));
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process)) {
-        throw LastError("CreateProcessA", EInOutError::kFileNotFound);
+    if (!::CreateProcessW(SystemPath(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+                          &process)) {
+        throw LastError("CreateProcessW", EInOutError::kFileNotFound);
     }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
 }
 
 void RemoveWhenPossible(const std::string& path) {
-    if (!::DeleteFileA(path.c_str())) {
+    // Not waited for: the running copy's file stays held as long as it runs.
+    const std::wstring systemPath = SystemPath(path);
+    if (!::DeleteFileW(systemPath.c_str())) {
         // Scheduling needs an administrator's rights; without them the file stays behind in
         // the temporary folder, as the uninstallers' copies there do.
-        ::MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        ::MoveFileExW(systemPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The Windows registry, read only (RegistryWin32.cpp; Windows only). Only the calls that
-// Windows XP has are used (RegOpenKeyExA, RegQueryValueExA, RegEnumKeyExA). Every failure gives
-// "nothing there": a missing key, a value of another type, a value too long.
+// Windows XP has are used (RegOpenKeyExW, RegQueryValueExW, RegEnumKeyExW); names and values
+// are UTF-8 here. Every failure gives "nothing there": a missing key, a value of another type, a
+// value too long.
 
 #include <optional>
 #include <string>

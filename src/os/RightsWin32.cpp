@@ -31,10 +31,13 @@ namespace {
 constexpr auto kTokenElevation = static_cast<TOKEN_INFORMATION_CLASS>(20);
 
 bool IsReadOnlyVolume(const std::string& folder) {
-    char volume[MAX_PATH + 1] = {};
+    // The volume's root is never longer than the folder.
+    const std::wstring path = SystemPath(folder);
+    std::wstring volume(path.size() + 2, L'\0');
     DWORD flags = 0;
-    return ::GetVolumePathNameA(folder.c_str(), volume, MAX_PATH) &&
-           ::GetVolumeInformationA(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+    return ::GetVolumePathNameW(path.c_str(), volume.data(), static_cast<DWORD>(volume.size())) &&
+           ::GetVolumeInformationW(volume.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr,
+                                   0) &&
            (flags & FILE_READ_ONLY_VOLUME) != 0;
 }
 
@@ -58,8 +61,8 @@ std::string_view TestRunAs(std::string& file) {
 void RecordCall(const std::string& file, const std::string& program,
                 const std::string& parameters) {
     const std::string lines = "runas\n" + program + "\n" + parameters + "\n";
-    const HANDLE record = ::CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE record = ::CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (record != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
         ::WriteFile(record, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
@@ -73,7 +76,7 @@ CreateAccess MayCreateFilesIn(const std::string& folder) {
     const std::string stem = WithSeparator(folder) + "vorna-zkouska-zapisu-" +
                              std::to_string(::GetCurrentProcessId()) + '-';
     for (int attempt = 0;; ++attempt) {
-        const std::wstring probe = LongPath(stem + std::to_string(attempt) + ".tmp");
+        const std::wstring probe = SystemPath(stem + std::to_string(attempt) + ".tmp");
         // Removed by the system with its handle, even when the process dies in between.
         const HANDLE handle = ::CreateFileW(
             probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
@@ -142,26 +145,28 @@ bool StartProgramElevated(const std::string& program, const std::vector<std::str
             return false;
         }
     }
-    const std::string folder = CurrentFolder();
-    SHELLEXECUTEINFOA execute{};
+    const std::wstring folder = WideOf(CurrentFolder());
+    const std::wstring file = SystemPath(program);
+    const std::wstring wideParameters = WideOf(parameters);
+    SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
     // The errors are ours to report; the prompt stays the system's.
     execute.fMask = SEE_MASK_FLAG_NO_UI;
     // The prompt in front of the window that asked for it.
     execute.hwnd = ::GetActiveWindow();
-    execute.lpVerb = "runas";
-    execute.lpFile = program.c_str();
-    execute.lpParameters = parameters.c_str();
+    execute.lpVerb = L"runas";
+    execute.lpFile = file.c_str();
+    execute.lpParameters = wideParameters.c_str();
     execute.lpDirectory = folder.c_str();
     execute.nShow = SW_SHOWNORMAL;
-    if (::ShellExecuteExA(&execute)) {
+    if (::ShellExecuteExW(&execute)) {
         return true;
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_CANCELLED) {
         return false;  // the user said no to the prompt
     }
-    throw ErrorOfFailedCall("ShellExecuteExA", static_cast<int>(error), EInOutError::kAccessDenied);
+    throw ErrorOfFailedCall("ShellExecuteExW", static_cast<int>(error), EInOutError::kAccessDenied);
 }
 
 }  // namespace os

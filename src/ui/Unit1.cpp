@@ -96,9 +96,11 @@ void TForm1::Button5Click(vcl::TObject*) {
         }
         return;
     }
+    WindowObserver observer(*this, *Label1, *ProgressBar1);
+    // The game still running stops here too, before the note, nothing changed.
+    install::RefuseHeldFiles(GamePath, install::RunKind::Install, observer);
     vcl::ShowMessage(install::TranslatorNote());
 
-    WindowObserver observer(*this, *Label1, *ProgressBar1);
     install::Install(folders, observer);
 
     Label1->SetCaption("Hotovo");

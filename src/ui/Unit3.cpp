@@ -55,7 +55,8 @@ void TForm3::SetGameFolder(const std::string& folder) {
 
 void TForm3::Button1Click(vcl::TObject*) {
     WindowObserver observer(*this, *Label1, *ProgressBar1);
-    if (install::Restore(gameFolder_, observer) == install::RestoreOutcome::NoBackup) {
+    if (install::Restore(gameFolder_, observer, install::RunKind::Uninstall) ==
+        install::RestoreOutcome::NoBackup) {
         Label1->SetCaption("Neni co obnovit.");
         Button1->SetEnabled(false);
         vcl::ShowMessage(install::kNoBackupNotice);

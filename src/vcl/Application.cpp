@@ -4,6 +4,7 @@
 
 #include "Backend.h"
 #include "Cp1250.h"
+#include "PathInText.h"
 
 namespace vcl {
 namespace {
@@ -83,7 +84,7 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::string& message) {
-    GetBackend().ShowErrorBox(Cp1250ToUtf8(title_), Cp1250ToUtf8(ErrorBoxText(message)));
+    GetBackend().ShowErrorBox(Cp1250ToUtf8(title_), ShownText(ErrorBoxText(message)));
 }
 
 void TApplication::FreeForms() {
@@ -102,6 +103,15 @@ void ReleaseApplication() {
     GetBackend().Release();
 }
 
+std::string ShownText(std::string_view text) {
+    std::string shown;
+    for (const os::TextPart& part : os::TextParts(text)) {
+        shown += part.isPath ? GetBackend().DecodeFileName(std::string(part.bytes))
+                             : Cp1250ToUtf8(part.bytes);
+    }
+    return shown;
+}
+
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + ".";
@@ -117,13 +127,12 @@ void QueueCall(std::function<void()> call) {
 }
 
 void ShowMessage(const std::string& cp1250Text) {
-    GetBackend().ShowNotice(Cp1250ToUtf8(Application->Title()),
-                            NoticeLines(Cp1250ToUtf8(cp1250Text)));
+    GetBackend().ShowNotice(Cp1250ToUtf8(Application->Title()), NoticeLines(ShownText(cp1250Text)));
 }
 
 bool AskYesNo(const std::string& cp1250Text) {
     return GetBackend().AskQuestion(Cp1250ToUtf8(Application->Title()),
-                                    NoticeLines(Cp1250ToUtf8(cp1250Text)));
+                                    NoticeLines(ShownText(cp1250Text)));
 }
 
 namespace detail {

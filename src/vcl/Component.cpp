@@ -109,7 +109,7 @@ void TControl::SetFileNameCaption(const std::string& path) {
 }
 
 std::string TControl::DisplayCaption() const {
-    return captionIsFileName_ ? GetBackend().DecodeFileName(caption_) : Cp1250ToUtf8(caption_);
+    return captionIsFileName_ ? GetBackend().DecodeFileName(caption_) : ShownText(caption_);
 }
 
 void TControl::SetEnabled(bool enabled) {

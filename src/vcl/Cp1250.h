@@ -11,4 +11,8 @@ namespace vcl {
 // (0x81, 0x83, 0x88, 0x90, 0x98) become U+FFFD.
 std::string Cp1250ToUtf8(std::string_view text);
 
+// A text of the program's words that may name paths (PathInText.h) as UTF-8 for the backend: the
+// words decoded from code page 1250, each path as the backend decodes a file name.
+std::string ShownText(std::string_view text);
+
 }  // namespace vcl

@@ -1,15 +1,17 @@
 #pragma once
 
-// A sink that keeps what a run without windows writes, and what of it was passed on so far.
+// A sink that keeps what a run without windows writes, and what of it was passed on so far: its
+// bytes as a file or a pipe gets them (the marks around paths taken out).
 
 #include <string>
 #include <string_view>
 
+#include "PathInText.h"
 #include "TextSink.h"
 
 class StringSink final : public cli::TextSink {
 public:
-    void Write(std::string_view text) override { text_ += text; }
+    void Write(std::string_view text) override { text_ += os::WithoutPathMarks(text); }
     void Flush() override { flushed_ = text_.size(); }
 
     const std::string& Text() const { return text_; }

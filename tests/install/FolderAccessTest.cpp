@@ -11,7 +11,27 @@
 #include "FolderDecision.h"
 #include "InOutError.h"
 #include "Os.h"
+#include "PathInText.h"
+#include "RunTexts.h"
 #include "TempFolder.h"
+// A folder whose path the file system refuses (here a name longer than any file system takes)
+// gets its own message naming it, before the note, and nothing is made there.
+TEST(FolderAccessTest, APathTheFileSystemRefusesIsNamed) {
+    TempFolder temp;
+    const std::string folder = temp.Folder() + std::string(300, 'v') + os::PathSeparator();
+    try {
+        install::CheckGameFolderAccess(folder, false, false);
+        ADD_FAILURE() << "the folder was taken";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.Code(), EInOutError::kPathRefused);
+        EXPECT_EQ(error.Message(), install::RefusedPathText(folder));
+        EXPECT_EQ(os::WithoutPathMarks(error.Message()),
+                  "Souborovy system neprijal cestu ke slozce hry (" + folder +
+                      "): je pro nej prilis dlouha. Presunte hru do kratsi cesty. Nic nebylo "
+                      "zmeneno.");
+    }
+}
+
 #ifndef _WIN32
 #include <sys/mount.h>
 
@@ -118,17 +138,21 @@ TEST(FolderAccessTest, TheDecisionOverEveryCombination) {
 }
 
 TEST(FolderAccessTest, EachRefusalNamesTheFolder) {
+    // The folder stays apart from the words (PathInText.h): shown as a path, not as code page
+    // 1250, so that a folder named in any script shows whole.
     const std::string folder = "C:\\Program Files (x86)\\Vorna\\";
+    const std::string named = os::NamedPath(folder);
     EXPECT_EQ(install::FolderRefusalText(FolderVerdict::RefuseNeedsAdministrator, folder),
-              "Do slozky hry nelze zapisovat (C:\\Program Files (x86)\\Vorna\\): instalace "
-              "potrebuje prava spravce. Nic nebylo zmeneno.");
-    EXPECT_EQ(install::FolderRefusalText(FolderVerdict::RefuseEvenAsAdministrator, folder),
-              "Do slozky hry nelze zapisovat ani s pravy spravce (C:\\Program Files "
-              "(x86)\\Vorna\\). Nic nebylo zmeneno.");
+              "Do slozky hry nelze zapisovat (" + named +
+                  "): instalace potrebuje prava spravce. Nic nebylo zmeneno.");
+    EXPECT_EQ(
+        install::FolderRefusalText(FolderVerdict::RefuseEvenAsAdministrator, folder),
+        "Do slozky hry nelze zapisovat ani s pravy spravce (" + named + "). Nic nebylo zmeneno.");
     EXPECT_EQ(install::FolderRefusalText(FolderVerdict::RefuseReadOnlyMedium, folder),
-              "Slozka hry je na disku jen pro cteni (C:\\Program Files (x86)\\Vorna\\). Nic "
-              "nebylo zmeneno.");
+              "Slozka hry je na disku jen pro cteni (" + named + "). Nic nebylo zmeneno.");
     EXPECT_EQ(install::ElevationQuestion(folder),
+              "Slozka hry je chranena (" + named + "). Spustit instalator znovu jako spravce?");
+    EXPECT_EQ(os::WithoutPathMarks(install::ElevationQuestion(folder)),
               "Slozka hry je chranena (C:\\Program Files (x86)\\Vorna\\). Spustit instalator "
               "znovu jako spravce?");
 }

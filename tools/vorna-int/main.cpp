@@ -2,11 +2,14 @@
 // files, checks it against a game folder, and lints its scripts.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
+#include "Os.h"
 
 namespace {
 
@@ -102,7 +105,11 @@ int main(int argc, char** argv) {
     pack->add_option("-o", output, "soubor, ktery se zapise")->required();
 
     try {
-        app.parse(argc, argv);
+        // On Windows the system's wide command line, so that a folder named in any script
+        // arrives whole; CLI11 takes the arguments last first.
+        std::vector<std::string> arguments = os::ProgramArguments(argc, argv);
+        std::reverse(arguments.begin(), arguments.end());
+        app.parse(arguments);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? vorna_int::kExitOk : vorna_int::kExitUsage;

@@ -147,15 +147,8 @@ public:
         return {size.cx, metrics.tmHeight};
     }
     std::string DecodeFileName(const std::string& path) const override {
-        // Paths are bytes of the system's ANSI code page, as the -A functions take them.
-        if (path.empty()) {
-            return {};
-        }
-        const int length = static_cast<int>(path.size());
-        const int wideLength = ::MultiByteToWideChar(CP_ACP, 0, path.data(), length, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-        ::MultiByteToWideChar(CP_ACP, 0, path.data(), length, wide.data(), wideLength);
-        return Utf8(wide);
+        // The program's paths are UTF-8 on Windows, as the OS layer gives them.
+        return path;
     }
 
 private:
