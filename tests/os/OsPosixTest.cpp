@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CopyWay.h"
@@ -125,8 +127,30 @@ TEST(OsPosixTest, ExactNameWinsAndAmbiguousCaseIsNotGuessed) {
     TempFolder folder;
     folder.Write("vorna.dat", "exact");
     folder.Write("VORNA.DAT", "upper!");
+    const std::string source = folder.Write("sound.int", "new");
     EXPECT_EQ(os::File::Open(folder.File("vorna.dat"), os::File::Access::ReadShared).Size(), 5);
-    EXPECT_FALSE(os::FileExists(folder.File("Vorna.dat")));
+    EXPECT_EQ(os::File::Open(folder.File("VORNA.DAT"), os::File::Access::ReadShared).Size(), 6);
+    // Neither name is the one asked for: every way in refuses, naming both.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"FileExists", [&] { os::FileExists(folder.File("Vorna.dat")); }},
+        {"Open", [&] { os::File::Open(folder.File("Vorna.dat"), os::File::Access::Update); }},
+        {"Resolve", [&] { os::ResolveIgnoringCase(folder.Folder(), "Vorna.dat"); }},
+        {"CopyFileOver", [&] { os::CopyFileOver(source, folder.File("Vorna.dat")); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        try {
+            way();
+            ADD_FAILURE() << "not refused";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kInvalidFilename);
+            EXPECT_NE(error.Message().find("VORNA.DAT a vorna.dat"), std::string::npos)
+                << error.Message();
+        }
+    }
+    EXPECT_EQ(folder.Read("vorna.dat"), "exact");
+    EXPECT_EQ(folder.Read("VORNA.DAT"), "upper!");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Vorna.dat")));
 }
 
 TEST(OsPosixTest, ResolvesEveryNameOfARelativePathIgnoringCase) {
