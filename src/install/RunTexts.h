@@ -18,4 +18,16 @@ extern const char* const kNotGameFolderNotice;
 // A restore found no backup in the game folder.
 extern const char* const kNoBackupNotice;
 
+// What a restore may not change, found before it changes anything: the system refuses this user
+// the file `name` of the game folder ("Soubor sound.ltx nelze zapsat ..."), the backup folder or
+// the game folder itself (both named by `name`, a folder's name or path).
+std::string FileNotWritableForRestore(const std::string& name);
+std::string FolderNotWritableForRestore(const std::string& name);
+
+// After an installation whose uninstaller the system will not start (a disk without execute
+// bits, as FAT with showexec): how to uninstall instead, by `program` (the path of this program,
+// which restores with --restore) and the game folder `gameFolder`.
+std::string UninstallWithoutUninstallerNotice(const std::string& program,
+                                              const std::string& gameFolder);
+
 }  // namespace install
