@@ -7,6 +7,7 @@
 #include "InOutError.h"
 #include "Os.h"
 #include "Payload.h"
+#include "RunTexts.h"
 
 namespace install {
 namespace {
@@ -40,6 +41,17 @@ std::string UninstallerName(const std::string& programPath) {
         os::SameNameIgnoringCase(
             std::string_view(programPath).substr(programPath.size() - suffix.size()), suffix);
     return kUninstallerNames[exe ? 1 : 0];
+}
+
+std::string UninstallerNotice(const Folders& folders) {
+    if (folders.program.empty()) {
+        return {};
+    }
+    const std::string uninstaller =
+        BackupFolderPath(folders.game) + UninstallerName(folders.program);
+    return os::IsStartable(uninstaller)
+               ? std::string()
+               : UninstallWithoutUninstallerNotice(folders.program, folders.game);
 }
 
 BackupFolderMade::BackupFolderMade(const Folders& folders) : game_(folders.game) {

@@ -119,6 +119,11 @@ std::string UninstallerName(const std::string& programPath);
 // go to the observer and do not stop the run.
 void Install(const Folders& folders, Observer& observer);
 
+// After Install: where the uninstaller it left in the backup folder cannot be started (a disk
+// without execute bits), the notice that says how to uninstall instead
+// (UninstallWithoutUninstallerNotice, RunTexts.h); else empty.
+std::string UninstallerNotice(const Folders& folders);
+
 enum class RestoreOutcome {
     Restored,
     // Nothing to restore: no backup in the game folder; nothing was changed.

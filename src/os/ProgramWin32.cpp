@@ -44,6 +44,10 @@ bool CanRemoveRunningProgram() {
     return false;
 }
 
+bool IsStartable(const std::string&) {
+    return true;
+}
+
 std::string TemporaryFolder() {
     char path[MAX_PATH + 1] = {};
     const DWORD length = ::GetTempPathA(sizeof(path), path);
