@@ -25,13 +25,15 @@ std::size_t NameStart(const std::string& path, std::size_t end) {
     return start;
 }
 
-// Whether `folder` holds nothing but what a FUSE file system (ntfs-3g, exfat-fuse) keeps of a
-// removed file that a program still has open: ".fuse_hidden" and a number.
+// Whether `folder` holds nothing but what a FUSE file system keeps of a removed file that a
+// program still has open: ".fuse_hidden" and a number (FUSE itself: ntfs-3g, exfat-fuse), or
+// ".ghost-ntfs-3g-" and one (lowntfs-3g); or nothing, where a file system lists no such file.
 bool HoldsOnlyHiddenRemovedFiles(const std::string& folder) {
     const std::vector<std::string> files = os::FilesIn(folder);
-    return !files.empty() && os::Subfolders(folder).empty() &&
-           std::all_of(files.begin(), files.end(),
-                       [](const std::string& name) { return name.rfind(".fuse_hidden", 0) == 0; });
+    return os::Subfolders(folder).empty() &&
+           std::all_of(files.begin(), files.end(), [](const std::string& name) {
+               return name.rfind(".fuse_hidden", 0) == 0 || name.rfind(".ghost-ntfs-3g-", 0) == 0;
+           });
 }
 
 // A FUSE file system keeps the running uninstaller's removed file until the program ends, so
