@@ -62,8 +62,8 @@ bool RunBox(const std::string& program, std::vector<std::string> arguments) {
 }
 
 // xmessage shows each line as it is, however wide: the message in lines of at most `width`
-// characters, broken between words (a longer word, such as a path, on a line of its own, cut
-// where it must be), so that the box fits on the screen with the part that says what to do.
+// characters, broken between words (a longer one, such as a path, cut where a line ends), so
+// that the box fits on the screen with the part that says what to do.
 std::string WrappedForXmessage(const std::string& message, std::size_t width) {
     std::string wrapped;
     std::size_t lineLength = 0;
@@ -80,7 +80,9 @@ std::string WrappedForXmessage(const std::string& message, std::size_t width) {
         std::string word = message.substr(start, end - start);
         start = end;
         while (!word.empty()) {
-            if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            // A word longer than a line goes on where the line is, and is cut at its end.
+            if (lineLength > 0 && lineLength + 1 + word.size() > width &&
+                (word.size() <= width || lineLength + 1 >= width)) {
                 wrapped += '\n';
                 lineLength = 0;
             } else if (lineLength > 0) {
