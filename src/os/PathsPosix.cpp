@@ -198,7 +198,7 @@ void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
         resolved, fill,
         [&info, mode, replaces](const std::string& temporary) {
             // The file just written, by descriptor, so that nothing put in its place meanwhile
-            // (the folder's owner may rename in it) is given away.
+            // (the folder's owner may rename in it, or link another file there) is given away.
             int fd;
             do {
                 fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -207,7 +207,7 @@ void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
                 throw ErrnoError("open", EInOutError::kAccessDenied);
             }
             struct stat written {};
-            if (::fstat(fd, &written) != 0 || !S_ISREG(written.st_mode) || written.st_nlink != 1) {
+            if (::fstat(fd, &written) != 0 || !S_ISREG(written.st_mode) || written.st_nlink > 1) {
                 ::close(fd);
                 throw EInOutError(EInOutError::kAccessDenied);
             }
