@@ -13,8 +13,8 @@
 # usage: disks_e2e.sh <instalator> <int folder> <sample game folder> <expected folder>
 #
 # Needs root (loop devices, FUSE mounts); skipped (status 77) with the reason where the machine
-# has no FUSE or no loop devices. FAT through the kernel's own driver (vfat with showexec) needs
-# that driver, which is not a FUSE file system: not tried here.
+# has no FUSE or no loop devices. FAT through the kernel's own driver (vfat with showexec) is
+# vfat_vm_e2e.sh's, in a virtual machine.
 set -euo pipefail
 
 program=$(realpath "$1")
@@ -228,5 +228,4 @@ run_cli --restore "$game/"
 listed_files_are "$sample_game"
 echo "ok   $case_name: the window shows a notice after Hotovo"
 
-echo "SKIP (one case): FAT through the kernel's vfat driver with showexec needs that driver (a virtual machine here): not run"
 echo "PASS: the game on exFAT and NTFS through FUSE, in lower case and in capitals"
