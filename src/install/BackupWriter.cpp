@@ -21,7 +21,8 @@ const char* BackupFolderName() {
 }
 
 std::string BackupFolderPath(const std::string& gameFolder) {
-    return gameFolder + BackupFolderName() + os::PathSeparator();
+    // By the name the game folder lists, as every game file is taken.
+    return os::ResolveIgnoringCase(gameFolder, BackupFolderName()) + os::PathSeparator();
 }
 
 namespace {

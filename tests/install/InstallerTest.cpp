@@ -371,6 +371,22 @@ TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheR
 }
 
 #ifndef _WIN32
+// A backup folder whose name the game folder lists in capitals (a copy through an old system) is
+// the one the run updates and the restore removes: no second folder beside it.
+TEST(InstallTransitionTest, TheBackupFolderIsTakenByTheNameTheFolderLists) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    const install::Folders folders = game.FoldersFor(folder, 1);
+    RecordingObserver observer;
+    install::Install(folders, observer);
+    fs::rename(folder + "cestina-zaloha", folder + "CESTINA-ZALOHA");
+    install::Install(folders, observer);
+    EXPECT_FALSE(fs::exists(folder + "cestina-zaloha"));
+    EXPECT_EQ(install::Restore(folder, observer), install::RestoreOutcome::Restored);
+    EXPECT_FALSE(fs::exists(folder + "CESTINA-ZALOHA"));
+    EXPECT_TRUE(ReadGameFiles(folder) == game.Original());
+}
+
 // Where the uninstaller left in the backup folder has no execute bits (a disk mounted with
 // showexec), the run's end names a command instead; a shell takes its last line as the program,
 // --restore and the game folder, whatever their names hold.
