@@ -157,7 +157,7 @@ cases=(
     "exfat capitals|exfat|upper"
     "ntfs lower|ntfs|lower"
     "ntfs capitals|ntfs|upper"
-    "ntfs ignoring case, capitals|ntfs-ignore-case|upper"
+    "ntfs ignoring case (lowntfs-3g lists every name in lower case)|ntfs-ignore-case|upper"
 )
 number=0
 for entry in "${cases[@]}"; do
