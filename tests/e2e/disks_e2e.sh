@@ -175,6 +175,9 @@ for entry in "${cases[@]}"; do
     run_cli --restore "$game/"
     [ "$status" -eq 0 ] || fail "$case_name: --restore ended with $status"
     listed_files_are "$sample_game"
+    run_cli --status "$game/"
+    [ "$status" -eq 0 ] && [ "$(grep -c ': original$' "$work/out")" -eq 4 ] ||
+        fail "$case_name: --status after the restore gave $status: $(cat "$work/out")"
 
     install_cli
     uninstall_by_window
