@@ -152,8 +152,12 @@ BUNDLE_PACKAGES=(patchelf zstd binutils libxcursor1)
 ROOTS_PACKAGES=(debootstrap xvfb xdotool xauth)
 # What the tests need beyond the build (desktop-file-utils and GLib's gio check and start the
 # desktop entry).
+# The players' disks: exFAT and NTFS through FUSE, FAT through the kernel's driver in a virtual
+# machine (qemu, busybox; the kernel package is fetched by the test); xmessage and ImageMagick for
+# the launcher's box.
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev clang-format xvfb xdotool xauth
-    desktop-file-utils libglib2.0-bin)
+    desktop-file-utils libglib2.0-bin exfat-fuse exfatprogs ntfs-3g qemu-system-x86 busybox-static
+    file x11-utils imagemagick)
 # What the fuzzer's bounded run needs (clang with libFuzzer).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmark needs: the tools it compares the engine with.

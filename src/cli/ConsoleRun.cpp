@@ -38,7 +38,9 @@ TranslationSource SourceOfThisProgram() {
     }
 }
 
-int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& observer) {
+// `notice`: what to say after "Hotovo" (how to uninstall where the uninstaller cannot start).
+int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& observer,
+            std::string& notice) {
     // A damaged download stops before the note, as in the window.
     const install::RunInputs folders = install::InputsOfThisProgram(gameFolder);
     // Never a question here: a folder this user may not write stops the run with an error that
@@ -48,6 +50,7 @@ int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& obser
     out.Write(ConsoleLines(install::TranslatorNote()) + '\n');
     out.Flush();
     install::Install(folders, observer);
+    notice = install::UninstallerNotice(folders);
     return kSucceeded;
 }
 
@@ -118,9 +121,10 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
             return kNotAGameFolder;
         }
         int status = kSucceeded;
+        std::string notice;
         switch (command.action) {
             case Action::Install:
-                status = Install(command.folder, out, observer);
+                status = Install(command.folder, out, observer, notice);
                 break;
             case Action::Restore:
                 status = Restore(command.folder, err, observer);
@@ -131,6 +135,9 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
         observer.EndProgressLine();
         if (status == kSucceeded) {
             out.Write("Hotovo\n");
+        }
+        if (!notice.empty()) {
+            out.Write(ConsoleLines(notice) + '\n');
         }
         return status;
     } catch (const std::exception& error) {

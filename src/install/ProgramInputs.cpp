@@ -6,12 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "BackupFolder.h"
 #include "ChecksumList.h"
 #include "InOutError.h"
 #include "Os.h"
 #include "Payload.h"
 #include "ReadAhead.h"
 #include "ScriptChoice.h"
+#include "Steps.h"
 
 namespace install {
 namespace {
@@ -28,6 +30,13 @@ RunInputs InputsOfThisProgram(const std::string& gameFolder) {
 }
 
 RunInputs InputsOfProgram(const std::string& gameFolder, const std::string& programPath) {
+    // A folder that lists two names of a game file, or of the backup folder, differing only in
+    // case leaves no way to tell which is meant: refused here, before the note, naming both.
+    const std::string game = os::WithSeparator(gameFolder);
+    for (const translation::Step& step : translation::Steps()) {
+        os::ResolveIgnoringCase(game, step.gameFile);
+    }
+    os::ResolveIgnoringCase(game, BackupFolderName());
     // While the translation checks itself, the game files' originals are hashed (not for an int
     // folder without lists of originals, which chooses nothing) and the scripts are read, all
     // only reading: the scripts of the int folder beside the program, or once the program is

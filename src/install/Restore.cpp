@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Backup.h"
 #include "BackupFolder.h"
@@ -39,8 +40,33 @@ void CheckRestorable(const std::string& game, const BackupEntry& file) {
         case RestoreNeed::Nothing:
             break;
         case RestoreNeed::Changes:
-            os::File::Open(path, os::File::Access::Update).Close();
+            try {
+                os::File::Open(path, os::File::Access::Update).Close();
+            } catch (const EInOutError& error) {
+                // The system's refusal (not the read-only mark, which says so itself): a file of
+                // another user, as one that an installation run as root leaves.
+                if (error.Code() == EInOutError::kAccessDenied && error.SystemError() != 0) {
+                    throw EInOutError(EInOutError::kAccessDenied,
+                                      FileNotWritableForRestore(file.name));
+                }
+                throw;
+            }
             break;
+    }
+}
+
+// Whether the restore may remove the backup and the uninstaller from the backup folder, and
+// replace files in the game folder and remove the backup folder from it; raises the error naming
+// the folder when the system refuses this user either.
+void CheckFoldersWritable(const std::string& game) {
+    const std::pair<std::string, std::string> folders[] = {
+        {BackupFolderPath(game), BackupFolderName()},
+        {game, "hry " + game},
+    };
+    for (const auto& [folder, name] : folders) {
+        if (os::FolderExists(folder) && os::MayCreateFilesIn(folder) == os::CreateAccess::Denied) {
+            throw EInOutError(EInOutError::kAccessDenied, FolderNotWritableForRestore(name));
+        }
     }
 }
 
@@ -68,6 +94,7 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer, RunKin
     for (const BackupEntry& file : saved->files) {
         CheckRestorable(game, file);
     }
+    CheckFoldersWritable(game);
     observer.SetProgressMax(static_cast<std::int32_t>(saved->files.size()));
     observer.SetProgressPosition(0);
     std::int32_t done = 0;

@@ -70,4 +70,44 @@ std::string RefusedPathText(const std::string& gameFolder) {
            "): je pro nej prilis dlouha. Presunte hru do kratsi cesty. Nic nebylo zmeneno.";
 }
 
+namespace {
+
+// A name as one word of a shell's command line: quoted where it holds anything but letters,
+// digits and the few signs that mean nothing there.
+std::string ShellWord(const std::string& word) {
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789/._-+:=,@%") == std::string::npos) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string FileNotWritableForRestore(const std::string& name) {
+    return "Soubor " + name +
+           " nelze zapsat (patri jinemu uzivateli?). Spustte odinstalaci jako jeho vlastnik nebo "
+           "jako spravce. Nic nebylo zmeneno.";
+}
+
+std::string FolderNotWritableForRestore(const std::string& name) {
+    return "Slozku " + name +
+           " nelze zapsat (patri jinemu uzivateli?). Spustte odinstalaci jako jeji vlastnik nebo "
+           "jako spravce. Nic nebylo zmeneno.";
+}
+
+std::string UninstallWithoutUninstallerNotice(const std::string& program,
+                                              const std::string& gameFolder) {
+    return std::string(
+               "Odinstalator ve slozce cestina-zaloha nelze na tomto disku spustit (disk "
+               "nedovoluje spoustet programy).") +
+           '\r' + "Cestinu odinstalujete timto instalatorem (ponechte si ho) prikazem:" + '\r' +
+           ShellWord(program) + " --restore " + ShellWord(gameFolder);
+}
+
 }  // namespace install

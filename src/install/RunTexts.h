@@ -37,4 +37,16 @@ std::string WaitingForFileText(const std::string& name);
 // The file system refuses the path of `gameFolder` (deeper than it takes).
 std::string RefusedPathText(const std::string& gameFolder);
 
+// What a restore may not change, found before it changes anything: the system refuses this user
+// the file `name` of the game folder ("Soubor sound.ltx nelze zapsat ..."), the backup folder or
+// the game folder itself (both named by `name`, a folder's name or path).
+std::string FileNotWritableForRestore(const std::string& name);
+std::string FolderNotWritableForRestore(const std::string& name);
+
+// After an installation whose uninstaller the system will not start (a disk without execute
+// bits, as FAT with showexec): how to uninstall instead, by `program` (the path of this program,
+// which restores with --restore) and the game folder `gameFolder`.
+std::string UninstallWithoutUninstallerNotice(const std::string& program,
+                                              const std::string& gameFolder);
+
 }  // namespace install

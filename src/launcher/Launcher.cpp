@@ -57,9 +57,11 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether these arguments open a window (the program's command line: none, or --uninstall).
+// Whether these arguments open a window (the program's command line: none, --uninstall, or
+// --elevated, the window started again for a protected folder).
 bool OpensWindow(int argc, char** argv) {
-    return argc < 2 || std::strncmp(argv[1], "--uninstall", 11) == 0;
+    return argc < 2 || std::strncmp(argv[1], "--uninstall", 11) == 0 ||
+           std::strncmp(argv[1], "--elevated", 10) == 0;
 }
 
 // Whether DISPLAY names a server that answers: a local one (":N") is tried on its socket; any

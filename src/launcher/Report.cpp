@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -60,6 +61,47 @@ bool RunBox(const std::string& program, std::vector<std::string> arguments) {
     return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
 
+// xmessage shows each line as it is, however wide: the message in lines of at most `width`
+// characters, broken between words (a longer one, such as a path, cut where a line ends), so
+// that the box fits on the screen with the part that says what to do.
+std::string WrappedForXmessage(const std::string& message, std::size_t width) {
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        if (message[start] == ' ') {
+            ++start;
+            continue;
+        }
+        std::size_t end = message.find(' ', start);
+        if (end == std::string::npos) {
+            end = message.size();
+        }
+        std::string word = message.substr(start, end - start);
+        start = end;
+        while (!word.empty()) {
+            // A word longer than a line goes on where the line is, and is cut at its end.
+            if (lineLength > 0 && lineLength + 1 + word.size() > width &&
+                (word.size() <= width || lineLength + 1 >= width)) {
+                wrapped += '\n';
+                lineLength = 0;
+            } else if (lineLength > 0) {
+                wrapped += ' ';
+                ++lineLength;
+            }
+            const std::size_t piece = std::min(word.size(), width - lineLength);
+            wrapped += word.substr(0, piece);
+            lineLength += piece;
+            word.erase(0, piece);
+        }
+    }
+    return wrapped;
+}
+
+// Characters on a line of xmessage's box: its usual font draws 6 to 9 pixels a character, so
+// that a box of 80 of them fits on a screen of 800 pixels.
+constexpr std::size_t kXmessageLine = 80;
+
 void ShowBox(const std::string& message) {
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
         return;
@@ -75,7 +117,8 @@ void ShowBox(const std::string& message) {
     }
     // xmessage speaks to X only.
     if (const std::string xmessage = FindOnPath("xmessage"); !xmessage.empty() && Set("DISPLAY")) {
-        RunBox(xmessage, {"xmessage", "-center", "-title", kTitle, message});
+        RunBox(xmessage, {"xmessage", "-center", "-title", kTitle,
+                          WrappedForXmessage(message, kXmessageLine)});
     }
 }
 

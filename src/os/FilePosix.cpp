@@ -50,14 +50,32 @@ File File::Open(const std::string& path, Access access) {
             NoteMutation();
             break;
     }
-    int fd;
-    do {
-        fd = ::open(resolved.c_str(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
+    int fd = -1;
+    bool created = false;
+    // A file that is replaced is created afresh where there is none, so that what is new can take
+    // its folder's owner (root installing into a player's folder); an existing one keeps its own.
+    // A file removed or made in between is met on the next try.
+    bool create = access == Access::Replace;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        do {
+            fd = ::open(resolved.c_str(), create ? flags | O_EXCL : flags & ~O_CREAT, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            created = create;
+            break;
+        }
+        if (access != Access::Replace || errno != (create ? EEXIST : ENOENT)) {
+            break;
+        }
+        create = !create;
+    }
     if (fd < 0) {
         throw OpenError(errno, resolved);
     }
     File file(fd);
+    if (created) {
+        GiveOwnerOfFolder(fd, resolved);
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         throw ErrnoError("fstat", EInOutError::kAccessDenied);

@@ -34,8 +34,9 @@ public:
         Replace,
     };
 
-    // Opens `path`. When the exact name is missing, the one entry of its folder whose name differs
-    // only in letter case is opened instead (game folders copied from old media hold "VORNA.DAT").
+    // Opens `path` by the name its folder lists: the exact name, else the one entry whose name
+    // differs only in letter case (game folders copied from old media hold "VORNA.DAT"). Two such
+    // entries and no exact one are refused (kInvalidFilename, a message naming both).
     static File Open(const std::string& path, Access access);
 
     File() = default;
@@ -150,9 +151,10 @@ void WriteFileDurably(const std::string& folder, const std::string& name, std::s
 void WriteFileDurably(const std::string& folder, const std::string& name,
                       const std::function<void(File&)>& write);
 
-// `folder` (ending in a separator) followed by `relative`, each of whose names is matched without
-// regard to case where the exact name is missing and exactly one entry differs only in case.
-// Names that match nothing are kept as they are, so opening the result reports them missing.
+// `folder` (ending in a separator) followed by `relative`, each of whose names is taken as its
+// folder lists it: the exact name, else the one entry that differs only in case (two such and no
+// exact one are refused, as File::Open refuses them). Names that match nothing are kept as they
+// are, so opening the result reports them missing.
 std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative);
 
 // Whether a file (not a folder) exists at `path`, matched as File::Open matches it.
@@ -277,6 +279,11 @@ bool StandardErrorIsTerminal();
 
 // Whether a running program's own file can be removed while it runs (not on Windows).
 bool CanRemoveRunningProgram();
+
+// Whether the system would start the file at `path` as a program: on POSIX systems it has an
+// execute bit and lies on a disk that allows programs (not FAT mounted with showexec for a name
+// without .exe, not a noexec mount); always on Windows.
+bool IsStartable(const std::string& path);
 
 // The folder for temporary files, ending in a separator.
 std::string TemporaryFolder();

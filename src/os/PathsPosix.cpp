@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Mutation.h"
 #include "Os.h"
@@ -22,24 +24,46 @@
 namespace os {
 namespace {
 
-// The name of the single entry of `folder` that equals `name` but for letter case; empty when
-// there is none, or more than one and so no way to tell which the user meant.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+// The name by which `folder` lists `name`: the exact name when it is listed, else the one listed
+// name that differs from it only in letter case. A name listed in neither way, or a folder that
+// cannot be listed, keeps the spelling as written: opening it reports the file missing, or
+// creates it. A case-insensitive file system (exFAT, NTFS through FUSE) also opens a spelling it
+// does not list, and would then keep that second name of the file in the kernel's caches beside
+// the listed one, so no unlisted spelling of an existing file is ever used. Two listed names that
+// differ from `name` only in case, neither exact, leave no way to tell which is meant: refused.
+std::string ListedName(const std::string& folder, const std::string& name) {
+    if (name.empty() || name == "." || name == "..") {
+        return name;
+    }
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) {
-        return {};
+        return name;
     }
-    std::string found;
-    int matches = 0;
+    std::vector<std::string> matches;
+    bool exact = false;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
-        if (entryName != "." && entryName != ".." && SameNameIgnoringCase(entryName, name)) {
-            found = entryName;
-            ++matches;
+        if (entryName == name) {
+            exact = true;
+            break;
+        }
+        if (SameNameIgnoringCase(entryName, name)) {
+            matches.push_back(entryName);
         }
     }
     ::closedir(dir);
-    return matches == 1 ? found : std::string();
+    if (exact || matches.empty()) {
+        return name;
+    }
+    if (matches.size() > 1) {
+        std::sort(matches.begin(), matches.end());
+        throw EInOutError(EInOutError::kInvalidFilename,
+                          "Ve slozce " + (folder.empty() ? std::string(".") : folder) +
+                              " jsou soubory " + matches[0] + " a " + matches[1] +
+                              ", jejichz jmena se lisi jen velikosti pismen: nelze poznat, ktery "
+                              "z nich je ten pravy. Jeden z nich prejmenujte nebo presunte jinam.");
+    }
+    return matches.front();
 }
 
 // The names of the entries of `folder` whose paths `wanted` takes, sorted by byte value.
@@ -86,21 +110,37 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 }
 
 std::string ResolveLastName(const std::string& path) {
-    if (Exists(path)) {
-        return path;
-    }
     std::string folder;
     std::string name;
     SplitPath(path, folder, name);
-    if (name.empty()) {
-        return path;
-    }
-    const std::string entry = FindEntryIgnoringCase(folder, name);
-    return entry.empty() ? path : folder + entry;
+    return folder + ListedName(folder, name);
 }
 
 bool IsMarkedReadOnly(const struct stat& info) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void GiveOwnerOf(int descriptor, const struct stat& model) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 &&
+        (info.st_uid != model.st_uid || info.st_gid != model.st_gid)) {
+        // Refused where the process may not (EPERM) or the file system keeps no owners: the file
+        // is as usable as without the call.
+        (void)::fchown(descriptor, model.st_uid, model.st_gid);
+    }
+}
+
+void GiveOwnerOfFolder(int descriptor, const std::string& path) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        GiveOwnerOf(descriptor, info);
+    }
 }
 
 char PathSeparator() {
@@ -110,29 +150,22 @@ char PathSeparator() {
 std::string ResolveIgnoringCase(const std::string& folder, const std::string& relative) {
     std::string path = folder;
     std::size_t start = 0;
-    while (start <= relative.size()) {
+    for (;;) {
         std::size_t end = relative.find('/', start);
         if (end == std::string::npos) {
             end = relative.size();
         }
-        const std::string name = relative.substr(start, end - start);
-        const bool last = end == relative.size();
-        if (!name.empty() && !Exists(path + name)) {
-            const std::string entry = FindEntryIgnoringCase(path, name);
-            if (entry.empty()) {
-                return path + relative.substr(start);  // missing: let the caller's open say so
-            }
-            path += entry;
-        } else {
-            path += name;
+        const std::string name = ListedName(path, relative.substr(start, end - start));
+        path += name;
+        if (end == relative.size()) {
+            return path;
         }
-        if (last) {
-            break;
+        if (!IsFolder(path)) {
+            return path + relative.substr(end);  // missing: let the caller's open say so
         }
         path += '/';
         start = end + 1;
     }
-    return path;
 }
 
 bool FileExists(const std::string& path) {
@@ -145,21 +178,48 @@ void ReplaceTarget(const std::string& target, const std::string& permissionsOf,
     const std::string resolved = ResolveLastName(target);
     struct stat info {};
     mode_t mode = 0644;
+    bool replaces = false;
     if (::stat(resolved.c_str(), &info) == 0) {
         // Root may replace anything: the read-only mark is ours to honour, as File::Open does.
         if (S_ISDIR(info.st_mode) || IsMarkedReadOnly(info)) {
             throw EInOutError(EInOutError::kAccessDenied);
         }
         mode = info.st_mode & 07777;
+        replaces = true;
     } else if (!permissionsOf.empty() &&
                ::stat(ResolveLastName(permissionsOf).c_str(), &info) == 0) {
         mode = info.st_mode & 0777;
+        // A program copied stays one for the owner of its copy (the folder's, File::Open).
+        if ((mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) {
+            mode |= S_IXUSR;
+        }
     }
     WriteDurably(
         resolved, fill,
-        [mode](const std::string& temporary) {
-            if (::chmod(temporary.c_str(), mode) != 0) {
-                throw ErrnoError("chmod", EInOutError::kAccessDenied);
+        [&info, mode, replaces](const std::string& temporary) {
+            // The file just written, by descriptor, so that nothing put in its place meanwhile
+            // (the folder's owner may rename in it, or link another file there) is given away.
+            int fd;
+            do {
+                fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            } while (fd < 0 && errno == EINTR);
+            if (fd < 0) {
+                throw ErrnoError("open", EInOutError::kAccessDenied);
+            }
+            struct stat written {};
+            if (::fstat(fd, &written) != 0 || !S_ISREG(written.st_mode) || written.st_nlink > 1) {
+                ::close(fd);
+                throw EInOutError(EInOutError::kAccessDenied);
+            }
+            // The replaced file's owner and group, then its mode (a new owner clears set-id bits).
+            if (replaces) {
+                GiveOwnerOf(fd, info);
+            }
+            const int result = ::fchmod(fd, mode);
+            const int error = errno;
+            ::close(fd);
+            if (result != 0) {
+                throw ErrorOfFailedCall("fchmod", error, EInOutError::kAccessDenied);
             }
         },
         flush);
@@ -182,6 +242,12 @@ void CreateFolder(const std::string& path) {
             return;
         }
         throw ErrorOfFailedCall("mkdir", error, EInOutError::kAccessDenied);
+    }
+    // The new folder belongs to the owner of the folder it is in, as a new file does.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        GiveOwnerOfFolder(fd, path);
+        ::close(fd);
     }
 }
 

@@ -23,4 +23,14 @@ std::string ResolveLastName(const std::string& path);
 // Whether nobody may write the file by its mode bits.
 bool IsMarkedReadOnly(const struct stat& info);
 
+// Gives the open file or folder `descriptor` the owner and group that `model` has, where they
+// differ, as far as the system lets the process: root, who may install into a player's folder,
+// gives what it writes there to the player; anyone else, or a file system without owners (exFAT),
+// keeps them as they are.
+void GiveOwnerOf(int descriptor, const struct stat& model);
+
+// GiveOwnerOf with the owner and group of the folder that holds `path`: what the program creates
+// in a folder belongs to the folder's owner.
+void GiveOwnerOfFolder(int descriptor, const std::string& path);
+
 }  // namespace os

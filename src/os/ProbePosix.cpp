@@ -11,15 +11,29 @@
 #include <cstdlib>
 #include <memory>
 
+#include "InOutError.h"
 #include "PosixPath.h"
 #include "Probe.h"
 
 namespace os {
+namespace {
+
+// The probes only look: a folder that lists two names differing only in case, neither the one
+// asked for, holds none of them for the finder.
+std::string ProbedName(const std::string& path) {
+    try {
+        return ResolveLastName(path);
+    } catch (const EInOutError&) {
+        return path;
+    }
+}
+
+}  // namespace
 
 bool IsRegularFile(const std::string& path) {
     WaitIfSilent(path);
     struct stat info {};
-    return ::stat(ResolveLastName(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(ProbedName(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsFolderAt(const std::string& path) {
@@ -43,7 +57,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
     do {
         // Non-blocking, so that a named pipe put where a record was expected does not wait for
         // a writer.
-        fd = ::open(ResolveLastName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::open(ProbedName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return std::nullopt;

@@ -2,6 +2,8 @@
 // standard streams, and a running program's file may be removed.
 
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,14 @@ bool StandardErrorIsTerminal() {
 
 bool CanRemoveRunningProgram() {
     return true;
+}
+
+bool IsStartable(const std::string& path) {
+    struct stat info {};
+    struct statvfs disk {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 &&
+           ::statvfs(path.c_str(), &disk) == 0 && (disk.f_flag & ST_NOEXEC) == 0;
 }
 
 std::string TemporaryFolder() {

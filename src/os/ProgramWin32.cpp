@@ -87,6 +87,10 @@ std::vector<std::string> ProgramArguments(int, char**) {
     return arguments;
 }
 
+bool IsStartable(const std::string&) {
+    return true;
+}
+
 std::string TemporaryFolder() {
     std::wstring path(MAX_PATH + 1, L'\0');
     for (;;) {

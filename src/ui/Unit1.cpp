@@ -107,6 +107,9 @@ void TForm1::Button5Click(vcl::TObject*) {
     ProgressBar1->SetMax(100);
     ProgressBar1->SetPosition(100);
     Button5->SetEnabled(false);
+    if (const std::string notice = install::UninstallerNotice(folders); !notice.empty()) {
+        vcl::ShowMessage(notice);
+    }
 }
 
 void TForm1::OpenStartedElevated(const std::string& gameFolder) {

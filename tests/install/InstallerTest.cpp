@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Backup.h"
@@ -15,6 +17,7 @@
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "RunTexts.h"
 #include "TempFolder.h"
 #include "UninstallerCopy.h"
 #include "Xxh64.h"
@@ -370,6 +373,61 @@ TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheR
     EXPECT_EQ(install::UninstallerName("C:\\hra\\INSTALATOR.EXE"), "odinstalovat.exe");
     EXPECT_EQ(install::UninstallerName("exe"), "odinstalovat");
 }
+
+#ifndef _WIN32
+// A backup folder whose name the game folder lists in capitals (a copy through an old system) is
+// the one the run updates and the restore removes: no second folder beside it.
+TEST(InstallTransitionTest, TheBackupFolderIsTakenByTheNameTheFolderLists) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    const install::RunInputs folders = game.FoldersFor(folder, 1);
+    RecordingObserver observer;
+    install::Install(folders, observer);
+    fs::rename(folder + "cestina-zaloha", folder + "CESTINA-ZALOHA");
+    install::Install(folders, observer);
+    EXPECT_FALSE(fs::exists(folder + "cestina-zaloha"));
+    EXPECT_EQ(install::Restore(folder, observer), install::RestoreOutcome::Restored);
+    EXPECT_FALSE(fs::exists(folder + "CESTINA-ZALOHA"));
+    EXPECT_TRUE(ReadGameFiles(folder) == game.Original());
+}
+
+// Where the uninstaller left in the backup folder has no execute bits (a disk mounted with
+// showexec), the run's end names a command instead; a shell takes its last line as the program,
+// --restore and the game folder, whatever their names hold.
+TEST(InstallTransitionTest, AnUninstallerThatCannotStartIsReplacedByACommandThatRestores) {
+    GameCase game;
+    const std::string folder = game.MakeGame("game");
+    install::RunInputs folders = game.FoldersFor(folder, 1);
+    folders.program = game.Root().Write("program/instalator", "#!program");
+    fs::permissions(folders.program, fs::perms::owner_all);
+    RecordingObserver observer;
+    install::Install(folders, observer);
+    EXPECT_EQ(install::UninstallerNotice(folders), "");
+    fs::permissions(folder + "cestina-zaloha/odinstalovat",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_NE(install::UninstallerNotice(folders).find(" --restore "), std::string::npos);
+
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"/home/hrac/Stazene/cestina-vorna-1.0-linux", "/media/hry/vorna/"},
+        {"/home/hrac/Stazene soubory/cestina 'vorna' (1)", "/mnt/c/Program Files/$HOME `x`/"},
+    };
+    for (const auto& [program, gameFolder] : names) {
+        SCOPED_TRACE(program);
+        const std::string notice = install::UninstallWithoutUninstallerNotice(program, gameFolder);
+        const std::string command = notice.substr(notice.rfind('\r') + 1);
+        std::FILE* shell =
+            ::popen(("set -- " + command + "; for a do printf '%s\\n' \"$a\"; done").c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string words;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, shell) != nullptr) {
+            words += buffer;
+        }
+        EXPECT_EQ(::pclose(shell), 0);
+        EXPECT_EQ(words, program + "\n--restore\n" + gameFolder + "\n");
+    }
+}
+#endif
 
 // A vorna.dat of 6 MiB whose block script rewrites 5 MiB of it: more bytes to save than the
 // installation holds in memory, so they are read from the file as the backup is written. The

@@ -1,8 +1,10 @@
 // Behaviour of the POSIX implementation: error translation, letter case, limits of the system.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CopyWay.h"
@@ -125,8 +129,30 @@ TEST(OsPosixTest, ExactNameWinsAndAmbiguousCaseIsNotGuessed) {
     TempFolder folder;
     folder.Write("vorna.dat", "exact");
     folder.Write("VORNA.DAT", "upper!");
+    const std::string source = folder.Write("sound.int", "new");
     EXPECT_EQ(os::File::Open(folder.File("vorna.dat"), os::File::Access::ReadShared).Size(), 5);
-    EXPECT_FALSE(os::FileExists(folder.File("Vorna.dat")));
+    EXPECT_EQ(os::File::Open(folder.File("VORNA.DAT"), os::File::Access::ReadShared).Size(), 6);
+    // Neither name is the one asked for: every way in refuses, naming both.
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"FileExists", [&] { os::FileExists(folder.File("Vorna.dat")); }},
+        {"Open", [&] { os::File::Open(folder.File("Vorna.dat"), os::File::Access::Update); }},
+        {"Resolve", [&] { os::ResolveIgnoringCase(folder.Folder(), "Vorna.dat"); }},
+        {"CopyFileOver", [&] { os::CopyFileOver(source, folder.File("Vorna.dat")); }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        try {
+            way();
+            ADD_FAILURE() << "not refused";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.Code(), EInOutError::kInvalidFilename);
+            EXPECT_NE(error.Message().find("VORNA.DAT a vorna.dat"), std::string::npos)
+                << error.Message();
+        }
+    }
+    EXPECT_EQ(folder.Read("vorna.dat"), "exact");
+    EXPECT_EQ(folder.Read("VORNA.DAT"), "upper!");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("Vorna.dat")));
 }
 
 TEST(OsPosixTest, ResolvesEveryNameOfARelativePathIgnoringCase) {
@@ -148,6 +174,60 @@ TEST(OsPosixTest, CopyReplacesTheTargetWhateverTheCaseOfItsName) {
     os::CopyFileOver(source, folder.File("game/sound.ltx"));
     EXPECT_EQ(folder.Read("game/SOUND.LTX"), "new");
     EXPECT_FALSE(std::filesystem::exists(folder.File("game/sound.ltx")));
+}
+
+// Root writing into a folder of another user, as an installation run with sudo does: what
+// replaces a file keeps its owner, group and mode; what is new takes the folder's owner and group.
+TEST(OsPosixTest, RootKeepsTheOwnersOfAnotherUsersFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving files to another user needs root";
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t user = nobody->pw_uid;
+    const gid_t group = nobody->pw_gid;
+    TempFolder folder;
+    const std::string source = folder.Write("sound.int", "new");
+    ::chmod(source.c_str(), 0755);
+    const std::string game = folder.File("game/");
+    std::filesystem::create_directories(game);
+    ASSERT_EQ(::chown(game.c_str(), user, group), 0);
+    const std::string kept = folder.Write("game/SOUND.LTX", "old");
+    ASSERT_EQ(::chown(kept.c_str(), user, group), 0);
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::string path;
+        mode_t mode;  // 0: not asked
+    };
+    const std::vector<Case> cases = {
+        {"a copy over a file", [&] { os::CopyFileOver(source, game + "sound.ltx"); },
+         game + "SOUND.LTX", 0640},
+        {"bytes over a file", [&] { os::WriteFileOver("again", game + "sound.ltx"); },
+         game + "SOUND.LTX", 0640},
+        {"a new copy of a program", [&] { os::CopyFileOver(source, game + "odinstalovat"); },
+         game + "odinstalovat", 0755},
+        {"a new folder", [&] { os::CreateFolder(game + "cestina-zaloha"); },
+         game + "cestina-zaloha", 0},
+        {"a new file written durably",
+         [&] { os::WriteFileDurably(game + "cestina-zaloha/", "zaloha.dat", "backup"); },
+         game + "cestina-zaloha/zaloha.dat", 0},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        one.write();
+        struct stat info {};
+        ASSERT_EQ(::stat(one.path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, user);
+        EXPECT_EQ(info.st_gid, group);
+        if (one.mode != 0) {
+            EXPECT_EQ(info.st_mode & 07777, one.mode);
+        }
+    }
+    EXPECT_EQ(folder.Read("game/SOUND.LTX"), "again");
+    EXPECT_FALSE(std::filesystem::exists(game + "sound.ltx"));
 }
 
 TEST(OsPosixTest, FullDiskIsDiskFull) {

@@ -132,6 +132,7 @@ case_bundle_failures() {
         "unwritable|$bundle_file|$work/mounts/ro|--version|nelze zapisovat"
         "noexec|$bundle_file|$work/mounts/noexec|--version|(noexec)"
         "no display|$bundle_file|$work/cache-first||promenna DISPLAY neni nastavena"
+        "elevated, no display|$bundle_file|$work/cache-first|--elevated|promenna DISPLAY neni nastavena"
         "display not there|$bundle_file|$work/cache-first||Nelze se pripojit k displeji :99"
     )
     local fits=0 entry name program cache argument text display

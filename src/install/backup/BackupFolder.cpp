@@ -13,7 +13,8 @@ const char* BackupFolderName() {
 }
 
 std::string BackupFolderPath(const std::string& gameFolder) {
-    return gameFolder + BackupFolderName() + os::PathSeparator();
+    // By the name the game folder lists, as every game file is taken.
+    return os::ResolveIgnoringCase(gameFolder, BackupFolderName()) + os::PathSeparator();
 }
 
 bool CreateBackupFolder(const std::string& gameFolder) {

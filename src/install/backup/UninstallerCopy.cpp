@@ -2,9 +2,11 @@
 
 #include <limits>
 
+#include "BackupFolder.h"
 #include "Fingerprint.h"
 #include "Os.h"
 #include "Payload.h"
+#include "RunTexts.h"
 
 namespace install {
 namespace {
@@ -38,6 +40,17 @@ std::string UninstallerName(const std::string& programPath) {
         os::SameNameIgnoringCase(
             std::string_view(programPath).substr(programPath.size() - suffix.size()), suffix);
     return kUninstallerNames[exe ? 1 : 0];
+}
+
+std::string UninstallerNotice(const RunInputs& folders) {
+    if (folders.program.empty()) {
+        return {};
+    }
+    const std::string uninstaller =
+        BackupFolderPath(folders.game) + UninstallerName(folders.program);
+    return os::IsStartable(uninstaller)
+               ? std::string()
+               : UninstallWithoutUninstallerNotice(folders.program, folders.game);
 }
 
 std::string PutUninstaller(const RunInputs& folders, const std::string& backupFolder) {

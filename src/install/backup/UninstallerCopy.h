@@ -16,6 +16,11 @@ inline constexpr const char* kUninstallerNames[] = {"odinstalovat", "odinstalova
 // with the program's ".exe" when it has one.
 std::string UninstallerName(const std::string& programPath);
 
+// After Install: where the uninstaller it left in the backup folder cannot be started (a disk
+// without execute bits), the notice that says how to uninstall instead
+// (UninstallWithoutUninstallerNotice, RunTexts.h); else empty.
+std::string UninstallerNotice(const RunInputs& folders);
+
 // Copies the program `folders.program` into `backupFolder` as the uninstaller, unless the same
 // program is there already (inside src/install only). Returns the uninstaller's path when this
 // call made it, empty when it was there before.

@@ -151,7 +151,8 @@ public:
             for (const SavedRange& range : entry.ranges) {
                 bytes += range.bytes;
             }
-            os::WriteFileDurably(gameFolder, path.substr(gameFolder.size()), bytes);
+            // Over the file there, as the run's copy is: its owner and mode stay.
+            os::WriteFileOver(bytes, path);
         }
     }
 
