@@ -9,6 +9,7 @@
 #include "GameFinder.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Messages.h"
 #include "Os.h"
 #include "Payload.h"
 #include "RunTexts.h"
@@ -128,7 +129,7 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
         }
         observer.EndProgressLine();
         if (status == kSucceeded) {
-            out.Write("Hotovo\n");
+            out.Write(std::string(messages::Text(messages::Id::Done)) + "\n");
         }
         return status;
     } catch (const std::exception& error) {

@@ -9,6 +9,7 @@
 #include "Checksum.h"
 #include "InOutError.h"
 #include "InstallSteps.h"
+#include "Messages.h"
 #include "StepKind.h"
 
 namespace install {
@@ -149,7 +150,7 @@ public:
     }
     [[noreturn]] void Fail() const {
         throw EInOutError(EInOutError::kDamagedBackup,
-                          "Zaloha je poskozena (" + where_ + "), nic nebylo zmeneno");
+                          messages::Fill<messages::Id::DamagedBackupAt>(where_));
     }
 
 private:

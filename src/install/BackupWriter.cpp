@@ -7,6 +7,7 @@
 #include "BackupEncoding.h"
 #include "Checksum.h"
 #include "InOutError.h"
+#include "Messages.h"
 #include "Os.h"
 
 namespace install {
@@ -51,9 +52,8 @@ BackupAsRead ReadBackupAfter(const std::string& gameFolder, BackupAsRead* earlie
     // The installer makes the folder itself; one that leads elsewhere was put there by someone
     // else, and a restore would remove files wherever it leads.
     if (os::IsLink(gameFolder + BackupFolderName())) {
-        throw EInOutError(
-            EInOutError::kDamagedBackup,
-            "Zaloha je poskozena (" + std::string(BackupFolderName()) + "), nic nebylo zmeneno");
+        throw EInOutError(EInOutError::kDamagedBackup,
+                          messages::Fill<messages::Id::DamagedBackupAt>(BackupFolderName()));
     }
     if (!os::FileExists(path)) {
         return {};

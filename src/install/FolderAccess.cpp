@@ -2,6 +2,7 @@
 
 #include "FolderDecision.h"
 #include "InOutError.h"
+#include "Messages.h"
 #include "Os.h"
 
 namespace install {
@@ -45,21 +46,19 @@ FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedE
 std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFolder) {
     switch (verdict) {
         case FolderVerdict::RefuseReadOnlyMedium:
-            return "Slozka hry je na disku jen pro cteni (" + gameFolder + "). Nic nebylo zmeneno.";
+            return messages::Fill<messages::Id::ReadOnlyMedium>(gameFolder);
         case FolderVerdict::RefuseEvenAsAdministrator:
-            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + gameFolder +
-                   "). Nic nebylo zmeneno.";
+            return messages::Fill<messages::Id::NotWritableEvenAsAdministrator>(gameFolder);
         case FolderVerdict::Proceed:
         case FolderVerdict::AskToElevate:
         case FolderVerdict::RefuseNeedsAdministrator:
             break;
     }
-    return "Do slozky hry nelze zapisovat (" + gameFolder +
-           "): instalace potrebuje prava spravce. Nic nebylo zmeneno.";
+    return messages::Fill<messages::Id::NeedsAdministrator>(gameFolder);
 }
 
 std::string ElevationQuestion(const std::string& gameFolder) {
-    return "Slozka hry je chranena (" + gameFolder + "). Spustit instalator znovu jako spravce?";
+    return messages::Fill<messages::Id::ElevationQuestion>(gameFolder);
 }
 
 std::vector<std::string> ElevatedWindowArguments(const std::string& gameFolder) {

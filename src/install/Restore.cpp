@@ -6,6 +6,7 @@
 #include "InOutError.h"
 #include "InstallSteps.h"
 #include "Installer.h"
+#include "Messages.h"
 #include "Os.h"
 #include "RunLock.h"
 #include "StepKind.h"
@@ -14,9 +15,8 @@ namespace install {
 namespace {
 
 EInOutError StaleBackup(const std::string& name) {
-    return EInOutError(
-        EInOutError::kStaleBackup,
-        "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
+    return EInOutError(EInOutError::kStaleBackup,
+                       messages::Fill<messages::Id::StaleBackupFile>(name));
 }
 
 // The step's kind of the file the backup names; a backup holds the steps' files only.
@@ -45,7 +45,7 @@ void GiveBack(const std::string& game, const FileBackup& file) {
     KindOfEntry(file).GiveBack(game, path, file);
     if (file.existed && FingerprintOf(path) != file.original) {
         throw EInOutError(EInOutError::kDamagedBackup,
-                          "Soubor " + file.name + " se nepodarilo obnovit podle zalohy");
+                          messages::Fill<messages::Id::NotRestored>(file.name));
     }
 }
 

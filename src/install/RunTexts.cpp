@@ -1,5 +1,8 @@
 #include "RunTexts.h"
 
+#include "InstallSteps.h"
+#include "Messages.h"
+
 #ifndef VORNA_TRANSLATOR_EMAIL
 #error "VORNA_TRANSLATOR_EMAIL is set by the build"
 #endif
@@ -19,11 +22,20 @@ std::string TranslatorNote() {
            "              Tvilsander";
 }
 
-const char* const kNotGameFolderNotice =
-    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
-    "reinstalujte.";
+const char* const kNotGameFolderNotice = messages::Text(messages::Id::NotGameFolder);
 
-const char* const kNoBackupNotice =
-    "V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo.";
+const char* const kNoBackupNotice = messages::Text(messages::Id::NoBackupNotice);
+
+std::vector<std::string> ShownMessages() {
+    std::vector<std::string> shown;
+    for (const messages::Message& message : messages::All()) {
+        shown.emplace_back(message.text);
+    }
+    for (const Step& step : Steps()) {
+        shown.emplace_back(step.status);
+        shown.emplace_back(step.restoreStatus);
+    }
+    return shown;
+}
 
 }  // namespace install

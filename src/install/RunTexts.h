@@ -5,6 +5,7 @@
 // the step table (InstallSteps.h).
 
 #include <string>
+#include <vector>
 
 namespace install {
 
@@ -17,5 +18,9 @@ extern const char* const kNotGameFolderNotice;
 
 // A restore found no backup in the game folder.
 extern const char* const kNoBackupNotice;
+
+// Every text that the program can show, with its placeholders ("{soubor}"): the list of messages
+// (Messages.h) and the steps' status lines. The players' guide has a row for each.
+std::vector<std::string> ShownMessages();
 
 }  // namespace install
