@@ -11,6 +11,7 @@
 #include "Installer.h"
 #include "IntFiles.h"
 #include "Os.h"
+#include "Whereabouts.h"
 
 namespace {
 
@@ -20,6 +21,43 @@ constexpr std::size_t kOffsetsShown = 5;
 constexpr std::array<RecordState, 6> kStates{RecordState::Applies, RecordState::Applied,
                                              RecordState::Partial, RecordState::Mismatch,
                                              RecordState::PastEnd, RecordState::BadOffset};
+
+// The kinds of record in the tool's own words (the installer's --status words are the file's).
+const char* StateName(RecordState state) {
+    switch (state) {
+        case RecordState::Applies:
+            return "prelozi se";
+        case RecordState::Applied:
+            return "uz prelozeno";
+        case RecordState::Partial:
+            return "zcasti prelozeno";
+        case RecordState::Mismatch:
+            return "nesedi";
+        case RecordState::PastEnd:
+            return "za koncem souboru";
+        case RecordState::BadOffset:
+            return "chybny posun";
+    }
+    return "";
+}
+
+// What the records that change a byte find, over every file: whether some would change the game
+// and whether some have changed it already.
+struct Tally {
+    bool applies = false;
+    bool applied = false;
+    bool failed = false;
+
+    int ExitStatus() const {
+        if (failed) {
+            return kExitFindings;
+        }
+        if (applied) {
+            return applies ? kExitPartlyApplied : kExitAllApplied;
+        }
+        return kExitOk;
+    }
+};
 
 // A record a run carries out: it applies, is applied, or is a block that grows the file.
 bool Carried(const Inspection& inspection, const RecordFinding& finding) {
@@ -51,7 +89,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     out << "  zaznamy: " << inspection.records.size() - changingNothing;
     const char* separator = " (";
     for (std::size_t i = 0; i < kStates.size(); ++i) {
-        out << separator << RecordStateName(kStates[i]) << ' ' << counts[i];
+        out << separator << StateName(kStates[i]) << ' ' << counts[i];
         separator = ", ";
     }
     out << ')';
@@ -66,7 +104,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
                 continue;
             }
             if (shown == 0) {
-                out << "  " << RecordStateName(state) << ':';
+                out << "  " << StateName(state) << ':';
             }
             if (shown == kOffsetsShown) {
                 out << ", ...";
@@ -93,9 +131,35 @@ void Report(const Inspection& inspection, std::ostream& out) {
 
 }  // namespace
 
+namespace {
+
+// Whether `folder` holds any of the steps' scripts (or, with `gameFiles`, any of their game files).
+bool HoldsAny(const std::string& folder, bool gameFiles) {
+    for (const install::Step& file : install::Steps()) {
+        if (FileExists(PathIn(folder, gameFiles ? file.gameFile : file.script))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err) {
-    bool allCarried = true;
+    for (const auto& [folder, role] : {std::pair{intDir, "int"}, std::pair{gameDir, "hra"}}) {
+        if (const auto problem = FolderProblem(folder, role); problem) {
+            err << "vorna-int check: " << *problem << '\n';
+            return kExitFindings;
+        }
+    }
+    if (!HoldsAny(intDir, false) && HoldsAny(intDir, true) && HoldsAny(gameDir, false)) {
+        err << "vorna-int check: argumenty jsou asi prehozene: ve slozce " << intDir
+            << " jsou soubory hry a ve slozce " << gameDir
+            << " skripty; prikaz je vorna-int check INT_DIR GAME_DIR\n";
+        return kExitFindings;
+    }
+    Tally tally;
     // The release each file is of, by its original, as the installer chooses its script.
     std::vector<install::FileRelease> releases(install::Steps().size());
     try {
@@ -105,15 +169,14 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         releases = install::ReleasesOfFolder(folders);
     } catch (const EInOutError& error) {
         err << "vorna-int check: " << gameDir << ": " << error.Message() << '\n';
-        allCarried = false;
+        tally.failed = true;
     }
     std::size_t index = 0;
     for (const install::Step& file : install::Steps()) {
         const install::FileRelease& release = releases[index++];
-        std::string scriptPath = PathIn(intDir, file.script);
-        if (!release.release.empty()) {
-            scriptPath = PathIn(PathIn(intDir, release.release), file.script);
-        }
+        const std::string scriptFolder =
+            release.release.empty() ? intDir : PathIn(intDir, release.release);
+        const std::string scriptPath = PathIn(scriptFolder, file.script);
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
         switch (release.fit) {
@@ -134,28 +197,36 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                             ? "nesedi k zadnemu puvodnimu souboru ani skriptu prekladu"
                             : "ze zalohy nesedi k zadnemu puvodnimu souboru prekladu")
                     << '\n';
-                err << "vorna-int check: " << file.gameFile
+                err << "vorna-int check: " << file.gameFile << " ve slozce " << gameDir
                     << ": je z jineho vydani hry, nez pro ktere je tento preklad\n";
-                allCarried = false;
+                tally.failed = true;
                 continue;
         }
         if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
+            tally.applies = true;
             continue;
         }
-        const std::string* missing = !FileExists(scriptPath) ? &scriptPath
-                                     : !FileExists(gamePath) ? &gamePath
-                                                             : nullptr;
-        if (missing != nullptr) {
-            out << "  missing: " << *missing << '\n';
-            allCarried = false;
+        if (!FileExists(scriptPath)) {
+            out << "  chybi: skript " << file.script << " ve slozce "
+                << (scriptFolder.empty() ? "." : scriptFolder) << '\n';
+            tally.failed = true;
+            continue;
+        }
+        if (!FileExists(gamePath)) {
+            out << "  chybi: soubor " << file.gameFile << " ve slozce "
+                << (gameDir.empty() ? "." : gameDir) << '\n';
+            tally.failed = true;
             continue;
         }
         try {
             if (file.kind == install::CopyKind) {
+                // The same bytes already are neither to do nor done: sound.int may be the
+                // original's.
                 const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
                 out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
+                tally.applies = tally.applies || !same;
                 continue;
             }
             FileOverlay game(gamePath);
@@ -163,21 +234,30 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                                               ? Inspect(game, ReadBlockScript(scriptPath))
                                               : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);
-            allCarried = allCarried && !inspection.fault;
+            tally.failed = tally.failed || inspection.fault.has_value();
             for (const RecordFinding& finding : inspection.records) {
-                allCarried = allCarried && Carried(inspection, finding);
+                if (finding.changesNothing) {
+                    continue;
+                }
+                if (!Carried(inspection, finding)) {
+                    tally.failed = true;
+                } else if (finding.state == RecordState::Applied) {
+                    tally.applied = true;
+                } else {
+                    tally.applies = true;
+                }
             }
         } catch (const EInOutError& error) {
             err << "vorna-int check: " << file.script << " -> " << file.gameFile << ": "
                 << error.Message() << '\n';
             out << "  " << error.Message() << '\n';
-            allCarried = false;
+            tally.failed = true;
         }
     }
     if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
         out << install::kChecksumListName << "\n  " << problem << '\n';
         err << "vorna-int check: " << problem << '\n';
-        allCarried = false;
+        tally.failed = true;
     }
-    return allCarried ? kExitOk : kExitFindings;
+    return tally.ExitStatus();
 }

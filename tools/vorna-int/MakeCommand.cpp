@@ -2,6 +2,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ChangeSummary.h"
 #include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
@@ -11,6 +12,7 @@
 #include "PatchScript.h"
 #include "ScriptMaker.h"
 #include "Sha256.h"
+#include "Whereabouts.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ struct MadeFile {
     std::string translated;
     std::string script;
     std::size_t records = 0;
+    // What the translation changes, for the summary (ChangeSummary.h).
+    std::string changes;
     std::string temporaryPath;
     std::string finalPath;
 };
@@ -196,18 +200,26 @@ std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
                          const std::string& translatedDir, OffsetBase base) {
     const install::Step& file = *one.file;
-    std::string reading;
+    const std::string* reading = &translatedDir;
     try {
-        reading = PathIn(translatedDir, file.gameFile);
-        one.translated = os::ReadWholeFile(reading);
+        one.translated = os::ReadWholeFile(PathIn(translatedDir, file.gameFile));
         if (file.kind == install::CopyKind) {
             one.script = one.translated;
             return {};
         }
-        reading = PathIn(originalDir, file.gameFile);
-        one.original = os::ReadWholeFile(reading);
+        reading = &originalDir;
+        one.original = os::ReadWholeFile(PathIn(originalDir, file.gameFile));
     } catch (const EInOutError& error) {
-        return reading + ": " + error.Message();
+        return ReadProblem(*reading, file.gameFile, error);
+    }
+    one.changes = FormatChanges(SummarizeChanges(one.original, one.translated));
+    if (file.kind == install::BlockPatchKind) {
+        if (const std::optional<Insertion> inserted = FindInsertion(one.original, one.translated)) {
+            return std::string(file.gameFile) + ": na posunu " + std::to_string(inserted->offset) +
+                   " pribylo " + Bytes(inserted->length) +
+                   " a zbytek souboru se o ne posunul; texty musi ve " + file.gameFile +
+                   " zustat na svem miste: preklad zapiste na misto puvodniho textu, ne pred nej";
+        }
     }
     try {
         if (file.kind == install::GuardedPatchKind) {
@@ -259,16 +271,40 @@ void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, st
         } else {
             out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
         }
-        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
+        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size()));
+        if (!one.changes.empty()) {
+            out << "; " << one.changes;
+        }
+        out << '\n';
     }
 }
 
 constexpr const char* kNothingWritten = "; nic nebylo zapsano\n";
 
+// What is wrong with the three folders make is given, before anything is read.
+std::optional<std::string> FoldersProblem(const std::string& originalDir,
+                                          const std::string& translatedDir,
+                                          const std::string& intDir) {
+    for (const auto& [folder, role] : {std::pair{&originalDir, "s puvodnimi soubory hry"},
+                                       std::pair{&translatedDir, "s prelozenymi soubory hry"}}) {
+        if (auto problem = FolderProblem(*folder, role); problem) {
+            return problem;
+        }
+    }
+    if (os::FileExists(intDir.empty() ? "." : intDir)) {
+        return intDir + " je soubor, ne slozka (int)";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunMake(const std::string& originalDir, const std::string& translatedDir,
             const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err) {
+    if (const auto problem = FoldersProblem(originalDir, translatedDir, intDir); problem) {
+        err << "vorna-int make: " << *problem << kNothingWritten;
+        return kExitFindings;
+    }
     std::vector<MadeFile> made;
     // Everything is made in memory first: a refusal leaves the int folder untouched.
     for (const install::Step& file : install::Steps()) {
@@ -333,10 +369,19 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
                    const std::string& translatedDir, const std::string& intDir, OffsetBase base,
                    std::ostream& out, std::ostream& err) {
-    const std::string command = "vorna-int make --release " + release + ": ";
+    const std::string command =
+        "vorna-int make --release " + (release.empty() ? std::string("''") : release) + ": ";
+    if (release.empty()) {
+        err << command << "jmeno vydani je prazdne (nenastavena promenna?)" << kNothingWritten;
+        return kExitUsage;
+    }
     if (!install::IsReleaseName(release)) {
         err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"
             << kNothingWritten;
+        return kExitFindings;
+    }
+    if (const auto problem = FoldersProblem(originalDir, translatedDir, intDir); problem) {
+        err << command << *problem << kNothingWritten;
         return kExitFindings;
     }
     // The int folder's own list and originals, and those of the other release folders: which
