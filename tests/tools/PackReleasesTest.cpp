@@ -67,7 +67,7 @@ TEST(PackReleases, AnInstallerTooOldForTheSecondVersionIsRefused) {
     const std::string old = Installer(folder, "stary", false);
     std::ostringstream out, err;
     EXPECT_EQ(RunPack(folder.File("int"), old, folder.File("jeden"), out, err), kExitFindings);
-    EXPECT_EQ(err.str(), old +
+    EXPECT_EQ(err.str(), "vorna-int pack: " + old +
                              " je starsi instalator: preklad se seznamy a slozkami vydani by "
                              "neprecetl. Zadejte novejsi instalator.\n");
     EXPECT_FALSE(std::filesystem::exists(folder.File("jeden")));
