@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ChangeSummary.h"
 
@@ -49,20 +51,31 @@ TEST(ChangeSummary, CountsTheChangedBytesAndShowsTheFirstThreeTexts) {
     }
 }
 
+// The texts are put together by appending: GCC 12 warns falsely of "text" + std::string&&.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string joined;
+    for (const std::string_view part : parts) {
+        joined.append(part);
+    }
+    return joined;
+}
+
 TEST(ChangeSummary, FindsATextInsertedIntoTheFileButNotOneWrittenInPlace) {
     const std::string texts = "Vitej v lese. Cesta vede na sever.\rStrom.\rKamen u cesty.\r";
+    const std::string_view all = texts;
     struct Row {
         const char* what;
         std::string original;
         std::string translated;
         std::optional<Insertion> expected;
     } rows[] = {
-        {"inserted", texts, texts.substr(0, 14) + "Dlouhy " + texts.substr(14), Insertion{14, 7}},
-        {"appended", texts, texts + "Dalsi text.", std::nullopt},
-        {"in place and appended", texts, "Vitaj" + texts.substr(5) + "Dalsi.", std::nullopt},
-        {"the same size", texts, "V" + texts.substr(1), std::nullopt},
+        {"inserted", texts, Joined({all.substr(0, 14), "Dlouhy ", all.substr(14)}),
+         Insertion{14, 7}},
+        {"appended", texts, Joined({all, "Dalsi text."}), std::nullopt},
+        {"in place and appended", texts, Joined({"Vitaj", all.substr(5), "Dalsi."}), std::nullopt},
+        {"the same size", texts, Joined({"V", all.substr(1)}), std::nullopt},
         {"inserted near the end: too little moved to tell", texts,
-         texts.substr(0, texts.size() - 3) + "XYZ" + texts.substr(texts.size() - 3), std::nullopt},
+         Joined({all.substr(0, all.size() - 3), "XYZ", all.substr(all.size() - 3)}), std::nullopt},
     };
     for (const Row& row : rows) {
         const std::optional<Insertion> found = FindInsertion(row.original, row.translated);

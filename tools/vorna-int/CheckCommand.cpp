@@ -197,8 +197,9 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                             ? "nesedi k zadnemu puvodnimu souboru ani skriptu prekladu"
                             : "ze zalohy nesedi k zadnemu puvodnimu souboru prekladu")
                     << '\n';
-                err << "vorna-int check: " << file.gameFile << " ve slozce " << gameDir
-                    << ": je z jineho vydani hry, nez pro ktere je tento preklad\n";
+                err << "vorna-int check: " << file.gameFile
+                    << ": je z jineho vydani hry, nez pro ktere je tento preklad (slozka "
+                    << (gameDir.empty() ? "." : gameDir) << ")\n";
                 tally.failed = true;
                 continue;
         }
