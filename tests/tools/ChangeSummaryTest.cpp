@@ -87,4 +87,29 @@ TEST(ChangeSummary, FindsATextInsertedIntoTheFileButNotOneWrittenInPlace) {
     }
 }
 
+// The files are read a piece (64 KiB) at a time: a change across a piece's end is one text, and
+// an insertion far into a large file is found.
+TEST(ChangeSummary, ReadsLargeFilesAPieceAtATime) {
+    std::string original(200000, '\x01');
+    original.replace(65530, 12, "Start game!!");
+    std::string translated = original;
+    translated.replace(65534, 4, "HRAT");
+    EXPECT_EQ(FormatChanges(SummarizeChanges(original, translated)),
+              "4 bajty zmeneny: \"Start game!!\" -> \"StarHRATme!!\"");
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i) {
+        text += "Text cislo ";
+        text += std::to_string(i);
+        text += ".\r";
+    }
+    std::string inserted = text;
+    inserted.insert(70000, "NOVY");
+    const std::optional<Insertion> found = FindInsertion(text, inserted);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->length, 4);
+    // The first difference: where the inserted bytes begin to differ from the original's.
+    EXPECT_GE(found->offset, 70000);
+    EXPECT_LE(found->offset, 70004);
+}
+
 }  // namespace
