@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     }
     const bool block = (data[0] & 1) != 0;
-    const OffsetBase base = (data[0] & 2) != 0 ? OffsetBase::Hexadecimal : OffsetBase::Decimal;
+    const patch::OffsetBase base =
+        (data[0] & 2) != 0 ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal;
     const std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::size_t growth = block ? std::min<std::size_t>(data[1] % 64, rest.size()) : 0;
     const std::size_t half = (rest.size() - growth) / 2;
@@ -117,18 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string script;
     try {
         if (block) {
-            script = FormatBlockScript(static_cast<std::int64_t>(original.size()),
-                                       MakeBlockRecords(original, translated, base), base);
+            script = patch::FormatBlockScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeBlockRecords(original, translated, base), base);
         } else {
-            script = FormatGuardedScript(static_cast<std::int64_t>(original.size()),
-                                         MakeGuardedRecords(original, translated, base), base);
+            script = patch::FormatGuardedScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeGuardedRecords(original, translated, base), base);
         }
-    } catch (const Refusal& refusal) {
+    } catch (const vorna_int::Refusal& refusal) {
         if (!unwritable || refusal.Offset() != static_cast<std::int64_t>(*unwritable)) {
             Fail(std::string("refused at the wrong offset: ") + refusal.what());
         }
         return 0;
-    } catch (const UnwritableRecord& record) {
+    } catch (const patch::UnwritableRecord& record) {
         Fail(std::string("made a record it cannot write: ") + record.what());
     }
     if (unwritable) {

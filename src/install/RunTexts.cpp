@@ -1,6 +1,5 @@
 #include "RunTexts.h"
 
-#include "InstallSteps.h"
 #include "Messages.h"
 
 #ifndef VORNA_TRANSLATOR_EMAIL
@@ -8,6 +7,28 @@
 #endif
 
 namespace install {
+namespace {
+
+// The game file's name as the status line shows it, in capitals (its names are ASCII).
+std::string Capitals(const char* name) {
+    std::string capitals(name);
+    for (char& c : capitals) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return capitals;
+}
+
+}  // namespace
+
+std::string StepStatus(const translation::Step& step) {
+    return messages::Fill<messages::Id::Patching>(Capitals(step.gameFile));
+}
+
+std::string RestoreStatus(const translation::Step& step) {
+    return messages::Fill<messages::Id::Restoring>(Capitals(step.gameFile));
+}
 
 std::string TranslatorNote() {
     return std::string("Ahoj, mam jenom par poznamek, nez se pustime do instalace.") + '\r' +
@@ -31,9 +52,9 @@ std::vector<std::string> ShownMessages() {
     for (const messages::Message& message : messages::All()) {
         shown.emplace_back(message.text);
     }
-    for (const Step& step : Steps()) {
-        shown.emplace_back(step.status);
-        shown.emplace_back(step.restoreStatus);
+    for (const translation::Step& step : translation::Steps()) {
+        shown.push_back(StepStatus(step));
+        shown.push_back(RestoreStatus(step));
     }
     return shown;
 }

@@ -14,17 +14,19 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupReader.h"
 #include "FolderLock.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 
 // The release of each step's file (FileRelease, Installer.h), in the step table's order, the game
 // folder `folders.game` (ending in a separator) holding `saved` as its backup. Only reads; the
 // caller holds the folder's lock. Raises kDamagedInstaller for a list that cannot be read.
-std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved);
+std::vector<FileRelease> ReleasesByListsAndBackup(const RunInputs& folders,
+                                                  const std::optional<Backup>& saved);
 
 // The hashes of the game folder's originals, one per step (nothing for a missing file or a kind
 // that serves every release), taken under the folder's shared lock, which they hold while they
@@ -43,15 +45,15 @@ HashedOriginals HashOriginals(const std::string& gameFolder);
 
 // Whether the translation of `folders` has lists of originals to choose its scripts by (or a list
 // that cannot be read, which ChooseScripts refuses). Only reads.
-bool ListsOriginals(const Folders& folders);
+bool ListsOriginals(const RunInputs& folders);
 
 // Sets `folders.releases` to the scripts the files' originals choose. Raises, naming the first
 // file that no list serves and changing nothing, kOtherRelease ("Soubor vornam.exe je z jineho
 // vydani hry, nez pro ktere je tento preklad. Nic nebylo zmeneno.") or, for an original the backup
 // holds, kReleaseNotServed; kFolderBusy when another run holds the folder. A backup that cannot
 // be read is left to the run, which raises that where it does without lists.
-void ChooseScripts(Folders& folders);
+void ChooseScripts(RunInputs& folders);
 // The same with the originals hashed already.
-void ChooseScripts(Folders& folders, const HashedOriginals& hashed);
+void ChooseScripts(RunInputs& folders, const HashedOriginals& hashed);
 
 }  // namespace install

@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupReader.h"
 #include "DryRun.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "RunLock.h"
 #include "ScriptChoice.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
 
 namespace install {
 
@@ -31,31 +32,32 @@ const char* FileStateName(FileState state) {
     return "";
 }
 
-FileState FileStateOfVerdict(ScriptVerdict verdict) {
+FileState FileStateOfVerdict(patch::ScriptVerdict verdict) {
     switch (verdict) {
-        case ScriptVerdict::Original:
+        case patch::ScriptVerdict::Original:
             return FileState::Original;
-        case ScriptVerdict::Translated:
+        case patch::ScriptVerdict::Translated:
             return FileState::Translated;
-        case ScriptVerdict::PartlyTranslated:
+        case patch::ScriptVerdict::PartlyTranslated:
             return FileState::PartlyTranslated;
-        case ScriptVerdict::ChangedElsewhere:
+        case patch::ScriptVerdict::ChangedElsewhere:
             break;
     }
     return FileState::ChangedElsewhere;
 }
 
-std::vector<FileStatus> InspectFolder(const Folders& given) {
-    Folders folders = given;
-    folders.game = os::WithSeparator(folders.game);
-    folders.scripts = os::WithSeparator(folders.scripts);
+std::vector<FileRelease> GameFileReleases(const RunInputs& folders) {
+    return ReleasesByListsAndBackup(folders, ReadBackup(folders.game));
+}
+
+std::vector<FileStatus> InspectFolder(const RunInputs& folders) {
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
-    const std::vector<FileRelease> releases = ReleasesOf(folders, saved);
+    const std::vector<FileRelease> releases = ReleasesByListsAndBackup(folders, saved);
     std::vector<FileStatus> statuses;
-    const auto steps = Steps();
+    const auto steps = translation::Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const Step& step = steps[i];
+        const translation::Step& step = steps[i];
         const FileRelease& release = releases[i];
         if (release.fit == FileRelease::Fit::None ||
             release.fit == FileRelease::Fit::BackupNotServed) {
@@ -63,13 +65,14 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
             continue;
         }
         const Paths paths = PathsOf(folders, step, release.release);
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+        const BackupEntry* entry = saved ? saved->Find(step.gameFile) : nullptr;
         // Without a backup, a file whose hash is a listed original is that original, whatever a
         // dry run of records made for it would guess from bytes that fit by chance.
         const bool listedOriginal = entry == nullptr && release.fit == FileRelease::Fit::Original;
-        const FileState state = listedOriginal               ? FileState::Original
-                                : os::FileExists(paths.game) ? step.kind().State(step, paths, entry)
-                                                             : FileState::Missing;
+        const FileState state = listedOriginal ? FileState::Original
+                                : os::FileExists(paths.game)
+                                    ? RulesOf(step.kind).State(step, paths, entry)
+                                    : FileState::Missing;
         statuses.push_back({step.gameFile, state, release.release});
     }
     return statuses;

@@ -7,8 +7,7 @@
 // guide has a row for each (a test reads this list), so a text changed or added here is one
 // place to change it.
 //
-// The status lines of the steps are in the step table (InstallSteps.h); install::ShownMessages
-// lists them beside these.
+// install::ShownMessages lists these with the status line of each step filled in.
 
 #include <cstddef>
 #include <initializer_list>
@@ -54,7 +53,9 @@ enum class Id {
     NotRestored,
     NoBackup,
     NoBackupNotice,
-    // The windows' own lines.
+    // The status lines of a run's steps, and the windows' own lines.
+    Patching,
+    Restoring,
     ChoosePath,
     GameFound,
     Done,
@@ -135,6 +136,8 @@ inline constexpr Message kAll[] = {
     {Id::NoBackup, "Neni zadna zaloha k obnoveni"},
     {Id::NoBackupNotice,
      "V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo."},
+    {Id::Patching, "Upravuji soubor {soubor}"},
+    {Id::Restoring, "Obnovuji soubor {soubor}"},
     {Id::ChoosePath, "Vyberte, prosim, cestu ke hre."},
     {Id::GameFound, "Hra nalezena ({zdroj})."},
     {Id::Done, "Hotovo"},

@@ -12,6 +12,11 @@
 
 namespace {
 
+using vorna_int::FindInsertion;
+using vorna_int::FormatChanges;
+using vorna_int::Insertion;
+using vorna_int::SummarizeChanges;
+
 TEST(ChangeSummary, CountsTheChangedBytesAndShowsTheFirstThreeTexts) {
     struct Row {
         const char* what;

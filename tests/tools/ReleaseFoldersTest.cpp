@@ -50,22 +50,23 @@ struct Outcome {
 
 Outcome Make(const TempFolder& folder, const std::string& original, const std::string& translated) {
     std::ostringstream out, err;
-    const int status = RunMake(folder.File(original), folder.File(translated), folder.File("int"),
-                               OffsetBase::Decimal, out, err);
+    const int status = vorna_int::RunMake(folder.File(original), folder.File(translated),
+                                          folder.File("int"), patch::OffsetBase::Decimal, out, err);
     return {status, out.str(), err.str()};
 }
 
 Outcome MakeRelease(const TempFolder& folder, const std::string& release,
                     const std::string& original, const std::string& translated) {
     std::ostringstream out, err;
-    const int status = RunMakeRelease(release, folder.File(original), folder.File(translated),
-                                      folder.File("int"), OffsetBase::Decimal, out, err);
+    const int status =
+        vorna_int::RunMakeRelease(release, folder.File(original), folder.File(translated),
+                                  folder.File("int"), patch::OffsetBase::Decimal, out, err);
     return {status, out.str(), err.str()};
 }
 
 Outcome Lint(const TempFolder& folder) {
     std::ostringstream out;
-    const int status = RunLint(folder.File("int"), std::nullopt, out);
+    const int status = vorna_int::RunLint(folder.File("int"), std::nullopt, out);
     return {status, out.str(), ""};
 }
 
@@ -107,7 +108,7 @@ struct Releases : testing::Test {
         WriteGame(folder, "store", kStoreExe, false);
         WriteGame(folder, "store-translated", kStoreExeTranslated, true);
         const Outcome made = Make(folder, "cd", "cd-translated");
-        ASSERT_EQ(made.status, kExitOk) << made.err;
+        ASSERT_EQ(made.status, vorna_int::kExitOk) << made.err;
     }
     TempFolder folder;
 };
@@ -115,13 +116,14 @@ struct Releases : testing::Test {
 TEST_F(Releases, MakeListsTheOriginalsItReadAndTheListBeside) {
     std::string expected;
     for (const char* file : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
-        expected += install::Sha256HexOf(folder.Read("cd/"s + file)) + "  " + file + "\n";
+        expected += translation::Sha256HexOf(folder.Read("cd/"s + file)) + "  " + file + "\n";
     }
     EXPECT_EQ(folder.Read("int/puvodni.sha256"), expected);
     EXPECT_NE(folder.Read("int/kontrola.sha256")
-                  .find(install::Sha256HexOf(expected) + "  puvodni.sha256\n"),
+                  .find(translation::Sha256HexOf(expected) + "  puvodni.sha256\n"),
               std::string::npos);
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     if (kSha256sumRuns) {
         fs::copy_file(folder.Path() / "int" / "puvodni.sha256", folder.Path() / "cd" / "p.sha256");
         EXPECT_TRUE(Sha256sumChecks(folder.File("cd"), "p.sha256"));
@@ -134,7 +136,7 @@ TEST_F(Releases, MakeListsTheOriginalsItReadAndTheListBeside) {
 
 TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
     const Outcome made = MakeRelease(folder, "gog", "store", "store-translated");
-    ASSERT_EQ(made.status, kExitOk) << made.err;
+    ASSERT_EQ(made.status, vorna_int::kExitOk) << made.err;
     const auto files = FilesUnder(folder.Path() / "int" / "gog");
     ASSERT_EQ(files.size(), 2u) << made.out;
     ASSERT_EQ(files.count("vornam.int"), 1u);
@@ -147,25 +149,26 @@ TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
     reference::ApplyGuardedPatch(folder.File("game/vornam.exe"), folder.File("int/gog/vornam.int"),
                                  reporter);
     EXPECT_EQ(folder.Read("game/vornam.exe"), kStoreExeTranslated);
-    const install::ParsedOriginalsList originals =
-        install::ParseOriginalsList(files.at("puvodni.sha256"));
+    const translation::ParsedOriginalsList originals =
+        translation::ParseOriginalsList(files.at("puvodni.sha256"));
     ASSERT_EQ(originals.badLine, 0) << originals.fault;
     ASSERT_EQ(originals.lines.size(), 1u);
     EXPECT_EQ(originals.lines[0].name, "vornam.exe");
-    EXPECT_EQ(originals.lines[0].hash, install::Sha256HexOf(kStoreExe));
-    const install::ParsedChecksumList list =
-        install::ParseChecksumList(folder.Read("int/kontrola.sha256"));
-    EXPECT_EQ(originals.madeAgainst, install::MainFolderMark(list.lines));
+    EXPECT_EQ(originals.lines[0].hash, translation::Sha256HexOf(kStoreExe));
+    const translation::ParsedChecksumList list =
+        translation::ParseChecksumList(folder.Read("int/kontrola.sha256"));
+    EXPECT_EQ(originals.madeAgainst, translation::MainFolderMark(list.lines));
 
     // The int folder's list names every file under it, the release's as NAME/file.
     std::vector<std::string> listed;
-    for (const install::ChecksumLine& line : list.lines) {
+    for (const translation::ChecksumLine& line : list.lines) {
         listed.push_back(line.name);
     }
     EXPECT_EQ(listed,
               (std::vector<std::string>{"vorna.int", "vornam.int", "qorgen.int", "sound.int",
                                         "puvodni.sha256", "gog/puvodni.sha256", "gog/vornam.int"}));
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     if (kSha256sumRuns) {
         EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
         fs::copy_file(folder.Path() / "int" / "gog" / "puvodni.sha256",
@@ -173,18 +176,18 @@ TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
         EXPECT_TRUE(Sha256sumChecks(folder.File("store"), "p.sha256"));
     }
     const Outcome lint = Lint(folder);
-    EXPECT_EQ(lint.status, kExitOk) << lint.out;
+    EXPECT_EQ(lint.status, vorna_int::kExitOk) << lint.out;
 }
 
 TEST_F(Releases, AReleaseOfListedOriginalsOnlyNeedsNoFolder) {
     const Outcome made = MakeRelease(folder, "steam", "cd", "cd-translated");
-    EXPECT_EQ(made.status, kExitOk) << made.err;
+    EXPECT_EQ(made.status, vorna_int::kExitOk) << made.err;
     EXPECT_NE(made.out.find("nepotrebuje vlastni skripty"), std::string::npos) << made.out;
     EXPECT_FALSE(fs::exists(folder.Path() / "int" / "steam"));
     // A second release of the gog build's vornam.exe takes gog's script.
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const auto before = FilesUnder(folder.Path() / "int");
-    EXPECT_EQ(MakeRelease(folder, "steam", "store", "store-translated").status, kExitOk);
+    EXPECT_EQ(MakeRelease(folder, "steam", "store", "store-translated").status, vorna_int::kExitOk);
     EXPECT_EQ(FilesUnder(folder.Path() / "int"), before);
 }
 
@@ -219,7 +222,7 @@ TEST_F(Releases, MakeRefusesAndWritesNothing) {
         row.change(fresh);
         const auto before = FilesUnder(fresh.Path() / "int");
         const Outcome made = MakeRelease(fresh, row.release, "store", "store-translated");
-        EXPECT_EQ(made.status, kExitFindings) << row.what;
+        EXPECT_EQ(made.status, vorna_int::kExitFindings) << row.what;
         EXPECT_NE(made.err.find(row.refusal), std::string::npos) << row.what << "\n" << made.err;
         EXPECT_NE(made.err.find("nic nebylo zapsano"), std::string::npos) << row.what;
         EXPECT_EQ(FilesUnder(fresh.Path() / "int"), before) << row.what;
@@ -227,19 +230,21 @@ TEST_F(Releases, MakeRefusesAndWritesNothing) {
 }
 
 TEST_F(Releases, MakeOfTheIntFolderKeepsReleasesAndLintNamesTheStaleOnes) {
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const std::string gogScript = folder.Read("int/gog/vornam.int");
     // A new translation of vorna.dat, made into the int folder only.
     folder.Write("cd-translated/vorna.dat", "The Nova cesta!");
     const Outcome made = Make(folder, "cd", "cd-translated");
-    ASSERT_EQ(made.status, kExitOk) << made.err;
+    ASSERT_EQ(made.status, vorna_int::kExitOk) << made.err;
     EXPECT_EQ(folder.Read("int/gog/vornam.int"), gogScript);
     const std::string list = folder.Read("int/kontrola.sha256");
-    EXPECT_NE(list.find(install::Sha256HexOf(gogScript) + "  gog/vornam.int\n"), std::string::npos)
+    EXPECT_NE(list.find(translation::Sha256HexOf(gogScript) + "  gog/vornam.int\n"),
+              std::string::npos)
         << list;
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     const Outcome stale = Lint(folder);
-    EXPECT_EQ(stale.status, kExitFindings);
+    EXPECT_EQ(stale.status, vorna_int::kExitFindings);
     // The advice names both commands that mend it, with the int folder.
     EXPECT_EQ(stale.out,
               "gog/puvodni.sha256: chyba: slozka vydani gog byla vytvorena k drivejsi "
@@ -251,9 +256,9 @@ TEST_F(Releases, MakeOfTheIntFolderKeepsReleasesAndLintNamesTheStaleOnes) {
                   folder.File("int") + "\n");
     // Made again, it is current.
     folder.Write("store-translated/vorna.dat", "The Nova cesta!");
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const Outcome current = Lint(folder);
-    EXPECT_EQ(current.status, kExitOk) << current.out;
+    EXPECT_EQ(current.status, vorna_int::kExitOk) << current.out;
 }
 
 // An empty name (an unset shell variable) is refused as a wrong command line: never the main
@@ -261,7 +266,7 @@ TEST_F(Releases, MakeOfTheIntFolderKeepsReleasesAndLintNamesTheStaleOnes) {
 TEST_F(Releases, AnEmptyReleaseNameIsRefusedAndNothingWritten) {
     const auto before = FilesUnder(folder.Path() / "int");
     const Outcome made = MakeRelease(folder, "", "store", "store-translated");
-    EXPECT_EQ(made.status, kExitUsage);
+    EXPECT_EQ(made.status, vorna_int::kExitUsage);
     EXPECT_NE(made.err.find("jmeno vydani je prazdne (nenastavena promenna?); nic nebylo zapsano"),
               std::string::npos)
         << made.err;
@@ -270,35 +275,36 @@ TEST_F(Releases, AnEmptyReleaseNameIsRefusedAndNothingWritten) {
 
 Outcome DropRelease(const TempFolder& folder, const std::string& release) {
     std::ostringstream out, err;
-    const int status = RunDropRelease(release, folder.File("int"), out, err);
+    const int status = vorna_int::RunDropRelease(release, folder.File("int"), out, err);
     return {status, out.str(), err.str()};
 }
 
 TEST_F(Releases, DropReleaseTakesTheFolderOutAndTheFolderFitsItsListAgain) {
     const auto main = FilesUnder(folder.Path() / "int");
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     // A new make of the int folder leaves gog stale; dropping it is the other way out.
     folder.Write("cd-translated/vorna.dat", "The Nova cesta!");
-    ASSERT_EQ(Make(folder, "cd", "cd-translated").status, kExitOk);
-    ASSERT_EQ(Lint(folder).status, kExitFindings);
+    ASSERT_EQ(Make(folder, "cd", "cd-translated").status, vorna_int::kExitOk);
+    ASSERT_EQ(Lint(folder).status, vorna_int::kExitFindings);
     const std::string mainScript = folder.Read("int/vorna.int");
 
     const Outcome dropped = DropRelease(folder, "gog");
-    EXPECT_EQ(dropped.status, kExitOk) << dropped.err;
+    EXPECT_EQ(dropped.status, vorna_int::kExitOk) << dropped.err;
     EXPECT_NE(dropped.out.find("vydani gog odstraneno: 2 soubory"), std::string::npos)
         << dropped.out;
     EXPECT_FALSE(fs::exists(folder.Path() / "int" / "gog"));
     EXPECT_EQ(folder.Read("int/vorna.int"), mainScript);
     const std::string list = folder.Read("int/kontrola.sha256");
     EXPECT_EQ(list.find("gog/"), std::string::npos) << list;
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     const Outcome lint = Lint(folder);
-    EXPECT_EQ(lint.status, kExitOk) << lint.out;
+    EXPECT_EQ(lint.status, vorna_int::kExitOk) << lint.out;
     EXPECT_EQ(FilesUnder(folder.Path() / "int").size(), main.size());
 }
 
 TEST_F(Releases, DropReleaseRefusesAndChangesNothing) {
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     // A file of the translator's own in the folder stays, and so does the folder.
     struct Row {
         const char* what;
@@ -306,10 +312,10 @@ TEST_F(Releases, DropReleaseRefusesAndChangesNothing) {
         int status;
         std::string refusal;
     } rows[] = {
-        {"an empty name", "", kExitUsage, "jmeno vydani je prazdne"},
-        {"no such release", "steam", kExitFindings, "neexistuje (vydani ve slozce"},
-        {"a name in capitals", "GOG", kExitFindings, "jmeno vydani smi mit jen"},
-        {"a name leaving the folder", "..", kExitFindings, "jmeno vydani smi mit jen"},
+        {"an empty name", "", vorna_int::kExitUsage, "jmeno vydani je prazdne"},
+        {"no such release", "steam", vorna_int::kExitFindings, "neexistuje (vydani ve slozce"},
+        {"a name in capitals", "GOG", vorna_int::kExitFindings, "jmeno vydani smi mit jen"},
+        {"a name leaving the folder", "..", vorna_int::kExitFindings, "jmeno vydani smi mit jen"},
     };
     const auto before = FilesUnder(folder.Path() / "int");
     for (const Row& row : rows) {
@@ -323,10 +329,10 @@ TEST_F(Releases, DropReleaseRefusesAndChangesNothing) {
 }
 
 TEST_F(Releases, DropReleaseLeavesWhatMakeDidNotWrite) {
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     folder.Write("int/gog/poznamky.txt", "moje poznamky");
     const Outcome dropped = DropRelease(folder, "gog");
-    EXPECT_EQ(dropped.status, kExitOk) << dropped.err;
+    EXPECT_EQ(dropped.status, vorna_int::kExitOk) << dropped.err;
     EXPECT_NE(dropped.out.find("slozka zustava, drzi soubory, ktere vorna-int nezapsal: "
                                "poznamky.txt"),
               std::string::npos)
@@ -338,30 +344,32 @@ TEST_F(Releases, DropReleaseLeavesWhatMakeDidNotWrite) {
 // lint reads a release folder's scripts as it reads the int folder's own: a bad number in
 // gog/vornam.int, with kontrola.sha256 made to fit it, stops the installer, so lint says so.
 TEST_F(Releases, LintReadsTheReleaseFoldersScripts) {
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const std::string script = folder.Read("int/gog/vornam.int");
     const std::string broken = script.substr(0, script.find("\r\n") + 2) + "51x\r\na\r\nb\r\n";
     folder.Write("int/gog/vornam.int", broken);
-    install::ParsedChecksumList list =
-        install::ParseChecksumList(folder.Read("int/kontrola.sha256"));
-    for (install::ChecksumLine& line : list.lines) {
+    translation::ParsedChecksumList list =
+        translation::ParseChecksumList(folder.Read("int/kontrola.sha256"));
+    for (translation::ChecksumLine& line : list.lines) {
         if (line.name == "gog/vornam.int") {
-            line.hash = install::Sha256HexOf(broken);
+            line.hash = translation::Sha256HexOf(broken);
         }
     }
-    folder.Write("int/kontrola.sha256", install::FormatChecksumList(list.lines));
+    folder.Write("int/kontrola.sha256", translation::FormatChecksumList(list.lines));
     const Outcome lint = Lint(folder);
-    EXPECT_EQ(lint.status, kExitFindings);
+    EXPECT_EQ(lint.status, vorna_int::kExitFindings);
     EXPECT_EQ(lint.out, "gog/vornam.int:2: chyba: Invalid numeric input (kod 106)\n");
 }
 
 // With a game folder, each script's size line is compared with the game's file where the
 // installer takes that script for it: a store game is measured against gog's vornam.int only.
 TEST_F(Releases, LintComparesSizesWithTheScriptsOfTheGamesRelease) {
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     for (const char* game : {"store", "cd", "store-translated", "cd-translated"}) {
         std::ostringstream out;
-        EXPECT_EQ(RunLint(folder.File("int"), folder.File(game), out), kExitOk) << game;
+        EXPECT_EQ(vorna_int::RunLint(folder.File("int"), folder.File(game), out),
+                  vorna_int::kExitOk)
+            << game;
         EXPECT_EQ(out.str(), "") << game;
     }
     // A game of neither release: its vornam.exe is measured against no script, and said so.
@@ -369,7 +377,8 @@ TEST_F(Releases, LintComparesSizesWithTheScriptsOfTheGamesRelease) {
     folder.Write("other/vornam.exe", "MZ..another build..");
     folder.Write("other/qorgen.dat", "qorgen");
     std::ostringstream out;
-    EXPECT_EQ(RunLint(folder.File("int"), folder.File("other"), out), kExitOk);
+    EXPECT_EQ(vorna_int::RunLint(folder.File("int"), folder.File("other"), out),
+              vorna_int::kExitOk);
     EXPECT_EQ(out.str(), "vornam.int: varovani: vornam.exe ve slozce " + folder.File("other") +
                              " je z vydani hry, pro ktere zadny skript neni\n");
 }

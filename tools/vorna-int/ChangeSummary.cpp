@@ -2,6 +2,8 @@
 
 #include "CzechCount.h"
 
+namespace vorna_int {
+
 namespace {
 
 constexpr std::size_t kShownLength = 40;
@@ -38,3 +40,5 @@ std::string FormatChanges(const ChangeSummary& summary) {
     }
     return text;
 }
+
+}  // namespace vorna_int

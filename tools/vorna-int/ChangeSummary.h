@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace vorna_int {
+
 struct ChangeSummary {
     // Bytes that differ where both files have them, and those the translation adds.
     std::int64_t changedBytes = 0;
@@ -205,3 +207,5 @@ inline std::optional<Insertion> FindInsertion(std::string_view original,
                                               std::string_view translated) {
     return FindInsertion(BytesInMemory(original), BytesInMemory(translated));
 }
+
+}  // namespace vorna_int

@@ -13,29 +13,31 @@
 #include "Os.h"
 #include "Whereabouts.h"
 
+namespace vorna_int {
+
 namespace {
 
 // How many offsets of each kind are listed.
 constexpr std::size_t kOffsetsShown = 5;
 
-constexpr std::array<RecordState, 6> kStates{RecordState::Applies, RecordState::Applied,
-                                             RecordState::Partial, RecordState::Mismatch,
-                                             RecordState::PastEnd, RecordState::BadOffset};
+constexpr std::array<patch::RecordState, 6> kStates{
+    patch::RecordState::Applies,  patch::RecordState::Applied, patch::RecordState::Partial,
+    patch::RecordState::Mismatch, patch::RecordState::PastEnd, patch::RecordState::BadOffset};
 
 // The kinds of record in the tool's own words (the installer's --status words are the file's).
-const char* StateName(RecordState state) {
+const char* StateName(patch::RecordState state) {
     switch (state) {
-        case RecordState::Applies:
+        case patch::RecordState::Applies:
             return "prelozi se";
-        case RecordState::Applied:
+        case patch::RecordState::Applied:
             return "uz prelozeno";
-        case RecordState::Partial:
+        case patch::RecordState::Partial:
             return "zcasti prelozeno";
-        case RecordState::Mismatch:
+        case patch::RecordState::Mismatch:
             return "nesedi";
-        case RecordState::PastEnd:
+        case patch::RecordState::PastEnd:
             return "za koncem souboru";
-        case RecordState::BadOffset:
+        case patch::RecordState::BadOffset:
             return "chybny posun";
     }
     return "";
@@ -60,12 +62,13 @@ struct Tally {
 };
 
 // A record a run carries out: it applies, is applied, or is a block that grows the file.
-bool Carried(const Inspection& inspection, const RecordFinding& finding) {
-    return finding.state == RecordState::Applies || finding.state == RecordState::Applied ||
-           (inspection.blocks && finding.state == RecordState::PastEnd);
+bool Carried(const patch::Inspection& inspection, const patch::RecordFinding& finding) {
+    return finding.state == patch::RecordState::Applies ||
+           finding.state == patch::RecordState::Applied ||
+           (inspection.blocks && finding.state == patch::RecordState::PastEnd);
 }
 
-void Report(const Inspection& inspection, std::ostream& out) {
+void Report(const patch::Inspection& inspection, std::ostream& out) {
     out << "  velikost: " << Bytes(inspection.sizeBefore) << ", skript ocekava ";
     if (inspection.expectedSize) {
         out << *inspection.expectedSize << (inspection.SizeMatches() ? "" : " (lisi se)");
@@ -77,7 +80,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     // counted apart.
     std::size_t changingNothing = 0;
     std::array<std::size_t, kStates.size()> counts{};
-    for (const RecordFinding& finding : inspection.records) {
+    for (const patch::RecordFinding& finding : inspection.records) {
         if (finding.changesNothing) {
             ++changingNothing;
             continue;
@@ -97,9 +100,9 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "; " << changingNothing << " nemeni nic";
     }
     out << '\n';
-    for (const RecordState state : kStates) {
+    for (const patch::RecordState state : kStates) {
         std::size_t shown = 0;
-        for (const RecordFinding& finding : inspection.records) {
+        for (const patch::RecordFinding& finding : inspection.records) {
             if (finding.state != state || finding.changesNothing) {
                 continue;
             }
@@ -125,7 +128,8 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "  soubor se zvetsi na " << Bytes(inspection.sizeAfter) << '\n';
     }
     // In the installer's own words for a file's state (`instalator --status`).
-    out << "  stav: " << install::FileStateName(install::FileStateOfVerdict(Summarize(inspection)))
+    out << "  stav: "
+        << install::FileStateName(install::FileStateOfVerdict(patch::Summarize(inspection)))
         << '\n';
 }
 
@@ -135,7 +139,7 @@ namespace {
 
 // Whether `folder` holds any of the steps' scripts (or, with `gameFiles`, any of their game files).
 bool HoldsAny(const std::string& folder, bool gameFiles) {
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         if (FileExists(PathIn(folder, gameFiles ? file.gameFile : file.script))) {
             return true;
         }
@@ -161,18 +165,18 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
     }
     Tally tally;
     // The release each file is of, by its original, as the installer chooses its script.
-    std::vector<install::FileRelease> releases(install::Steps().size());
+    std::vector<install::FileRelease> releases(translation::Steps().size());
     try {
-        install::Folders folders;
+        install::RunInputs folders;
         folders.game = os::WithSeparator(gameDir.empty() ? "." : gameDir);
         folders.scripts = os::WithSeparator(intDir.empty() ? "." : intDir);
-        releases = install::ReleasesOfFolder(folders);
+        releases = install::GameFileReleases(folders);
     } catch (const EInOutError& error) {
         err << "vorna-int check: " << gameDir << ": " << error.Message() << '\n';
         tally.failed = true;
     }
     std::size_t index = 0;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         const install::FileRelease& release = releases[index++];
         const std::string scriptFolder =
             release.release.empty() ? intDir : PathIn(intDir, release.release);
@@ -203,7 +207,8 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                 tally.failed = true;
                 continue;
         }
-        if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
+        if (!translation::PatchesInPlace(file.kind) && FileExists(scriptPath) &&
+            !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             tally.applies = true;
@@ -222,27 +227,37 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             continue;
         }
         try {
-            if (file.kind == install::CopyKind) {
-                // The same bytes already are neither to do nor done: sound.int may be the
-                // original's.
-                const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
-                out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
-                tally.applies = tally.applies || !same;
-                continue;
+            patch::Inspection inspection;
+            switch (file.kind) {
+                case translation::StepKind::Copy: {
+                    // The same bytes already are neither to do nor done: sound.int may be the
+                    // original's.
+                    const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
+                    out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise")
+                        << '\n';
+                    tally.applies = tally.applies || !same;
+                    continue;
+                }
+                case translation::StepKind::BlockPatch: {
+                    patch::FileOverlay game(gamePath);
+                    inspection = patch::Inspect(game, patch::ReadBlockScript(scriptPath));
+                    break;
+                }
+                case translation::StepKind::GuardedPatch: {
+                    patch::FileOverlay game(gamePath);
+                    inspection = patch::Inspect(game, patch::ReadGuardedScript(scriptPath));
+                    break;
+                }
             }
-            FileOverlay game(gamePath);
-            const Inspection inspection = file.kind == install::BlockPatchKind
-                                              ? Inspect(game, ReadBlockScript(scriptPath))
-                                              : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);
             tally.failed = tally.failed || inspection.fault.has_value();
-            for (const RecordFinding& finding : inspection.records) {
+            for (const patch::RecordFinding& finding : inspection.records) {
                 if (finding.changesNothing) {
                     continue;
                 }
                 if (!Carried(inspection, finding)) {
                     tally.failed = true;
-                } else if (finding.state == RecordState::Applied) {
+                } else if (finding.state == patch::RecordState::Applied) {
                     tally.applied = true;
                 } else {
                     tally.applies = true;
@@ -256,9 +271,11 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         }
     }
     if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
-        out << install::kChecksumListName << "\n  " << problem << '\n';
+        out << translation::kChecksumListName << "\n  " << problem << '\n';
         err << "vorna-int check: " << problem << '\n';
         tally.failed = true;
     }
     return tally.ExitStatus();
 }
+
+}  // namespace vorna_int

@@ -8,11 +8,13 @@
 #include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
-#include "InstallSteps.h"
 #include "IntFiles.h"
 #include "OriginalsList.h"
 #include "Os.h"
+#include "Steps.h"
 #include "Whereabouts.h"
+
+namespace vorna_int {
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
 std::string ReleasesIn(const std::string& folder) {
     std::vector<std::string> releases;
     for (const std::string& name : os::Subfolders(folder)) {
-        if (install::IsReleaseName(name)) {
+        if (translation::IsReleaseName(name)) {
             releases.push_back(name);
         }
     }
@@ -34,8 +36,8 @@ std::string ReleasesIn(const std::string& folder) {
 
 // Whether `name` is a file make writes into a release folder: a script or its list of originals.
 bool IsMadeByMake(const std::string& name) {
-    return install::StepOfScript(name) != nullptr ||
-           os::SameNameIgnoringCase(name, install::kOriginalsListName);
+    return translation::StepOfScript(name) != nullptr ||
+           os::SameNameIgnoringCase(name, translation::kOriginalsListName);
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ int RunDropRelease(const std::string& release, const std::string& intDir, std::o
         err << command << "jmeno vydani je prazdne (nenastavena promenna?)" << kNothingChanged;
         return kExitUsage;
     }
-    if (!install::IsReleaseName(release)) {
+    if (!translation::IsReleaseName(release)) {
         err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"
             << kNothingChanged;
         return kExitFindings;
@@ -69,26 +71,26 @@ int RunDropRelease(const std::string& release, const std::string& intDir, std::o
     try {
         // The list first: once it names none of the folder's files, the folder fits it again
         // whatever of the release is still on the disk.
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
         std::size_t listed = 0;
         const bool hasList = os::FileExists(listPath);
         if (hasList) {
-            const install::ParsedChecksumList list =
-                install::ParseChecksumList(os::ReadWholeFile(listPath));
+            const translation::ParsedChecksumList list =
+                translation::ParseChecksumList(os::ReadWholeFile(listPath));
             if (list.badLine != 0) {
                 err << command << listPath << ":" << list.badLine << ": " << list.fault
                     << kNothingChanged;
                 return kExitFindings;
             }
-            std::vector<install::ChecksumLine> kept;
-            for (const install::ChecksumLine& line : list.lines) {
-                if (install::SplitListedName(line.name).release != release) {
+            std::vector<translation::ChecksumLine> kept;
+            for (const translation::ChecksumLine& line : list.lines) {
+                if (translation::SplitListedName(line.name).release != release) {
                     kept.push_back(line);
                 }
             }
             listed = kept.size();
             const std::string temporary = listPath + ".new";
-            WriteWholeFile(temporary, install::FormatChecksumList(kept));
+            WriteWholeFile(temporary, translation::FormatChecksumList(kept));
             os::RenameOver(temporary, listPath);
         }
         std::vector<std::string> left;
@@ -116,7 +118,7 @@ int RunDropRelease(const std::string& release, const std::string& intDir, std::o
         }
         out << '\n';
         if (hasList) {
-            out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listed
+            out << translation::kChecksumListName << ": kontrolni soucty SHA-256 " << listed
                 << " souboru\n";
         }
     } catch (const EInOutError& error) {
@@ -125,3 +127,5 @@ int RunDropRelease(const std::string& release, const std::string& intDir, std::o
     }
     return kExitOk;
 }
+
+}  // namespace vorna_int

@@ -15,6 +15,8 @@
 #include "PatchScript.h"
 #include "Whereabouts.h"
 
+namespace vorna_int {
+
 namespace {
 
 // A block whose script ends this many carriage returns short of its length is most likely cut.
@@ -59,7 +61,7 @@ void LintRawBytes(const std::string& bytes, Findings& findings) {
     }
 }
 
-void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
+void LintFault(const std::optional<patch::ScriptFault>& fault, Findings& findings) {
     if (fault) {
         findings.Error(fault->line, fault->error.Message() + " (kod " +
                                         std::to_string(fault->error.Code()) + ")");
@@ -68,7 +70,7 @@ void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
 
 // A record's range and the line it stands on.
 struct RecordPlace {
-    ByteRange range;
+    patch::ByteRange range;
     int line = 0;
 };
 
@@ -100,10 +102,10 @@ void LintOverlaps(std::vector<RecordPlace> places, Findings& findings) {
     }
 }
 
-void LintGuarded(const GuardedScript& script, Findings& findings) {
+void LintGuarded(const patch::GuardedScript& script, Findings& findings) {
     script.RaiseFailure();
     std::vector<RecordPlace> places;
-    for (const HeldGuardedRecord& record : script.records) {
+    for (const patch::HeldGuardedRecord& record : script.records) {
         const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
@@ -126,22 +128,23 @@ void LintGuarded(const GuardedScript& script, Findings& findings) {
 // The blocks that start past the end the file reaches by then (its expected size, grown by the
 // blocks before them in offset order), by their line: the bytes between are written by no block.
 // Blocks that grow the file without a gap are what make writes for a longer vorna.dat.
-std::map<int, std::string> BlocksPastTheEnd(const BlockScript& script) {
+std::map<int, std::string> BlocksPastTheEnd(const patch::BlockScript& script) {
     std::map<int, std::string> found;
     if (!script.expectedSize) {
         return found;
     }
-    std::vector<const HeldBlockRecord*> byOffset;
-    for (const HeldBlockRecord& record : script.records) {
+    std::vector<const patch::HeldBlockRecord*> byOffset;
+    for (const patch::HeldBlockRecord& record : script.records) {
         if (record.offset >= 0 && record.length > 0) {
             byOffset.push_back(&record);
         }
     }
-    std::stable_sort(
-        byOffset.begin(), byOffset.end(),
-        [](const HeldBlockRecord* a, const HeldBlockRecord* b) { return a->offset < b->offset; });
+    std::stable_sort(byOffset.begin(), byOffset.end(),
+                     [](const patch::HeldBlockRecord* a, const patch::HeldBlockRecord* b) {
+                         return a->offset < b->offset;
+                     });
     std::int64_t reached = *script.expectedSize;
-    for (const HeldBlockRecord* record : byOffset) {
+    for (const patch::HeldBlockRecord* record : byOffset) {
         if (record->offset > reached) {
             found.emplace(record->line, "blok na posunu " + std::to_string(record->offset) +
                                             " zacina za koncem souboru (" + Bytes(reached) +
@@ -153,11 +156,11 @@ std::map<int, std::string> BlocksPastTheEnd(const BlockScript& script) {
     return found;
 }
 
-void LintBlock(const BlockScript& script, Findings& findings) {
+void LintBlock(const patch::BlockScript& script, Findings& findings) {
     script.RaiseFailure();
     const std::map<int, std::string> pastTheEnd = BlocksPastTheEnd(script);
     std::vector<RecordPlace> places;
-    for (const HeldBlockRecord& record : script.records) {
+    for (const patch::HeldBlockRecord& record : script.records) {
         const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
@@ -192,20 +195,20 @@ std::string ReleaseAdvice(const std::string& release, const std::string& intDir)
 // Each release folder kontrola.sha256 names must have been made against the int folder as it is:
 // after a new make of the int folder, a release folder still holds the earlier translation.
 int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
-    const std::string listPath = PathIn(intDir, install::kChecksumListName);
+    const std::string listPath = PathIn(intDir, translation::kChecksumListName);
     if (!FileExists(listPath)) {
         return 0;
     }
-    install::ParsedChecksumList list;
+    translation::ParsedChecksumList list;
     try {
-        list = install::ParseChecksumList(os::ReadWholeFile(listPath));
+        list = translation::ParseChecksumList(os::ReadWholeFile(listPath));
     } catch (const EInOutError&) {
         return 0;  // reported with the list above
     }
-    const std::string mark = install::MainFolderMark(list.lines);
+    const std::string mark = translation::MainFolderMark(list.lines);
     std::vector<std::string> releases;
-    for (const install::ChecksumLine& line : list.lines) {
-        const std::string release = install::SplitListedName(line.name).release;
+    for (const translation::ChecksumLine& line : list.lines) {
+        const std::string release = translation::SplitListedName(line.name).release;
         if (!release.empty() &&
             std::find(releases.begin(), releases.end(), release) == releases.end()) {
             releases.push_back(release);
@@ -213,16 +216,16 @@ int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
     }
     int errors = 0;
     for (const std::string& release : releases) {
-        const std::string name = release + "/" + install::kOriginalsListName;
+        const std::string name = release + "/" + translation::kOriginalsListName;
         Findings findings(name, out);
-        const std::string path = PathIn(PathIn(intDir, release), install::kOriginalsListName);
+        const std::string path = PathIn(PathIn(intDir, release), translation::kOriginalsListName);
         try {
             if (!FileExists(path)) {
                 findings.Error(0, "slozka vydani " + release + " nema seznam puvodnich souboru: " +
                                       ReleaseAdvice(release, intDir));
             } else {
-                const install::ParsedOriginalsList originals =
-                    install::ParseOriginalsList(os::ReadWholeFile(path));
+                const translation::ParsedOriginalsList originals =
+                    translation::ParseOriginalsList(os::ReadWholeFile(path));
                 if (originals.badLine != 0) {
                     findings.Error(originals.badLine, originals.fault);
                 } else if (originals.madeAgainst != mark) {
@@ -244,7 +247,7 @@ std::vector<std::string> ReleaseFolders(const std::string& intDir) {
     std::vector<std::string> releases;
     for (const std::string& name :
          os::Subfolders(os::WithSeparator(intDir.empty() ? "." : intDir))) {
-        if (install::IsReleaseName(name)) {
+        if (translation::IsReleaseName(name)) {
             releases.push_back(name);
         }
     }
@@ -282,7 +285,7 @@ int LintScripts(const std::string& intDir, const std::string& release,
     int errors = 0;
     const std::string folder = release.empty() ? intDir : PathIn(intDir, release);
     std::size_t index = 0;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         const std::size_t step = index++;
         Findings findings(release.empty() ? std::string(file.script) : release + "/" + file.script,
                           out);
@@ -298,27 +301,39 @@ int LintScripts(const std::string& intDir, const std::string& release,
             continue;
         }
         try {
-            if (file.kind != install::CopyKind) {
-                const std::string bytes = os::ReadWholeFile(path);
+            // A patch script's bytes, linted as bytes first.
+            std::string bytes;
+            const auto source = [&] {
+                bytes = os::ReadWholeFile(path);
                 LintRawBytes(bytes, findings);
-                const ScriptSource source = ScriptSource::InMemory(bytes);
-                std::optional<std::int32_t> expectedSize;
-                if (file.kind == install::BlockPatchKind) {
-                    const BlockScript script = ReadBlockScript(source);
+                return patch::ScriptSource::InMemory(bytes);
+            };
+            std::optional<std::int32_t> expectedSize;
+            switch (file.kind) {
+                case translation::StepKind::Copy:
+                    // sound.int is copied whole: any bytes serve.
+                    break;
+                case translation::StepKind::BlockPatch: {
+                    const patch::BlockScript script = patch::ReadBlockScript(source());
                     expectedSize = script.expectedSize;
                     LintBlock(script, findings);
-                } else {
-                    const GuardedScript script = ReadGuardedScript(source);
+                    break;
+                }
+                case translation::StepKind::GuardedPatch: {
+                    const patch::GuardedScript script = patch::ReadGuardedScript(source());
                     expectedSize = script.expectedSize;
                     LintGuarded(script, findings);
+                    break;
                 }
+            }
+            {
                 const std::optional<std::string> used = ReleaseOfGameFile(releases, step);
                 if (gameDir && expectedSize && used == release) {
                     const std::string gamePath = PathIn(*gameDir, file.gameFile);
                     if (!FileExists(gamePath)) {
                         findings.Warning(0, std::string("hra nema soubor ") + file.gameFile +
                                                 " (slozka " + *gameDir + ")");
-                    } else if (const std::int64_t size = FileOverlay(gamePath).Size();
+                    } else if (const std::int64_t size = patch::FileOverlay(gamePath).Size();
                                size != *expectedSize) {
                         findings.Warning(1, "velikost v hlavicce " + std::to_string(*expectedSize) +
                                                 " se lisi od velikosti " + file.gameFile + ", " +
@@ -354,10 +369,10 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
     std::vector<install::FileRelease> releases;
     if (gameDir) {
         try {
-            install::Folders folders;
+            install::RunInputs folders;
             folders.game = os::WithSeparator(gameDir->empty() ? "." : *gameDir);
             folders.scripts = os::WithSeparator(intDir.empty() ? "." : intDir);
-            releases = install::ReleasesOfFolder(folders);
+            releases = install::GameFileReleases(folders);
         } catch (const EInOutError&) {
             // A list that cannot be read is reported below; sizes are then compared with the
             // int folder's own scripts.
@@ -367,7 +382,7 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
     for (const std::string& release : ReleaseFolders(intDir)) {
         errors += LintScripts(intDir, release, gameDir, releases, out);
     }
-    Findings findings(install::kChecksumListName, out);
+    Findings findings(translation::kChecksumListName, out);
     const ChecksumListReport list = ReportChecksumList(intDir);
     if (!list.problem.empty()) {
         findings.Error(0, list.problem);
@@ -379,3 +394,5 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
     errors += LintReleaseFolders(intDir, out);
     return errors == 0 ? kExitOk : kExitFindings;
 }
+
+}  // namespace vorna_int

@@ -14,10 +14,12 @@
 #include "Sha256.h"
 #include "Whereabouts.h"
 
+namespace vorna_int {
+
 namespace {
 
 struct MadeFile {
-    const install::Step* file = nullptr;
+    const translation::Step* file = nullptr;
     std::string original;
     std::string translated;
     std::string script;
@@ -36,64 +38,81 @@ struct Applied {
     std::string why;
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
-    std::optional<ScriptFault> fault;
+    std::optional<patch::ScriptFault> fault;
 };
 
-Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
+// Applies the guarded script at `scriptPath` to `applied.file`; sets `applied.why` and stops at
+// a record that does not fit.
+void ApplyGuardedInMemory(const std::string& scriptPath, Applied& applied) {
+    std::string& file = applied.file;
+    const patch::GuardedScript script = patch::ReadGuardedScript(scriptPath);
+    script.RaiseFailure();
+    applied.expectedSize = script.expectedSize;
+    applied.fault = script.fault;
+    for (const patch::HeldGuardedRecord& record : script.records) {
+        if (!record.Writes()) {
+            continue;
+        }
+        ++applied.records;
+        const auto size = static_cast<std::int64_t>(file.size());
+        if (record.offset < 0 || record.End() > size) {
+            const std::size_t at =
+                record.offset < 0 ? static_cast<std::size_t>(record.offset)
+                                  : std::max(file.size(), static_cast<std::size_t>(record.offset));
+            applied.why = "zaznam saha za konec souboru na posunu " + std::to_string(at);
+            return;
+        }
+        patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                                record.replacement.data(), record.expected.size());
+    }
+}
+
+// The same for the block script at `scriptPath`.
+void ApplyBlockInMemory(const std::string& scriptPath, Applied& applied) {
+    std::string& file = applied.file;
+    const patch::BlockScript script = patch::ReadBlockScript(scriptPath);
+    script.RaiseFailure();
+    applied.expectedSize = script.expectedSize;
+    applied.fault = script.fault;
+    for (const patch::HeldBlockRecord& record : script.records) {
+        applied.records += record.Writes() ? 1 : 0;
+        std::string block(record.text);
+        block.append(static_cast<std::size_t>(record.padding), '\r');
+        const auto end = static_cast<std::size_t>(record.offset) + block.size();
+        if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
+            applied.why = "blok nechava diru na posunu " + std::to_string(record.offset);
+            return;
+        }
+        if (end > file.size()) {
+            file.resize(end);
+        }
+        file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
+    }
+}
+
+// What the step's script at `scriptPath` makes of `original`.
+Applied ApplyInMemory(const translation::Step& step, const std::string& scriptPath,
                       const std::string& original) {
     Applied applied;
     applied.file = original;
-    std::string& file = applied.file;
-    const auto refuse = [&](std::string why) {
-        applied.why = std::move(why);
-        return applied;
-    };
-    if (step.kind == install::GuardedPatchKind) {
-        const GuardedScript script = ReadGuardedScript(scriptPath);
-        script.RaiseFailure();
-        applied.expectedSize = script.expectedSize;
-        applied.fault = script.fault;
-        for (const HeldGuardedRecord& record : script.records) {
-            if (!record.Writes()) {
-                continue;
-            }
-            ++applied.records;
-            const auto size = static_cast<std::int64_t>(file.size());
-            if (record.offset < 0 || record.End() > size) {
-                const std::size_t at =
-                    record.offset < 0
-                        ? static_cast<std::size_t>(record.offset)
-                        : std::max(file.size(), static_cast<std::size_t>(record.offset));
-                return refuse("zaznam saha za konec souboru na posunu " + std::to_string(at));
-            }
-            ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                             record.replacement.data(), record.expected.size());
-        }
-    } else {
-        const BlockScript script = ReadBlockScript(scriptPath);
-        script.RaiseFailure();
-        applied.expectedSize = script.expectedSize;
-        applied.fault = script.fault;
-        for (const HeldBlockRecord& record : script.records) {
-            applied.records += record.Writes() ? 1 : 0;
-            std::string block(record.text);
-            block.append(static_cast<std::size_t>(record.padding), '\r');
-            const auto end = static_cast<std::size_t>(record.offset) + block.size();
-            if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
-                return refuse("blok nechava diru na posunu " + std::to_string(record.offset));
-            }
-            if (end > file.size()) {
-                file.resize(end);
-            }
-            file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
-        }
+    switch (step.kind) {
+        case translation::StepKind::GuardedPatch:
+            ApplyGuardedInMemory(scriptPath, applied);
+            break;
+        case translation::StepKind::BlockPatch:
+            ApplyBlockInMemory(scriptPath, applied);
+            break;
+        case translation::StepKind::Copy:
+            // A copy makes the file what the script is.
+            applied.file = os::ReadWholeFile(scriptPath);
+            break;
     }
     return applied;
 }
 
 // Empty when the script, read back, makes `translated` from `original`; otherwise why not.
 std::string WhyNotRoundTrip(const MadeFile& made) {
-    if (made.file->kind == install::CopyKind) {
+    if (!translation::PatchesInPlace(made.file->kind)) {
         const std::string copy = os::ReadWholeFile(made.temporaryPath);
         return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
     }
@@ -144,21 +163,21 @@ std::string NameIn(const std::vector<std::string>& names, const std::string& scr
 }
 
 // The name each made file has in the folder holding `names`, with its hash.
-std::vector<install::ChecksumLine> LinesOf(const std::vector<MadeFile>& made,
-                                           const std::vector<std::string>& names) {
-    std::vector<install::ChecksumLine> lines;
+std::vector<translation::ChecksumLine> LinesOf(const std::vector<MadeFile>& made,
+                                               const std::vector<std::string>& names) {
+    std::vector<translation::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        lines.push_back({install::Sha256HexOf(one.script), NameIn(names, one.file->script)});
+        lines.push_back({translation::Sha256HexOf(one.script), NameIn(names, one.file->script)});
     }
     return lines;
 }
 
 // puvodni.sha256: the hash of each patched file's original that `made` holds.
-std::vector<install::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made) {
-    std::vector<install::ChecksumLine> lines;
+std::vector<translation::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made) {
+    std::vector<translation::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        if (one.file->kind != install::CopyKind) {
-            lines.push_back({install::Sha256HexOf(one.original), one.file->gameFile});
+        if (translation::PatchesInPlace(one.file->kind)) {
+            lines.push_back({translation::Sha256HexOf(one.original), one.file->gameFile});
         }
     }
     return lines;
@@ -170,8 +189,8 @@ std::vector<std::string> ReleaseFoldersIn(const std::string& intDir, const std::
     std::vector<std::string> releases;
     const std::string folder = os::WithSeparator(intDir.empty() ? "." : intDir);
     for (const std::string& name : os::Subfolders(folder)) {
-        if (install::IsReleaseName(name) && name != except &&
-            os::FileExists(PathIn(folder + name, install::kOriginalsListName))) {
+        if (translation::IsReleaseName(name) && name != except &&
+            os::FileExists(PathIn(folder + name, translation::kOriginalsListName))) {
             releases.push_back(name);
         }
     }
@@ -180,15 +199,15 @@ std::vector<std::string> ReleaseFoldersIn(const std::string& intDir, const std::
 }
 
 // Every file in the release folders as kontrola.sha256 lists it, "NAME/file", hashed as it is.
-std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
-                                                const std::vector<std::string>& releases) {
-    std::vector<install::ChecksumLine> lines;
+std::vector<translation::ChecksumLine> ReleaseLines(const std::string& intDir,
+                                                    const std::vector<std::string>& releases) {
+    std::vector<translation::ChecksumLine> lines;
     for (const std::string& release : releases) {
         const std::string folder = PathIn(intDir, release);
         std::vector<std::string> files = os::FilesIn(folder);
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
-            lines.push_back({install::Sha256HexOf(os::ReadWholeFile(PathIn(folder, file))),
+            lines.push_back({translation::Sha256HexOf(os::ReadWholeFile(PathIn(folder, file))),
                              release + "/" + file});
         }
     }
@@ -198,12 +217,13 @@ std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
 // Reads the translated file and, for a patch, the original and makes its script, into `one`.
 // Returns the refusal for err, empty when made.
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
-                         const std::string& translatedDir, OffsetBase base) {
-    const install::Step& file = *one.file;
+                         const std::string& translatedDir, patch::OffsetBase base) {
+    const translation::Step& file = *one.file;
     const std::string* reading = &translatedDir;
     try {
         one.translated = os::ReadWholeFile(PathIn(translatedDir, file.gameFile));
-        if (file.kind == install::CopyKind) {
+        if (!translation::PatchesInPlace(file.kind)) {
+            // The script is the translated file itself.
             one.script = one.translated;
             return {};
         }
@@ -213,7 +233,7 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
         return ReadProblem(*reading, file.gameFile, error);
     }
     one.changes = FormatChanges(SummarizeChanges(one.original, one.translated));
-    if (file.kind == install::BlockPatchKind) {
+    if (file.kind == translation::StepKind::BlockPatch) {
         if (const std::optional<Insertion> inserted = FindInsertion(one.original, one.translated)) {
             return std::string(file.gameFile) + ": na posunu " + std::to_string(inserted->offset) +
                    " pribylo " + Bytes(inserted->length) +
@@ -222,20 +242,27 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
         }
     }
     try {
-        if (file.kind == install::GuardedPatchKind) {
-            const auto records = MakeGuardedRecords(one.original, one.translated, base);
-            one.records = records.size();
-            one.script =
-                FormatGuardedScript(static_cast<std::int64_t>(one.original.size()), records, base);
-        } else {
-            const auto records = MakeBlockRecords(one.original, one.translated, base);
-            one.records = records.size();
-            one.script =
-                FormatBlockScript(static_cast<std::int64_t>(one.original.size()), records, base);
+        switch (file.kind) {
+            case translation::StepKind::GuardedPatch: {
+                const auto records = MakeGuardedRecords(one.original, one.translated, base);
+                one.records = records.size();
+                one.script = patch::FormatGuardedScript(
+                    static_cast<std::int64_t>(one.original.size()), records, base);
+                break;
+            }
+            case translation::StepKind::BlockPatch: {
+                const auto records = MakeBlockRecords(one.original, one.translated, base);
+                one.records = records.size();
+                one.script = patch::FormatBlockScript(
+                    static_cast<std::int64_t>(one.original.size()), records, base);
+                break;
+            }
+            case translation::StepKind::Copy:
+                break;
         }
     } catch (const Refusal& refusal) {
         return std::string(file.gameFile) + ": " + refusal.what();
-    } catch (const UnwritableRecord& unwritable) {
+    } catch (const patch::UnwritableRecord& unwritable) {
         return std::string(file.gameFile) + ": " + unwritable.what();
     }
     return {};
@@ -266,10 +293,15 @@ std::string WriteMade(std::vector<MadeFile>& made, const std::string& folder,
 void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, std::ostream& out) {
     for (const MadeFile& one : made) {
         out << prefix << one.file->script << ": ";
-        if (one.file->kind == install::CopyKind) {
-            out << "kopie " << one.file->gameFile;
-        } else {
-            out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
+        switch (one.file->kind) {
+            case translation::StepKind::Copy:
+                out << "kopie " << one.file->gameFile;
+                break;
+            case translation::StepKind::BlockPatch:
+            case translation::StepKind::GuardedPatch:
+                out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy",
+                               "zaznamu");
+                break;
         }
         out << ", " << Bytes(static_cast<std::int64_t>(one.script.size()));
         if (!one.changes.empty()) {
@@ -300,14 +332,15 @@ std::optional<std::string> FoldersProblem(const std::string& originalDir,
 }  // namespace
 
 int RunMake(const std::string& originalDir, const std::string& translatedDir,
-            const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err) {
+            const std::string& intDir, patch::OffsetBase base, std::ostream& out,
+            std::ostream& err) {
     if (const auto problem = FoldersProblem(originalDir, translatedDir, intDir); problem) {
         err << "vorna-int make: " << *problem << kNothingWritten;
         return kExitFindings;
     }
     std::vector<MadeFile> made;
     // Everything is made in memory first: a refusal leaves the int folder untouched.
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         MadeFile one;
         one.file = &file;
         const std::string refusal = MakeInMemory(one, originalDir, translatedDir, base);
@@ -329,21 +362,21 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         os::CreateFolders(intDir);
         const std::vector<std::string> names = os::FilesIn(intDir.empty() ? "." : intDir);
         const std::string originals =
-            install::FormatOriginalsList(OriginalsOf(made), std::string());
+            translation::FormatOriginalsList(OriginalsOf(made), std::string());
         const std::string originalsPath =
-            PathIn(intDir, NameIn(names, install::kOriginalsListName));
+            PathIn(intDir, NameIn(names, translation::kOriginalsListName));
         originalsTemporary = originalsPath + ".new";
         WriteWholeFile(originalsTemporary, originals);
-        std::vector<install::ChecksumLine> lines = LinesOf(made, names);
+        std::vector<translation::ChecksumLine> lines = LinesOf(made, names);
         lines.push_back(
-            {install::Sha256HexOf(originals), NameIn(names, install::kOriginalsListName)});
-        for (install::ChecksumLine& line : ReleaseLines(intDir, ReleaseFoldersIn(intDir, ""))) {
+            {translation::Sha256HexOf(originals), NameIn(names, translation::kOriginalsListName)});
+        for (translation::ChecksumLine& line : ReleaseLines(intDir, ReleaseFoldersIn(intDir, ""))) {
             lines.push_back(std::move(line));
         }
         listed = lines.size();
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, install::FormatChecksumList(lines));
+        WriteWholeFile(listTemporary, translation::FormatChecksumList(lines));
         const std::string why = WriteMade(made, intDir, names);
         if (!why.empty()) {
             err << "vorna-int make: " << why << kNothingWritten;
@@ -360,22 +393,23 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         return kExitFindings;
     }
     ReportMade(made, "", out);
-    out << install::kOriginalsListName << ": puvodni soubory hry, " << OriginalsOf(made).size()
+    out << translation::kOriginalsListName << ": puvodni soubory hry, " << OriginalsOf(made).size()
         << '\n';
-    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listed << " souboru\n";
+    out << translation::kChecksumListName << ": kontrolni soucty SHA-256 " << listed
+        << " souboru\n";
     return kExitOk;
 }
 
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
-                   const std::string& translatedDir, const std::string& intDir, OffsetBase base,
-                   std::ostream& out, std::ostream& err) {
+                   const std::string& translatedDir, const std::string& intDir,
+                   patch::OffsetBase base, std::ostream& out, std::ostream& err) {
     const std::string command =
         "vorna-int make --release " + (release.empty() ? std::string("''") : release) + ": ";
     if (release.empty()) {
         err << command << "jmeno vydani je prazdne (nenastavena promenna?)" << kNothingWritten;
         return kExitUsage;
     }
-    if (!install::IsReleaseName(release)) {
+    if (!translation::IsReleaseName(release)) {
         err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"
             << kNothingWritten;
         return kExitFindings;
@@ -386,31 +420,31 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
     }
     // The int folder's own list and originals, and those of the other release folders: which
     // original each already listed script is for.
-    std::vector<install::ChecksumLine> mainLines;
+    std::vector<translation::ChecksumLine> mainLines;
     struct Listed {
         std::string folder;  // empty: the int folder itself
-        install::ChecksumLine original;
+        translation::ChecksumLine original;
     };
     std::vector<Listed> listed;
     const std::vector<std::string> others = ReleaseFoldersIn(intDir, release);
     try {
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
-        const std::string originalsPath = PathIn(intDir, install::kOriginalsListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
+        const std::string originalsPath = PathIn(intDir, translation::kOriginalsListName);
         if (!os::FileExists(listPath) || !os::FileExists(originalsPath)) {
-            err << command << intDir << ": chybi " << install::kChecksumListName << " nebo "
-                << install::kOriginalsListName
+            err << command << intDir << ": chybi " << translation::kChecksumListName << " nebo "
+                << translation::kOriginalsListName
                 << "; nejdriv vytvorte hlavni slozku prikazem vorna-int make" << kNothingWritten;
             return kExitFindings;
         }
-        const install::ParsedChecksumList list =
-            install::ParseChecksumList(os::ReadWholeFile(listPath));
+        const translation::ParsedChecksumList list =
+            translation::ParseChecksumList(os::ReadWholeFile(listPath));
         if (list.badLine != 0) {
             err << command << listPath << ":" << list.badLine << ": " << list.fault
                 << kNothingWritten;
             return kExitFindings;
         }
-        for (const install::ChecksumLine& line : list.lines) {
-            if (install::SplitListedName(line.name).release.empty()) {
+        for (const translation::ChecksumLine& line : list.lines) {
+            if (translation::SplitListedName(line.name).release.empty()) {
                 mainLines.push_back(line);
             }
         }
@@ -419,15 +453,15 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         for (const std::string& folder : folders) {
             const std::string path =
                 folder.empty() ? originalsPath
-                               : PathIn(PathIn(intDir, folder), install::kOriginalsListName);
-            const install::ParsedOriginalsList originals =
-                install::ParseOriginalsList(os::ReadWholeFile(path));
+                               : PathIn(PathIn(intDir, folder), translation::kOriginalsListName);
+            const translation::ParsedOriginalsList originals =
+                translation::ParseOriginalsList(os::ReadWholeFile(path));
             if (originals.badLine != 0) {
                 err << command << path << ":" << originals.badLine << ": " << originals.fault
                     << kNothingWritten;
                 return kExitFindings;
             }
-            for (const install::ChecksumLine& line : originals.lines) {
+            for (const translation::ChecksumLine& line : originals.lines) {
                 listed.push_back({folder, line});
             }
         }
@@ -437,7 +471,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
     }
 
     std::vector<MadeFile> made;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         MadeFile one;
         one.file = &file;
         std::string refusal = MakeInMemory(one, originalDir, translatedDir, base);
@@ -446,7 +480,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
             return kExitFindings;
         }
         try {
-            if (file.kind == install::CopyKind) {
+            if (!translation::PatchesInPlace(file.kind)) {
                 // sound.int replaces the file whole, whatever the release holds.
                 if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.translated) {
                     err << command << file.gameFile << ": prelozeny soubor se lisi od "
@@ -456,7 +490,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
                 }
                 continue;
             }
-            const std::string hash = install::Sha256HexOf(one.original);
+            const std::string hash = translation::Sha256HexOf(one.original);
             const auto same = std::find_if(listed.begin(), listed.end(), [&](const Listed& l) {
                 return l.original.hash == hash &&
                        os::SameNameIgnoringCase(l.original.name, file.gameFile);
@@ -492,10 +526,10 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         const std::string folder = os::WithSeparator(intDir.empty() ? "." : intDir) + release;
         os::CreateFolders(folder);
         const std::vector<std::string> names = os::FilesIn(folder);
-        const std::string originals =
-            install::FormatOriginalsList(OriginalsOf(made), install::MainFolderMark(mainLines));
+        const std::string originals = translation::FormatOriginalsList(
+            OriginalsOf(made), translation::MainFolderMark(mainLines));
         const std::string originalsPath =
-            PathIn(folder, NameIn(names, install::kOriginalsListName));
+            PathIn(folder, NameIn(names, translation::kOriginalsListName));
         originalsTemporary = originalsPath + ".new";
         WriteWholeFile(originalsTemporary, originals);
         const std::string why = WriteMade(made, folder, names);
@@ -506,22 +540,22 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         }
         os::RenameOver(originalsTemporary, originalsPath);
         // Scripts of an earlier make of this release that it no longer needs.
-        for (const install::Step& step : install::Steps()) {
+        for (const translation::Step& step : translation::Steps()) {
             const bool needed = std::any_of(made.begin(), made.end(),
                                             [&](const MadeFile& one) { return one.file == &step; });
             if (!needed && os::FileExists(PathIn(folder, step.script))) {
                 os::RemoveFile(PathIn(folder, step.script));
             }
         }
-        std::vector<install::ChecksumLine> lines = mainLines;
-        for (install::ChecksumLine& line :
+        std::vector<translation::ChecksumLine> lines = mainLines;
+        for (translation::ChecksumLine& line :
              ReleaseLines(intDir, ReleaseFoldersIn(intDir, std::string()))) {
             lines.push_back(std::move(line));
         }
         listedCount = lines.size();
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, install::FormatChecksumList(lines));
+        WriteWholeFile(listTemporary, translation::FormatChecksumList(lines));
         os::RenameOver(listTemporary, listPath);
     } catch (const EInOutError& error) {
         err << command << intDir << ": " << error.Message() << kNothingWritten;
@@ -530,9 +564,11 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         return kExitFindings;
     }
     ReportMade(made, release + "/", out);
-    out << release << "/" << install::kOriginalsListName << ": puvodni soubory hry, " << made.size()
-        << '\n';
-    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listedCount
+    out << release << "/" << translation::kOriginalsListName << ": puvodni soubory hry, "
+        << made.size() << '\n';
+    out << translation::kChecksumListName << ": kontrolni soucty SHA-256 " << listedCount
         << " souboru\n";
     return kExitOk;
 }
+
+}  // namespace vorna_int

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace vorna_int {
+
 namespace {
 
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
@@ -27,31 +29,32 @@ void RequireSmallEnough(std::size_t size) {
 // all count as changed), merged as the header says. `unwritable(byte)` names the bytes no text
 // can hold; `cost(span)` is the script bytes of a record over a span.
 template <typename Unwritable, typename Cost>
-std::vector<ByteRange> ChangedSpans(std::string_view original, std::string_view translated,
-                                    Unwritable unwritable, Cost cost) {
+std::vector<patch::ByteRange> ChangedSpans(std::string_view original, std::string_view translated,
+                                           Unwritable unwritable, Cost cost) {
     const auto size = static_cast<std::int64_t>(translated.size());
     const auto common = static_cast<std::int64_t>(original.size());
     const auto changed = [&](std::int64_t i) {
         return i >= common || original[i] != translated[i];
     };
-    std::vector<ByteRange> spans;
+    std::vector<patch::ByteRange> spans;
     std::int64_t i = 0;
     while (i < size) {
         if (!changed(i)) {
             ++i;
             continue;
         }
-        ByteRange run{i, i};
+        patch::ByteRange run{i, i};
         while (run.end < size && changed(run.end)) {
             ++run.end;
         }
         if (!spans.empty()) {
-            ByteRange& last = spans.back();
+            patch::ByteRange& last = spans.back();
             bool mergeable = run.offset - last.end <= kLongestMergedGap;
             for (std::int64_t g = last.end; mergeable && g < run.offset; ++g) {
                 mergeable = !unwritable(translated[g]);
             }
-            if (mergeable && cost(ByteRange{last.offset, run.end}) < cost(last) + cost(run)) {
+            if (mergeable &&
+                cost(patch::ByteRange{last.offset, run.end}) < cost(last) + cost(run)) {
                 last.end = run.end;
                 i = run.end;
                 continue;
@@ -69,8 +72,9 @@ Refusal::Refusal(std::int64_t offset, const std::string& reason)
     : std::runtime_error(offset < 0 ? reason : "posun " + std::to_string(offset) + ": " + reason),
       offset_(offset) {}
 
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
-                                                     std::string_view translated, OffsetBase base) {
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                            std::string_view translated,
+                                                            patch::OffsetBase base) {
     if (original.size() != translated.size()) {
         throw Refusal(-1, "hlidany soubor se nesmi zvetsit ani zmensit: " +
                               Sizes(original.size(), translated.size()));
@@ -82,24 +86,24 @@ std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
         }
         for (const auto& [text, whose] :
              {std::pair{original, "puvodni"}, std::pair{translated, "prelozeny"}}) {
-            if (FindUnwritableInGuardedText(text.substr(i, 1)) == 0) {
+            if (patch::FindUnwritableInGuardedText(text.substr(i, 1)) == 0) {
                 throw Refusal(static_cast<std::int64_t>(i),
                               std::string(whose) + " bajt je " + (text[i] == '\r' ? "13" : "26") +
-                                  " a meni se: " + UnwritableReason(text[i], true));
+                                  " a meni se: " + patch::UnwritableReason(text[i], true));
             }
         }
     }
     const auto unwritable = [](char byte) {
-        return FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
+        return patch::FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
     };
-    const auto cost = [base](ByteRange span) {
-        return GuardedRecordCost(span.offset, static_cast<std::size_t>(span.Length()), base);
+    const auto cost = [base](patch::ByteRange span) {
+        return patch::GuardedRecordCost(span.offset, static_cast<std::size_t>(span.Length()), base);
     };
-    std::vector<GuardedRecordToWrite> records;
-    for (const ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
+    std::vector<patch::GuardedRecordToWrite> records;
+    for (const patch::ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
         const auto start = static_cast<std::size_t>(span.offset);
         const auto length = static_cast<std::size_t>(span.Length());
-        GuardedRecordToWrite record;
+        patch::GuardedRecordToWrite record;
         record.offset = static_cast<std::int32_t>(span.offset);
         record.expected = std::string(original.substr(start, length));
         record.replacement = std::string(translated.substr(start, length));
@@ -108,8 +112,9 @@ std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
     return records;
 }
 
-std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
-                                                 std::string_view translated, OffsetBase base) {
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                        std::string_view translated,
+                                                        patch::OffsetBase base) {
     if (translated.size() < original.size()) {
         throw Refusal(
             -1, "blokovy soubor se nesmi zmensit: " + Sizes(original.size(), translated.size()));
@@ -117,10 +122,10 @@ std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
     RequireSmallEnough(translated.size());
     for (std::size_t i = 0; i < translated.size(); ++i) {
         const bool changed = i >= original.size() || original[i] != translated[i];
-        if (changed && FindUnwritableInBlock(translated.substr(i, 1)) == 0) {
+        if (changed && patch::FindUnwritableInBlock(translated.substr(i, 1)) == 0) {
             throw Refusal(static_cast<std::int64_t>(i),
                           std::string(i >= original.size() ? "novy" : "prelozeny") +
-                              " bajt je 26: " + UnwritableReason(translated[i], false));
+                              " bajt je 26: " + patch::UnwritableReason(translated[i], false));
         }
     }
     // The carriage returns before each offset, so that a span's cost is found at once.
@@ -129,17 +134,17 @@ std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
         returnsBefore[i + 1] = returnsBefore[i] + (translated[i] == '\r' ? 1 : 0);
     }
     const auto unwritable = [](char byte) {
-        return FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
+        return patch::FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
     };
-    const auto cost = [&](ByteRange span) {
+    const auto cost = [&](patch::ByteRange span) {
         const auto start = static_cast<std::size_t>(span.offset);
         const auto end = static_cast<std::size_t>(span.end);
-        return BlockRecordCost(span.offset, end - start, returnsBefore[end] - returnsBefore[start],
-                               base);
+        return patch::BlockRecordCost(span.offset, end - start,
+                                      returnsBefore[end] - returnsBefore[start], base);
     };
-    std::vector<BlockRecordToWrite> records;
-    for (const ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
-        BlockRecordToWrite record;
+    std::vector<patch::BlockRecordToWrite> records;
+    for (const patch::ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
+        patch::BlockRecordToWrite record;
         record.offset = static_cast<std::int32_t>(span.offset);
         record.text = std::string(translated.substr(static_cast<std::size_t>(span.offset),
                                                     static_cast<std::size_t>(span.Length())));
@@ -148,3 +153,5 @@ std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
     }
     return records;
 }
+
+}  // namespace vorna_int

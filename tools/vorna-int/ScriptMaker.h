@@ -17,6 +17,8 @@
 
 #include "PatchScriptWriter.h"
 
+namespace vorna_int {
+
 class Refusal : public std::runtime_error {
 public:
     // `offset` is -1 for a refusal of the whole file (its size).
@@ -29,8 +31,12 @@ private:
 
 // A guarded file keeps its size: expected bytes are the original ones, replacements the
 // translated ones.
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
-                                                     std::string_view translated, OffsetBase base);
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                            std::string_view translated,
+                                                            patch::OffsetBase base);
 // A block file may grow (its new bytes are written by blocks), never shrink.
-std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
-                                                 std::string_view translated, OffsetBase base);
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                        std::string_view translated,
+                                                        patch::OffsetBase base);
+
+}  // namespace vorna_int

@@ -4,6 +4,8 @@
 #include "IntFiles.h"
 #include "Os.h"
 
+namespace vorna_int {
+
 namespace {
 
 std::string Shown(const std::string& folder) {
@@ -40,3 +42,5 @@ std::string ReadProblem(const std::string& folder, const std::string& name,
     }
     return PathIn(folder, name) + ": " + error.Message();
 }
+
+}  // namespace vorna_int

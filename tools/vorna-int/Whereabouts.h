@@ -8,6 +8,8 @@
 
 class EInOutError;
 
+namespace vorna_int {
+
 // What is wrong with `folder` as the folder of `role` ("int", "s puvodnimi soubory hry", ...):
 // "slozka X neexistuje", "X je soubor, ne slozka"; nothing when it is a folder.
 std::optional<std::string> FolderProblem(const std::string& folder, const std::string& role);
@@ -17,3 +19,5 @@ std::optional<std::string> FolderProblem(const std::string& folder, const std::s
 // path with the error's message.
 std::string ReadProblem(const std::string& folder, const std::string& name,
                         const EInOutError& error);
+
+}  // namespace vorna_int

@@ -4,6 +4,8 @@
 
 #include "Messages.h"
 
+namespace patch {
+
 namespace {
 
 [[noreturn]] void UnreachableLength(std::int32_t offset, std::int32_t length) {
@@ -103,3 +105,5 @@ bool ScriptRecordReader::NextBlock(ScriptRecordReader::Block& record) {
     record.line = line;
     return true;
 }
+
+}  // namespace patch
