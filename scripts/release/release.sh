@@ -4,8 +4,10 @@
 #   for players
 #   cestina-vorna-<version>.exe                  the one-file installer for Windows (vorna-int pack)
 #   cestina-vorna-<version>-linux                the same for Linux, executable: the program with
-#                                                everything it maps (scripts/release/bundle.sh),
-#                                                so it starts on any x86-64 distribution
+#                                                everything it maps (scripts/release/bundle.sh), so it
+#                                                starts on any x86-64 distribution
+#   CTIMNE.txt                                   the players' text of both systems (the archives
+#                                                hold their system's part), UTF-8 with BOM, CR LF
 #   cestina-vorna-<version>-windows.zip          cestina-vorna-<version>/: instalator.exe, int/,
 #                                                CTIMNE.txt, licence/
 #   cestina-vorna-<version>-linux-x86_64.tar.gz  cestina-vorna-<version>/: the same program
@@ -399,24 +401,31 @@ for job in "${licence_jobs[@]}"; do
     wait "$job" || exit 1
 done
 
-# CTIMNE.txt from its template: the version and the contact filled in, CR LF line ends (Notepad).
+# CTIMNE.txt from the templates of the systems it is for (players_text OUT SYSTEM...), one part
+# after another: the version and the contact filled in, UTF-8 with a byte-order mark and CR LF
+# line ends, which Notepad from Windows XP on reads with the diacritics.
 players_text() {
-    local template
-    template=$(<"scripts/release/CTIMNE-$1.txt.in")
-    template=${template//@VERSION@/"$version"}
-    template=${template//@EMAIL@/"$email"}
-    printf '%s\n' "$template" | sed 's/$/\r/' >"$2"
+    local out=$1 system template
+    shift
+    printf '\xEF\xBB\xBF' >"$out"
+    for system in "$@"; do
+        template=$(<"scripts/release/CTIMNE-$system.txt.in")
+        template=${template//@VERSION@/"$version"}
+        template=${template//@EMAIL@/"$email"}
+        [ "$system" = "$1" ] || printf '\n\n'
+        printf '%s\n' "$template"
+    done | sed 's/$/\r/' >>"$out"
 }
 
 mkdir -p "$stage/windows/$players" "$stage/linux/$players" "$stage/windows/$tools" \
     "$stage/linux/$tools"
 cp -r "$int_stage" "$stage/bin/instalator.exe" "$stage/windows/$players/"
-players_text windows "$stage/windows/$players/CTIMNE.txt"
+players_text "$stage/windows/$players/CTIMNE.txt" windows
 cp -r "$int_stage" "$stage/bin/instalator" "$linux_build/bin/instalator.png" \
     src/app/resources/instalator.desktop src/app/resources/pridat-do-nabidky.sh \
     "$stage/linux/$players/"
 chmod 644 "$stage/linux/$players/instalator.png" "$stage/linux/$players/instalator.desktop"
-players_text linux "$stage/linux/$players/CTIMNE.txt"
+players_text "$stage/linux/$players/CTIMNE.txt" linux
 cp "$stage/bin/vorna-int.exe" "$stage/windows/$tools/"
 cp "$stage/bin/vorna-int" "$stage/linux/$tools/"
 cp -r "$stage/licence/windows-players" "$stage/windows/$players/licence"
@@ -424,10 +433,14 @@ cp -r "$stage/licence/windows-tools" "$stage/windows/$tools/licence"
 cp -r "$stage/licence/linux-players" "$stage/linux/$players/licence"
 cp -r "$stage/licence/linux-tools" "$stage/linux/$tools/licence"
 
-products=("$players.exe" "$players-linux" "$players-windows.zip" "$players-linux-x86_64.tar.gz"
-    "$tools-windows.zip" "$tools-linux.tar.gz")
+products=("$players.exe" "$players-linux" CTIMNE.txt "$players-windows.zip"
+    "$players-linux-x86_64.tar.gz" "$tools-windows.zip" "$tools-linux.tar.gz")
 mkdir -p "$dist"
 (cd "$dist" && rm -f "${products[@]}" SHA256SUMS)
+
+# Beside the one-file installers, which carry no text of their own: both systems' parts.
+players_text "$dist/CTIMNE.txt" windows linux
+chmod 644 "$dist/CTIMNE.txt"
 
 "$stage/bin/vorna-int" pack "$int_stage" --program "$stage/bin/instalator.exe" \
     -o "$dist/$players.exe" >/dev/null

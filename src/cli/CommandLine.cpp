@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "FolderAccess.h"
+#include "Messages.h"
 #include "Os.h"
 
 #ifndef VORNA_VERSION
@@ -20,9 +21,7 @@ namespace cli {
 namespace {
 
 constexpr const char* kProgramName = "instalator";
-constexpr const char* kOneCommand =
-    "Zadejte jen jednu z voleb --install, --restore, --status, --uninstall, --find, --elevated,"
-    " --help, --version.";
+constexpr const char* kOneCommand = messages::Text(messages::Id::OneCommand);
 
 Command UsageError(const std::string& error) {
     return {Action::UsageError, {}, error};
@@ -31,7 +30,7 @@ Command UsageError(const std::string& error) {
 // A folder with the separator that the rest of the program expects at its end.
 Command WithFolder(Action action, const std::string& folder) {
     if (folder.empty()) {
-        return UsageError("Adresar hry nesmi byt prazdny.");
+        return UsageError(messages::Text(messages::Id::EmptyFolder));
     }
     return {action, os::WithSeparator(folder), {}};
 }
@@ -75,7 +74,7 @@ std::optional<Command> ParseInstallerSwitches(const std::vector<std::string>& ar
             // nothing.
         } else {
             if (any) {
-                return UsageError("Neznamy argument: " + arguments[i]);
+                return UsageError(messages::Fill<messages::Id::UnknownArgument>(arguments[i]));
             }
             return std::nullopt;
         }
@@ -85,10 +84,10 @@ std::optional<Command> ParseInstallerSwitches(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (!silent) {
-        return UsageError("Adresar /DIR= nebo /D= patri k /SILENT nebo /S.");
+        return UsageError(messages::Text(messages::Id::FolderWithoutSilent));
     }
     if (!folder) {
-        return UsageError("Chybi adresar hry: /DIR=\"ADRESAR\" nebo /D=ADRESAR.");
+        return UsageError(messages::Text(messages::Id::MissingSilentFolder));
     }
     return WithFolder(Action::Install, *folder);
 }
@@ -188,7 +187,7 @@ Command ParseOptions(const std::vector<std::string>& arguments) {
         for (const FolderOption& option : kFolderOptions) {
             if (arguments[i] == option.name &&
                 (i + 1 == arguments.size() || arguments[i + 1].rfind("--", 0) == 0)) {
-                return UsageError(std::string("Za volbou ") + option.name + " chybi adresar hry.");
+                return UsageError(messages::Fill<messages::Id::MissingFolderAfter>(option.name));
             }
         }
     }
@@ -209,7 +208,8 @@ Command ParseOptions(const std::vector<std::string>& arguments) {
         } else if (const std::optional<std::string_view> name = LongName(argument)) {
             reading = ReadLongOption(argument, *name, pending, options);
             if (reading == Reading::kFolderMissing) {
-                return UsageError("Za volbou --" + std::string(*name) + " chybi adresar hry.");
+                return UsageError(
+                    messages::Fill<messages::Id::MissingFolderAfter>("--" + std::string(*name)));
             }
         } else if (IsShortOption(argument) && argument[1] == 'h') {
             ++options.helps;
@@ -224,7 +224,7 @@ Command ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (unknown) {
-        return UsageError("Neznamy argument: " + *unknown);
+        return UsageError(messages::Fill<messages::Id::UnknownArgument>(*unknown));
     }
 
     if (options.Given() != 1) {

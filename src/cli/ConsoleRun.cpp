@@ -9,6 +9,7 @@
 #include "GameFinder.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Messages.h"
 #include "Os.h"
 #include "PathInText.h"
 #include "Payload.h"
@@ -134,7 +135,7 @@ int RunCommand(const Command& command, TextSink& out, TextSink& err, bool errIsT
         }
         observer.EndProgressLine();
         if (status == kSucceeded) {
-            out.Write("Hotovo\n");
+            out.Write(std::string(messages::Text(messages::Id::Done)) + "\n");
         }
         if (!notice.empty()) {
             out.Write(ConsoleLines(notice) + '\n');

@@ -2,6 +2,7 @@
 
 #include "FolderDecision.h"
 #include "InOutError.h"
+#include "Messages.h"
 #include "Os.h"
 #include "PathInText.h"
 #include "RunTexts.h"
@@ -36,7 +37,7 @@ FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedE
 }
 
 std::string ElevationQuestion(const std::string& gameFolder) {
-    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) + "). Spustit instalator znovu jako spravce?";
+    return messages::Fill<messages::Id::ElevationQuestion>(os::NamedPath(gameFolder));
 }
 
 std::vector<std::string> ElevatedWindowArguments(const std::string& gameFolder) {

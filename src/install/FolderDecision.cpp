@@ -1,5 +1,6 @@
 #include "FolderDecision.h"
 
+#include "Messages.h"
 #include "PathInText.h"
 
 namespace install {
@@ -25,17 +26,16 @@ FolderVerdict DecideOnFolder(const FolderFacts& facts) {
 std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFolder) {
     switch (verdict) {
         case FolderVerdict::RefuseReadOnlyMedium:
-            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
+            return messages::Fill<messages::Id::ReadOnlyMedium>(os::NamedPath(gameFolder));
         case FolderVerdict::RefuseEvenAsAdministrator:
-            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + os::NamedPath(gameFolder) +
-                   "). Nic nebylo zmeneno.";
+            return messages::Fill<messages::Id::NotWritableEvenAsAdministrator>(
+                os::NamedPath(gameFolder));
         case FolderVerdict::Proceed:
         case FolderVerdict::AskToElevate:
         case FolderVerdict::RefuseNeedsAdministrator:
             break;
     }
-    return "Do slozky hry nelze zapisovat (" + os::NamedPath(gameFolder) +
-           "): instalace potrebuje prava spravce. Nic nebylo zmeneno.";
+    return messages::Fill<messages::Id::NeedsAdministrator>(os::NamedPath(gameFolder));
 }
 
 }  // namespace install

@@ -9,6 +9,7 @@
 #include "Fingerprint.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Messages.h"
 #include "Os.h"
 #include "RunLock.h"
 #include "RunTexts.h"
@@ -19,9 +20,8 @@ namespace install {
 namespace {
 
 EInOutError StaleBackup(const std::string& name) {
-    return EInOutError(
-        EInOutError::kStaleBackup,
-        "Zaloha nesedi k souboru " + name + " (byl zmenen jinak nebo chybi), obnova neprobehla");
+    return EInOutError(EInOutError::kStaleBackup,
+                       messages::Fill<messages::Id::StaleBackupFile>(name));
 }
 
 // The step's kind of the file the backup names; a backup holds the steps' files only.
@@ -75,7 +75,7 @@ void RestoreEntry(const std::string& game, const BackupEntry& file) {
     RulesOfEntry(file).RestoreFile(game, path, file);
     if (file.existed && FingerprintOf(path) != file.original) {
         throw EInOutError(EInOutError::kDamagedBackup,
-                          "Soubor " + file.name + " se nepodarilo obnovit podle zalohy");
+                          messages::Fill<messages::Id::NotRestored>(file.name));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "RunTexts.h"
 
+#include "Messages.h"
 #include "PathInText.h"
 
 #ifndef VORNA_TRANSLATOR_EMAIL
@@ -23,11 +24,11 @@ std::string Capitals(const char* name) {
 }  // namespace
 
 std::string StepStatus(const translation::Step& step) {
-    return "Upravuji soubor " + Capitals(step.gameFile);
+    return messages::Fill<messages::Id::Patching>(Capitals(step.gameFile));
 }
 
 std::string RestoreStatus(const translation::Step& step) {
-    return "Obnovuji soubor " + Capitals(step.gameFile);
+    return messages::Fill<messages::Id::Restoring>(Capitals(step.gameFile));
 }
 
 std::string TranslatorNote() {
@@ -43,12 +44,21 @@ std::string TranslatorNote() {
            "              Tvilsander";
 }
 
-const char* const kNotGameFolderNotice =
-    "Zde neni adresar hry, nebo je nekompletni. Zmente, prosim, cestu ke hre, nebo ji "
-    "reinstalujte.";
+const char* const kNotGameFolderNotice = messages::Text(messages::Id::NotGameFolder);
 
-const char* const kNoBackupNotice =
-    "V adresari hry neni zaloha puvodnich souboru: neni co obnovit, nic se nezmenilo.";
+const char* const kNoBackupNotice = messages::Text(messages::Id::NoBackupNotice);
+
+std::vector<std::string> ShownMessages() {
+    std::vector<std::string> shown;
+    for (const messages::Message& message : messages::All()) {
+        shown.emplace_back(message.text);
+    }
+    for (const translation::Step& step : translation::Steps()) {
+        shown.push_back(StepStatus(step));
+        shown.push_back(RestoreStatus(step));
+    }
+    return shown;
+}
 
 std::string HeldFileText(const std::string& name, RunKind run, HeldWhen when) {
     const char* const again = run == RunKind::Install   ? "instalaci"
@@ -56,18 +66,17 @@ std::string HeldFileText(const std::string& name, RunKind run, HeldWhen when) {
                                                         : "odinstalaci";
     // Once files have changed the message ends at "run it again": the next run completes or
     // undoes what this one began.
-    return "Soubor " + os::NamedPath(name) +
-           " prave pouziva jiny program (bezi hra?). Zavrete ho a spustte " + again + " znovu." +
-           (when == HeldWhen::BeforeChanges ? " Nic nebylo zmeneno." : "");
+    return when == HeldWhen::BeforeChanges
+               ? messages::Fill<messages::Id::HeldBeforeChanges>(os::NamedPath(name), again)
+               : messages::Fill<messages::Id::HeldDuringRun>(os::NamedPath(name), again);
 }
 
 std::string WaitingForFileText(const std::string& name) {
-    return "Cekam na soubor " + os::NamedPath(name) + "...";
+    return messages::Fill<messages::Id::WaitingForFile>(os::NamedPath(name));
 }
 
 std::string RefusedPathText(const std::string& gameFolder) {
-    return "Souborovy system neprijal cestu ke slozce hry (" + os::NamedPath(gameFolder) +
-           "): je pro nej prilis dlouha. Presunte hru do kratsi cesty. Nic nebylo zmeneno.";
+    return messages::Fill<messages::Id::PathRefusedAt>(os::NamedPath(gameFolder));
 }
 
 namespace {
@@ -90,24 +99,18 @@ std::string ShellWord(const std::string& word) {
 }  // namespace
 
 std::string FileNotWritableForRestore(const std::string& name) {
-    return "Soubor " + name +
-           " nelze zapsat (patri jinemu uzivateli?). Spustte odinstalaci jako jeho vlastnik nebo "
-           "jako spravce. Nic nebylo zmeneno.";
+    return messages::Fill<messages::Id::FileNotWritableForRestore>(name);
 }
 
 std::string FolderNotWritableForRestore(const std::string& name) {
-    return "Slozku " + name +
-           " nelze zapsat (patri jinemu uzivateli?). Spustte odinstalaci jako jeji vlastnik nebo "
-           "jako spravce. Nic nebylo zmeneno.";
+    return messages::Fill<messages::Id::FolderNotWritableForRestore>(name);
 }
 
 std::string UninstallWithoutUninstallerNotice(const std::string& program,
                                               const std::string& gameFolder) {
-    return std::string(
-               "Odinstalator ve slozce cestina-zaloha nelze na tomto disku spustit (disk "
-               "nedovoluje spoustet programy).") +
-           '\r' + "Cestinu odinstalujete timto instalatorem (ponechte si ho) prikazem:" + '\r' +
-           ShellWord(program) + " --restore " + ShellWord(gameFolder);
+    return std::string(messages::Text(messages::Id::UninstallerCannotStart)) + '\r' +
+           messages::Text(messages::Id::UninstallCommandFollows) + '\r' + ShellWord(program) +
+           " --restore " + ShellWord(gameFolder);
 }
 
 }  // namespace install

@@ -4,6 +4,7 @@
 // (plain ASCII; lines of a notice end in carriage returns).
 
 #include <string>
+#include <vector>
 
 #include "Steps.h"
 
@@ -48,5 +49,9 @@ std::string FolderNotWritableForRestore(const std::string& name);
 // which restores with --restore) and the game folder `gameFolder`.
 std::string UninstallWithoutUninstallerNotice(const std::string& program,
                                               const std::string& gameFolder);
+// Every text that the program can show, with its placeholders ("{soubor}"): the list of messages
+// (Messages.h), and the status line of each step as it reads. The players' guide has a row for
+// each.
+std::vector<std::string> ShownMessages();
 
 }  // namespace install

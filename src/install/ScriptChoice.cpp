@@ -8,6 +8,7 @@
 #include "BackupReader.h"
 #include "ChecksumList.h"
 #include "InOutError.h"
+#include "Messages.h"
 #include "OriginalsList.h"
 #include "Os.h"
 #include "RunLock.h"
@@ -182,14 +183,10 @@ void ChooseScripts(RunInputs& folders, const HashedOriginals& hashed) {
         switch (releases[i].fit) {
             case FileRelease::Fit::None:
                 throw EInOutError(EInOutError::kOtherRelease,
-                                  "Soubor " + name +
-                                      " je z jineho vydani hry, nez pro ktere je tento preklad. "
-                                      "Nic nebylo zmeneno.");
+                                  messages::Fill<messages::Id::OtherRelease>(name));
             case FileRelease::Fit::BackupNotServed:
                 throw EInOutError(EInOutError::kReleaseNotServed,
-                                  "Zaloha souboru " + name +
-                                      " vraci puvodni soubor z vydani hry, pro ktere tento preklad "
-                                      "uz neni. Nic nebylo zmeneno.");
+                                  messages::Fill<messages::Id::ReleaseNotServed>(name));
             case FileRelease::Fit::Unlisted:
             case FileRelease::Fit::Original:
             case FileRelease::Fit::Translated:

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "LaunchError.h"
+#include "Messages.h"
 
 namespace launcher {
 namespace {
 
 [[noreturn]] void Damaged(const std::string& path) {
-    throw LaunchError{"Soubor " + path +
-                      " je poskozeny nebo neuplny (stazeny jen z casti?): stahnete jej znovu."};
+    throw LaunchError{messages::Fill<messages::Id::DownloadDamaged>(path)};
 }
 
 void ReadExactly(int fd, void* out, std::size_t count, std::uint64_t offset,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LaunchError.h"
+#include "Messages.h"
 #include "Unpack.h"
 
 namespace launcher {
@@ -24,9 +25,7 @@ constexpr const char* kTemporaryPrefix = ".rozbaluje-se-";
 constexpr std::time_t kStaleSeconds = 600;
 
 [[noreturn]] void CannotWrite(const std::string& path, int error) {
-    throw LaunchError{"Do adresare " + path + " nelze zapisovat (" + SystemText(error) +
-                      "): program se nema kam rozbalit. Nastavte XDG_CACHE_HOME na adresar, do "
-                      "ktereho lze zapisovat."};
+    throw LaunchError{messages::Fill<messages::Id::CacheNotWritable>(path, SystemText(error))};
 }
 
 std::string CacheRoot() {
@@ -38,8 +37,7 @@ std::string CacheRoot() {
     if (home != nullptr && home[0] == '/') {
         return std::string(home) + "/.cache/" + kOwnFolder;
     }
-    throw LaunchError{
-        "Neni kam rozbalit program: neni nastavena promenna HOME ani XDG_CACHE_HOME."};
+    throw LaunchError{messages::Text(messages::Id::NoCacheHome)};
 }
 
 void MakeFolders(const std::string& path) {
@@ -184,7 +182,7 @@ std::string PrepareCacheFolder(int self, const BundleImage& image, const std::st
             return folder;  // fd stays open, without close-on-exec, for the program's lifetime
         }
     }
-    throw LaunchError{"Adresar " + folder + " se stale meni: jiny start programu jej odstranuje."};
+    throw LaunchError{messages::Fill<messages::Id::CacheChanging>(folder)};
 }
 
 }  // namespace launcher

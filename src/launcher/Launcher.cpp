@@ -21,6 +21,7 @@
 #include "BundleImage.h"
 #include "CacheFolder.h"
 #include "LaunchError.h"
+#include "Messages.h"
 #include "Report.h"
 
 namespace launcher {
@@ -46,8 +47,7 @@ constexpr int kNotStarted = 127;
 std::string SelfPath() {
     char path[PATH_MAX];
     if (::realpath("/proc/self/exe", path) == nullptr) {
-        throw LaunchError{"Program nezna vlastni soubor (/proc/self/exe: " + SystemText(errno) +
-                          ")."};
+        throw LaunchError{messages::Fill<messages::Id::OwnFileUnknown>(SystemText(errno))};
     }
     return path;
 }
@@ -69,10 +69,7 @@ bool OpensWindow(int argc, char** argv) {
 void CheckDisplay(const std::string& programName) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') {
-        throw LaunchError{
-            "Okno programu potrebuje graficke prostredi (X11 nebo XWayland), ale "
-            "promenna DISPLAY neni nastavena. Bez okna lze instalovat prikazem: " +
-            programName + " --install ADRESAR_HRY"};
+        throw LaunchError{messages::Fill<messages::Id::NoDisplay>(programName)};
     }
     if (display[0] != ':') {
         return;
@@ -100,8 +97,7 @@ void CheckDisplay(const std::string& programName) {
             return;
         }
     }
-    throw LaunchError{"Nelze se pripojit k displeji " + std::string(display) +
-                      " (X server nebezi?): okno programu nelze otevrit."};
+    throw LaunchError{messages::Fill<messages::Id::DisplayUnreachable>(display)};
 }
 
 // The environment the program runs in: nothing that would pull in the host's libraries or
@@ -143,11 +139,9 @@ void PrepareEnvironment(const std::string& folder, const std::string& self) {
     struct statvfs volume {};
     if (error == EACCES && ::statvfs(folder.c_str(), &volume) == 0 &&
         (volume.f_flag & ST_NOEXEC) != 0) {
-        throw LaunchError{"Adresar " + folder +
-                          " je na disku pripojenem bez prava spoustet programy (noexec): nastavte "
-                          "XDG_CACHE_HOME na adresar, odkud lze programy spoustet."};
+        throw LaunchError{messages::Fill<messages::Id::CacheNoExec>(folder)};
     }
-    throw LaunchError{"Program " + program + " nelze spustit (" + SystemText(error) + ")."};
+    throw LaunchError{messages::Fill<messages::Id::CannotStart>(program, SystemText(error))};
 }
 
 int Launch(int argc, char** argv, std::string& programName) {
@@ -156,13 +150,13 @@ int Launch(int argc, char** argv, std::string& programName) {
     std::string folder;
     if (const char* given = std::getenv(kFolderVariable); given != nullptr && given[0] != '\0') {
         if (given[0] != '/') {
-            throw LaunchError{std::string(kFolderVariable) + " musi byt uplna cesta: " + given};
+            throw LaunchError{messages::Fill<messages::Id::NotAbsolute>(kFolderVariable, given)};
         }
         folder = given;
     } else {
         const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            throw LaunchError{"Nelze cist " + self + " (" + SystemText(errno) + ")."};
+            throw LaunchError{messages::Fill<messages::Id::CannotRead>(self, SystemText(errno))};
         }
         const BundleImage image = ReadBundleImage(fd, self);
         folder = PrepareCacheFolder(fd, image, self);

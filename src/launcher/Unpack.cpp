@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LaunchError.h"
+#include "Messages.h"
 
 namespace launcher {
 namespace {
@@ -18,14 +19,11 @@ namespace {
 constexpr std::size_t kBlock = 512;
 
 [[noreturn]] void Damaged(const std::string& source) {
-    throw LaunchError{"Soubor " + source +
-                      " je poskozeny nebo neuplny (stazeny jen z casti?): stahnete jej znovu."};
+    throw LaunchError{messages::Fill<messages::Id::DownloadDamaged>(source)};
 }
 
 [[noreturn]] void CannotWrite(const std::string& path, int error) {
-    throw LaunchError{"Nelze zapsat " + path + " (" + SystemText(error) +
-                      "): program se nema kam rozbalit. Uvolnete misto na disku nebo nastavte "
-                      "XDG_CACHE_HOME na jiny adresar."};
+    throw LaunchError{messages::Fill<messages::Id::CannotUnpack>(path, SystemText(error))};
 }
 
 std::uint64_t Octal(const char* field, std::size_t width) {
@@ -204,7 +202,7 @@ void UnpackBundle(int fd, std::uint64_t offset, std::uint64_t size, const std::s
                   const std::string& source) {
     std::unique_ptr<ZSTD_DStream, FreeStream> stream(ZSTD_createDStream());
     if (!stream || ZSTD_isError(ZSTD_initDStream(stream.get()))) {
-        throw LaunchError{"Nedostatek pameti pro rozbaleni programu."};
+        throw LaunchError{messages::Text(messages::Id::NoMemory)};
     }
     TarWriter writer(folder, source);
     std::vector<char> in(ZSTD_DStreamInSize());

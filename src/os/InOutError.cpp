@@ -1,5 +1,7 @@
 #include "InOutError.h"
 
+#include "Messages.h"
+
 EInOutError::EInOutError(int code) : EInOutError(code, MessageForCode(code)) {}
 
 EInOutError::EInOutError(int code, const std::string& message) : EInOutError(code, 0, message) {}
@@ -8,41 +10,42 @@ EInOutError::EInOutError(int code, int systemError, const std::string& message)
     : std::runtime_error(message), code_(code), systemError_(systemError) {}
 
 std::string EInOutError::MessageForCode(int code) {
+    using messages::Id;
     switch (code) {
         case kFileNotFound:
-            return "File not found";
+            return messages::Text(Id::FileNotFound);
         case kInvalidFilename:
-            return "Invalid filename";
+            return messages::Text(Id::InvalidFilename);
         case kTooManyOpenFiles:
-            return "Too many open files";
+            return messages::Text(Id::TooManyOpenFiles);
         case kAccessDenied:
-            return "File access denied";
+            return messages::Text(Id::AccessDenied);
         case kReadBeyondEnd:
-            return "Read beyond end of file";
+            return messages::Text(Id::ReadBeyondEnd);
         case kDiskFull:
-            return "Disk full";
+            return messages::Text(Id::DiskFull);
         case kInvalidNumber:
-            return "Invalid numeric input";
+            return messages::Text(Id::InvalidNumber);
         case kStaleBackup:
-            return "Zaloha nesedi k souborum hry, obnova neprobehla";
+            return messages::Text(Id::StaleBackup);
         case kDamagedBackup:
-            return "Zaloha je poskozena, nic nebylo zmeneno";
+            return messages::Text(Id::DamagedBackup);
         case kNoBackup:
-            return "Neni zadna zaloha k obnoveni";
+            return messages::Text(Id::NoBackup);
         case kFolderBusy:
-            return "V teto slozce prave probiha jina instalace nebo odinstalace.";
+            return messages::Text(Id::FolderBusy);
         case kDamagedInstaller:
-            return "Instalator je poskozeny (neuplne stazeny?). Stahnete ho prosim znovu.";
+            return messages::Text(Id::DamagedInstaller);
         case kMissingScripts:
-            return "Vedle programu chybi slozka int: rozbalte prosim cely archiv.";
+            return messages::Text(Id::MissingScripts);
         case kFolderNotWritable:
-            return "Do slozky hry nelze zapisovat.";
+            return messages::Text(Id::FolderNotWritable);
         case kFileHeld:
-            return "Soubor hry prave pouziva jiny program (bezi hra?).";
+            return messages::Text(Id::FileHeld);
         case kPathRefused:
-            return "Souborovy system neprijal cestu ke slozce hry (je prilis dlouha).";
+            return messages::Text(Id::PathRefused);
         default:
-            return "I/O error " + std::to_string(code);
+            return messages::Fill<Id::OtherIoError>(std::to_string(code));
     }
 }
 
@@ -52,9 +55,10 @@ EInOutError EInOutError::Mapped(int code, int systemError) {
 
 EInOutError EInOutError::Unmapped(int systemError) {
     return EInOutError(kUnmappedSystemError, systemError,
-                       "I/O error " + std::to_string(systemError));
+                       messages::Fill<messages::Id::OtherIoError>(std::to_string(systemError)));
 }
 
 EInOutError EInOutError::WithoutSystemError(int code, const std::string& call) {
-    return EInOutError(code, 0, MessageForCode(code) + " (" + call + " gave no error number)");
+    return EInOutError(code, 0,
+                       messages::Fill<messages::Id::NoErrorNumber>(MessageForCode(code), call));
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Messages.h"
 #include "Mutation.h"
 #include "Os.h"
 #include "PosixError.h"
@@ -58,10 +59,8 @@ std::string ListedName(const std::string& folder, const std::string& name) {
     if (matches.size() > 1) {
         std::sort(matches.begin(), matches.end());
         throw EInOutError(EInOutError::kInvalidFilename,
-                          "Ve slozce " + (folder.empty() ? std::string(".") : folder) +
-                              " jsou soubory " + matches[0] + " a " + matches[1] +
-                              ", jejichz jmena se lisi jen velikosti pismen: nelze poznat, ktery "
-                              "z nich je ten pravy. Jeden z nich prejmenujte nebo presunte jinam.");
+                          messages::Fill<messages::Id::TwoNamesDifferInCase>(
+                              folder.empty() ? std::string(".") : folder, matches[0], matches[1]));
     }
     return matches.front();
 }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "Messages.h"
+
 namespace patch {
 
 // What a patch routine tells the user while it works: the progress indicator and the modal
@@ -23,8 +25,7 @@ public:
 };
 
 // The notice both patch routines show when the game file's size is not the one the script expects.
-inline constexpr const char* kSizeMismatchNotice =
-    "Nesedi velikost souboru, ale zkusim instalovat dale...";
+inline constexpr const char* kSizeMismatchNotice = messages::Text(messages::Id::SizeMismatch);
 
 // The progress indicator holds 32-bit values; offsets beyond them show as its maximum.
 inline std::int32_t ToProgressValue(std::int64_t value) {

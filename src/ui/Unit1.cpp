@@ -4,6 +4,7 @@
 #include "FolderAccess.h"
 #include "GameFinder.h"
 #include "Installer.h"
+#include "Messages.h"
 #include "RunTexts.h"
 #include "Unit2.h"
 #include "WindowObserver.h"
@@ -41,7 +42,7 @@ TForm1::TForm1(vcl::TComponent* owner) : vcl::TForm(owner) {
     Button5->OnClick = [this](vcl::TObject* sender) { Button5Click(sender); };
 
     Label1 = vcl::CreateControl<vcl::TLabel>(this, GroupBox2, "Label1", 72, 40, 140, 13);
-    Label1->SetCaption("Vyberte, prosim, cestu ke hre.");
+    Label1->SetCaption(messages::Text(messages::Id::ChoosePath));
 
     Button6 = vcl::CreateControl<vcl::TButton>(this, GroupBox2, "Button6", 320, 64, 75, 25);
     Button6->SetCaption("Zavrit");
@@ -103,7 +104,7 @@ void TForm1::Button5Click(vcl::TObject*) {
 
     install::Install(folders, observer);
 
-    Label1->SetCaption("Hotovo");
+    Label1->SetCaption(messages::Text(messages::Id::Done));
     ProgressBar1->SetMax(100);
     ProgressBar1->SetPosition(100);
     Button5->SetEnabled(false);
@@ -157,8 +158,8 @@ void TForm1::GameSearchAnswered(const std::vector<find::FoundGame>& found) {
     }
     GamePath = found.front().folder;
     Label4->SetFileNameCaption(GamePath);
-    Label1->SetCaption(std::string("Hra nalezena (") + find::SourceName(found.front().source) +
-                       ").");
+    Label1->SetCaption(
+        messages::Fill<messages::Id::GameFound>(find::SourceName(found.front().source)));
     chooserAtGamePath_ = true;
 }
 

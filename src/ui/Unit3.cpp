@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Installer.h"
+#include "Messages.h"
 #include "RunTexts.h"
 #include "WindowObserver.h"
 
@@ -25,7 +26,7 @@ TForm3::TForm3(vcl::TComponent* owner) : vcl::TForm(owner) {
     Button1->OnClick = [this](vcl::TObject* sender) { Button1Click(sender); };
 
     Label1 = vcl::CreateControl<vcl::TLabel>(this, GroupBox1, "Label1", 72, 40, 140, 13);
-    Label1->SetCaption("Vrati puvodni soubory hry a smaze zalohu.");
+    Label1->SetCaption(messages::Text(messages::Id::UninstallerHint));
 
     Button2 = vcl::CreateControl<vcl::TButton>(this, GroupBox1, "Button2", 320, 64, 75, 25);
     Button2->SetCaption("Zavrit");
@@ -57,12 +58,12 @@ void TForm3::Button1Click(vcl::TObject*) {
     WindowObserver observer(*this, *Label1, *ProgressBar1);
     if (install::Restore(gameFolder_, observer, install::RunKind::Uninstall) ==
         install::RestoreOutcome::NoBackup) {
-        Label1->SetCaption("Neni co obnovit.");
+        Label1->SetCaption(messages::Text(messages::Id::NothingToRestore));
         Button1->SetEnabled(false);
         vcl::ShowMessage(install::kNoBackupNotice);
         return;
     }
-    Label1->SetCaption("Hotovo");
+    Label1->SetCaption(messages::Text(messages::Id::Done));
     ProgressBar1->SetMax(100);
     ProgressBar1->SetPosition(100);
     Button1->SetEnabled(false);

@@ -107,9 +107,9 @@ archive_names() {
 case_dist_files() {
     local listed
     listed=$(cd "$dist" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
-    [ "$listed" = "$(printf '%s\n' "$players.exe" "$players-linux" "$players-windows.zip" \
-        "$players-linux-x86_64.tar.gz" "$tools-windows.zip" "$tools-linux.tar.gz" SHA256SUMS |
-        LC_ALL=C sort)" ] || {
+    [ "$listed" = "$(printf '%s\n' "$players.exe" "$players-linux" CTIMNE.txt \
+        "$players-windows.zip" "$players-linux-x86_64.tar.gz" "$tools-windows.zip" \
+        "$tools-linux.tar.gz" SHA256SUMS | LC_ALL=C sort)" ] || {
         echo "  dist holds: $listed" >&2
         return 1
     }
@@ -166,20 +166,34 @@ case_int_folders() {
     done
 }
 
-# CTIMNE.txt: plain ASCII, CR LF on every line, no template field left, and what the player of
-# that system needs: the files to start, the uninstaller, the contact.
+# CTIMNE.txt, in each players' archive and beside the one-file installers in dist (both parts
+# there): UTF-8 with one byte-order mark at its start (Notepad from XP on then shows the
+# diacritics), Czech with diacritics, CR LF on every line, no template field left, and what the
+# player of that system needs: the files to start, the uninstaller, the contact.
 case_players_text() {
-    local archive text line lines
+    local where text line lines
+    local windows="$players.exe|$players-windows.zip|instalator.exe|cestina-zaloha\\odinstalovat.exe|– Windows"
+    local linux="chmod +x $players-linux|$players-linux-x86_64.tar.gz|./instalator|cestina-zaloha/odinstalovat|pridat-do-nabidky.sh|– Linux"
     local -A needs=(
-        ["$players-windows.zip"]="$players.exe|$players-windows.zip|instalator.exe|cestina-zaloha\\odinstalovat.exe"
-        ["$players-linux-x86_64.tar.gz"]="chmod +x $players-linux|$players-linux-x86_64.tar.gz|./instalator|cestina-zaloha/odinstalovat|pridat-do-nabidky.sh"
+        ["$unpacked/$players-windows.zip/$players/CTIMNE.txt"]=$windows
+        ["$unpacked/$players-linux-x86_64.tar.gz/$players/CTIMNE.txt"]=$linux
+        ["$dist/CTIMNE.txt"]="$windows|$linux"
     )
-    for archive in "${!needs[@]}"; do
-        text=$unpacked/$archive/$players/CTIMNE.txt
-        if LC_ALL=C grep -q $'[^\r -~]' "$text"; then
-            echo "  $archive: CTIMNE.txt is not plain ASCII" >&2
+    for text in "${!needs[@]}"; do
+        where=${text#"$work/"}
+        if [ "$(head -c3 "$text" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+            [ "$(LC_ALL=C grep -c $'\xEF\xBB\xBF' "$text")" -ne 1 ]; then
+            echo "  $where: CTIMNE.txt does not start with the one byte-order mark" >&2
             return 1
         fi
+        if ! iconv -f UTF-8 -t UTF-16 "$text" >/dev/null 2>&1; then
+            echo "  $where: CTIMNE.txt is not UTF-8" >&2
+            return 1
+        fi
+        grep -qF 'Čeština do hry Tessmir: Vorna' "$text" && grep -qF 'stiskněte' "$text" || {
+            echo "  $where: CTIMNE.txt has no Czech with diacritics" >&2
+            return 1
+        }
         # Every line feed follows a carriage return, every carriage return precedes a line feed,
         # and the last line ends too.
         local feeds
@@ -187,18 +201,21 @@ case_players_text() {
         if [ "$feeds" -ne "$(grep -c $'\r$' "$text")" ] ||
             [ "$feeds" -ne "$(tr -cd '\r' <"$text" | wc -c)" ] ||
             [ "$(tail -c2 "$text" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
-            echo "  $archive: CTIMNE.txt has a line without CR LF" >&2
+            echo "  $where: CTIMNE.txt has a line without CR LF" >&2
             return 1
         fi
         ! grep -q '@[A-Z]*@' "$text" || return 1
-        IFS='|' read -ra lines <<<"${needs[$archive]}|verze $version|na adresu $email"
+        IFS='|' read -ra lines <<<"${needs[$text]}|verze $version|na adresu $email"
         for line in "${lines[@]}"; do
             grep -qF -- "$line" "$text" || {
-                echo "  $archive: CTIMNE.txt does not name $line" >&2
+                echo "  $where: CTIMNE.txt does not name $line" >&2
                 return 1
             }
         done
     done
+    # Each archive's text is its system's part alone.
+    ! grep -qF -- '– Linux' "$unpacked/$players-windows.zip/$players/CTIMNE.txt" &&
+        ! grep -qF -- '– Windows' "$unpacked/$players-linux-x86_64.tar.gz/$players/CTIMNE.txt"
 }
 
 # Every program shipped has no symbols left (the builds' own have them), and the one-file
@@ -584,10 +601,10 @@ case_signed() {
     [ "$status" -eq 1 ] && [[ $err == *"je podepsany"* ]] && [ ! -e "$work/packed-after-signing.exe" ]
 }
 
-check "dist holds the six files and SHA256SUMS, which verifies them" case_dist_files
+check "dist holds the six files, CTIMNE.txt and SHA256SUMS, which verifies them" case_dist_files
 check "each archive holds its one folder and exactly its files" case_archives
 check "the players' archives carry the int folder with checksums that verify" case_int_folders
-check "CTIMNE.txt: plain ASCII, CR LF, what to start, how to uninstall, the contact" \
+check "CTIMNE.txt in the archives and in dist: UTF-8 with BOM, CR LF, what to start, uninstall" \
     case_players_text
 check "the programs are stripped, the one-file installers are them with the int folder" \
     case_stripped_and_packed

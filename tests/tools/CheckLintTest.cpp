@@ -39,7 +39,9 @@ struct LintRow {
 TEST(Lint, ReportsEachFindingOnItsLine) {
     const std::vector<LintRow> rows{
         {"missing script", "qorgen.int", std::nullopt,
-         "qorgen.int: chyba: skript chybi: instalator skonci chybou \"File not found\"\n", 1},
+         "qorgen.int: chyba: skript chybi ve slozce {int}: instalator skonci chybou \"File not "
+         "found\"\n",
+         1},
         {"bad offset token", "vornam.int", "10\r\n12x\r\nab\r\ncd\r\n",
          "vornam.int:2: chyba: Invalid numeric input (kod 106)\n", 1},
         {"bad token after blank lines", "vornam.int",
@@ -72,9 +74,13 @@ TEST(Lint, ReportsEachFindingOnItsLine) {
          "vornam.int:2: varovani: zaznam saha za ocekavanou velikost 3: u souboru teto "
          "velikosti instalator skonci chybou \"Read beyond end of file\"\n",
          0},
-        {"block growing the file", "vorna.int", "4\r\n0\r\n2\r\nxy\r\n3\r\n2\r\nab\r\n",
-         "vorna.int:5: varovani: blok konci na posunu 5, za ocekavanou velikosti 4: soubor "
-         "zvetsi\n",
+        // A block that grows the file from its end on is what make writes for a longer file.
+        {"block growing the file", "vorna.int", "4\r\n0\r\n2\r\nxy\r\n3\r\n2\r\nab\r\n", "", 0},
+        {"blocks growing the file in two steps", "vorna.int",
+         "4\r\n4\r\n2\r\nab\r\n6\r\n1\r\nc\r\n", "", 0},
+        {"block past the end", "vorna.int", "4\r\n0\r\n2\r\nxy\r\n6\r\n2\r\nab\r\n",
+         "vorna.int:5: varovani: blok na posunu 6 zacina za koncem souboru (4 bajty): 2 bajty pred "
+         "nim zadny zaznam nezapise\n",
          0},
         {"long padding", "vorna.int", "100000\r\n0\r\n70000\r\nab",
          "vorna.int:2: varovani: skriptu chybi do delky bloku 69998 bajtu: zapisi se jako znaky "
@@ -92,7 +98,11 @@ TEST(Lint, ReportsEachFindingOnItsLine) {
         }
         std::ostringstream out;
         EXPECT_EQ(vorna_int::RunLint(folder.File("int"), std::nullopt, out), row.status);
-        EXPECT_EQ(out.str(), row.expected);
+        std::string expected = row.expected;
+        if (const std::size_t at = expected.find("{int}"); at != std::string::npos) {
+            expected.replace(at, 5, folder.File("int"));
+        }
+        EXPECT_EQ(out.str(), expected);
     }
 }
 
@@ -141,58 +151,58 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
          "6\r\n2\r\ncd\r\nCD\r\n",
          "vornam.exe",
          "abcdef",
-         {"  zaznamy: 1 (applies 1, applied 0, partly applied 0, does not match 0, past the end 0, "
-          "bad offset 0)",
-          "  applies: 2 (radek 2)", "  stav: original"},
+         {"  zaznamy: 1 (prelozi se 1, uz prelozeno 0, zcasti prelozeno 0, nesedi 0, za koncem "
+          "souboru 0, chybny posun 0)",
+          "  prelozi se: 2 (radek 2)", "  stav: original"},
          0},
         {"applied",
          "vornam.int",
          "6\r\n2\r\ncd\r\nCD\r\n4\r\nef\r\nEF\r\n",
          "vornam.exe",
          "abCDEF",
-         {"  applied: 2 (radek 2), 4 (radek 5)", "  stav: translated"},
-         0},
+         {"  uz prelozeno: 2 (radek 2), 4 (radek 5)", "  stav: translated"},
+         3},
         {"partly",
          "qorgen.int",
          "6\r\n2\r\ncd\r\nCD\r\n",
          "qorgen.dat",
          "abCdef",
-         {"  partly applied: 2 (radek 2)", "  stav: partly translated"},
+         {"  zcasti prelozeno: 2 (radek 2)", "  stav: partly translated"},
          1},
         {"does not match",
          "qorgen.int",
          "6\r\n0\r\na\r\nA\r\n2\r\ncd\r\nCD\r\n",
          "qorgen.dat",
          "abxyef",
-         {"  applies: 0 (radek 2)", "  does not match: 2 (radek 5)", "  stav: changed elsewhere"},
+         {"  prelozi se: 0 (radek 2)", "  nesedi: 2 (radek 5)", "  stav: changed elsewhere"},
          1},
         {"guarded past the end",
          "vornam.int",
          "6\r\n4\r\nefgh\r\nEFGH\r\n",
          "vornam.exe",
          "abcdef",
-         {"  past the end: 4 (radek 2)", "  stav: changed elsewhere"},
+         {"  za koncem souboru: 4 (radek 2)", "  stav: changed elsewhere"},
          1},
         {"block growing the file",
          "vorna.int",
          "3\r\n2\r\n3\r\nCDE\r\n",
          "vorna.dat",
          "abc",
-         {"  past the end: 2 (radek 2)", "  soubor se zvetsi na 5 bajtu", "  stav: original"},
+         {"  za koncem souboru: 2 (radek 2)", "  soubor se zvetsi na 5 bajtu", "  stav: original"},
          0},
         {"size differs",
          "vorna.int",
          "9\r\n0\r\n1\r\nA\r\n",
          "vorna.dat",
          "abc",
-         {"  velikost: 3 bajty, skript ocekava 9 (lisi se)", "  applies: 0 (radek 2)"},
+         {"  velikost: 3 bajty, skript ocekava 9 (lisi se)", "  prelozi se: 0 (radek 2)"},
          0},
         {"faulty script",
          "vornam.int",
          "6\r\n2\r\ncd\r\nCD\r\nzz\r\n",
          "vornam.exe",
          "abcdef",
-         {"  applies: 2 (radek 2)",
+         {"  prelozi se: 2 (radek 2)",
           "  radek 5: Invalid numeric input (kod 106): zde instalator skonci"},
          1},
         {"bad offset",
@@ -200,7 +210,7 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
          "6\r\n-2\r\ncd\r\nCD\r\n",
          "vornam.exe",
          "abcdef",
-         {"  bad offset: -2 (radek 2)", "  stav: changed elsewhere"},
+         {"  chybny posun: -2 (radek 2)", "  stav: changed elsewhere"},
          1},
     };
     for (const CheckRow& row : rows) {
@@ -225,8 +235,8 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
                 // The empty record that a script without records reads as is counted apart.
                 EXPECT_NE(
                     otherReport.find(
-                        "  zaznamy: 0 (applies 0, applied 0, partly applied 0, does not match 0, "
-                        "past the end 0, bad offset 0); 1 nemeni nic\n"),
+                        "  zaznamy: 0 (prelozi se 0, uz prelozeno 0, zcasti prelozeno 0, nesedi 0, "
+                        "za koncem souboru 0, chybny posun 0); 1 nemeni nic\n"),
                     std::string::npos)
                     << otherReport;
             }
@@ -246,12 +256,13 @@ TEST(Check, AMissingFileFailsTheCheck) {
         std::filesystem::remove(folder.Path() / missing);
         std::ostringstream out;
         EXPECT_EQ(vorna_int::RunCheck(folder.File("int"), folder.File("game"), out, err), 1);
-        // The path as the tool names it, with the system's separators.
-        const std::string name = std::filesystem::path(missing).filename().string();
-        const std::size_t at = out.str().find("  missing: ");
-        ASSERT_NE(at, std::string::npos) << out.str();
-        EXPECT_EQ(out.str().compare(out.str().find('\n', at) - name.size(), name.size(), name), 0)
-            << out.str();
+        // The file and the folder it was looked for in, as the tool was given it.
+        const std::filesystem::path path(missing);
+        const std::string name = path.filename().string();
+        const std::string expected =
+            "  chybi: " + std::string(name.ends_with(".int") ? "skript " : "soubor ") + name +
+            " ve slozce " + folder.File(path.parent_path().string()) + "\n";
+        EXPECT_NE(out.str().find(expected), std::string::npos) << expected << "in:\n" << out.str();
     }
 }
 

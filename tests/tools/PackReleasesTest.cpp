@@ -68,7 +68,7 @@ TEST(PackReleases, AnInstallerTooOldForTheSecondVersionIsRefused) {
     std::ostringstream out, err;
     EXPECT_EQ(vorna_int::RunPack(folder.File("int"), old, folder.File("jeden"), out, err),
               vorna_int::kExitFindings);
-    EXPECT_EQ(err.str(), old +
+    EXPECT_EQ(err.str(), "vorna-int pack: " + old +
                              " je starsi instalator: preklad se seznamy a slozkami vydani by "
                              "neprecetl. Zadejte novejsi instalator.\n");
     EXPECT_FALSE(std::filesystem::exists(folder.File("jeden")));

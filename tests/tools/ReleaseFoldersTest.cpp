@@ -245,14 +245,142 @@ TEST_F(Releases, MakeOfTheIntFolderKeepsReleasesAndLintNamesTheStaleOnes) {
               translation::ListVerdict::Fits);
     const Outcome stale = Lint(folder);
     EXPECT_EQ(stale.status, vorna_int::kExitFindings);
+    // The advice names both commands that mend it, with the int folder.
     EXPECT_EQ(stale.out,
-              "gog/puvodni.sha256: chyba: slozka vydani gog byla vytvorena k drivejsi hlavni "
-              "slozce: spustte znovu vorna-int make --release gog\n");
+              "gog/puvodni.sha256: chyba: slozka vydani gog byla vytvorena k drivejsi "
+              "hlavni slozce: spustte znovu vorna-int make --release gog PUVODNI "
+              "PRELOZENE " +
+                  folder.File("int") +
+                  " (se soubory vydani gog), nebo vydani odstrante: vorna-int "
+                  "drop-release gog " +
+                  folder.File("int") + "\n");
     // Made again, it is current.
     folder.Write("store-translated/vorna.dat", "The Nova cesta!");
     ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const Outcome current = Lint(folder);
     EXPECT_EQ(current.status, vorna_int::kExitOk) << current.out;
+}
+
+// An empty name (an unset shell variable) is refused as a wrong command line: never the main
+// folder made again from the other release's files.
+TEST_F(Releases, AnEmptyReleaseNameIsRefusedAndNothingWritten) {
+    const auto before = FilesUnder(folder.Path() / "int");
+    const Outcome made = MakeRelease(folder, "", "store", "store-translated");
+    EXPECT_EQ(made.status, vorna_int::kExitUsage);
+    EXPECT_NE(made.err.find("jmeno vydani je prazdne (nenastavena promenna?); nic nebylo zapsano"),
+              std::string::npos)
+        << made.err;
+    EXPECT_EQ(FilesUnder(folder.Path() / "int"), before);
+}
+
+Outcome DropRelease(const TempFolder& folder, const std::string& release) {
+    std::ostringstream out, err;
+    const int status = vorna_int::RunDropRelease(release, folder.File("int"), out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST_F(Releases, DropReleaseTakesTheFolderOutAndTheFolderFitsItsListAgain) {
+    const auto main = FilesUnder(folder.Path() / "int");
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
+    // A new make of the int folder leaves gog stale; dropping it is the other way out.
+    folder.Write("cd-translated/vorna.dat", "The Nova cesta!");
+    ASSERT_EQ(Make(folder, "cd", "cd-translated").status, vorna_int::kExitOk);
+    ASSERT_EQ(Lint(folder).status, vorna_int::kExitFindings);
+    const std::string mainScript = folder.Read("int/vorna.int");
+
+    const Outcome dropped = DropRelease(folder, "gog");
+    EXPECT_EQ(dropped.status, vorna_int::kExitOk) << dropped.err;
+    EXPECT_NE(dropped.out.find("vydani gog odstraneno: 2 soubory"), std::string::npos)
+        << dropped.out;
+    EXPECT_FALSE(fs::exists(folder.Path() / "int" / "gog"));
+    EXPECT_EQ(folder.Read("int/vorna.int"), mainScript);
+    const std::string list = folder.Read("int/kontrola.sha256");
+    EXPECT_EQ(list.find("gog/"), std::string::npos) << list;
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
+    const Outcome lint = Lint(folder);
+    EXPECT_EQ(lint.status, vorna_int::kExitOk) << lint.out;
+    EXPECT_EQ(FilesUnder(folder.Path() / "int").size(), main.size());
+}
+
+TEST_F(Releases, DropReleaseRefusesAndChangesNothing) {
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
+    // A file of the translator's own in the folder stays, and so does the folder.
+    struct Row {
+        const char* what;
+        std::string release;
+        int status;
+        std::string refusal;
+    } rows[] = {
+        {"an empty name", "", vorna_int::kExitUsage, "jmeno vydani je prazdne"},
+        {"no such release", "steam", vorna_int::kExitFindings, "neexistuje (vydani ve slozce"},
+        {"a name in capitals", "GOG", vorna_int::kExitFindings, "jmeno vydani smi mit jen"},
+        {"a name leaving the folder", "..", vorna_int::kExitFindings, "jmeno vydani smi mit jen"},
+    };
+    const auto before = FilesUnder(folder.Path() / "int");
+    for (const Row& row : rows) {
+        const Outcome dropped = DropRelease(folder, row.release);
+        EXPECT_EQ(dropped.status, row.status) << row.what;
+        EXPECT_NE(dropped.err.find(row.refusal), std::string::npos) << row.what << dropped.err;
+        EXPECT_NE(dropped.err.find("nic nebylo zmeneno"), std::string::npos) << row.what;
+        EXPECT_EQ(FilesUnder(folder.Path() / "int"), before) << row.what;
+    }
+    EXPECT_NE(DropRelease(folder, "steam").err.find(": gog)"), std::string::npos);
+}
+
+TEST_F(Releases, DropReleaseLeavesWhatMakeDidNotWrite) {
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
+    folder.Write("int/gog/poznamky.txt", "moje poznamky");
+    const Outcome dropped = DropRelease(folder, "gog");
+    EXPECT_EQ(dropped.status, vorna_int::kExitOk) << dropped.err;
+    EXPECT_NE(dropped.out.find("slozka zustava, drzi soubory, ktere vorna-int nezapsal: "
+                               "poznamky.txt"),
+              std::string::npos)
+        << dropped.out;
+    EXPECT_EQ(FilesUnder(folder.Path() / "int" / "gog"),
+              (std::map<std::string, std::string>{{"poznamky.txt", "moje poznamky"}}));
+}
+
+// lint reads a release folder's scripts as it reads the int folder's own: a bad number in
+// gog/vornam.int, with kontrola.sha256 made to fit it, stops the installer, so lint says so.
+TEST_F(Releases, LintReadsTheReleaseFoldersScripts) {
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
+    const std::string script = folder.Read("int/gog/vornam.int");
+    const std::string broken = script.substr(0, script.find("\r\n") + 2) + "51x\r\na\r\nb\r\n";
+    folder.Write("int/gog/vornam.int", broken);
+    translation::ParsedChecksumList list =
+        translation::ParseChecksumList(folder.Read("int/kontrola.sha256"));
+    for (translation::ChecksumLine& line : list.lines) {
+        if (line.name == "gog/vornam.int") {
+            line.hash = translation::Sha256HexOf(broken);
+        }
+    }
+    folder.Write("int/kontrola.sha256", translation::FormatChecksumList(list.lines));
+    const Outcome lint = Lint(folder);
+    EXPECT_EQ(lint.status, vorna_int::kExitFindings);
+    EXPECT_EQ(lint.out, "gog/vornam.int:2: chyba: Invalid numeric input (kod 106)\n");
+}
+
+// With a game folder, each script's size line is compared with the game's file where the
+// installer takes that script for it: a store game is measured against gog's vornam.int only.
+TEST_F(Releases, LintComparesSizesWithTheScriptsOfTheGamesRelease) {
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
+    for (const char* game : {"store", "cd", "store-translated", "cd-translated"}) {
+        std::ostringstream out;
+        EXPECT_EQ(vorna_int::RunLint(folder.File("int"), folder.File(game), out),
+                  vorna_int::kExitOk)
+            << game;
+        EXPECT_EQ(out.str(), "") << game;
+    }
+    // A game of neither release: its vornam.exe is measured against no script, and said so.
+    folder.Write("other/vorna.dat", "The Forest path");
+    folder.Write("other/vornam.exe", "MZ..another build..");
+    folder.Write("other/qorgen.dat", "qorgen");
+    std::ostringstream out;
+    EXPECT_EQ(vorna_int::RunLint(folder.File("int"), folder.File("other"), out),
+              vorna_int::kExitOk);
+    EXPECT_EQ(out.str(), "vornam.int: varovani: vornam.exe ve slozce " + folder.File("other") +
+                             " je z vydani hry, pro ktere zadny skript neni\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The exit statuses of the vorna-int program: 0 done, 1 refused or found, 2 a wrong command line;
-# and the Czech texts of its command line and of a refusal.
+# The exit statuses of the vorna-int program: 0 done, 1 refused or found, 2 a wrong command line,
+# and check's 3 (every record applied already) and 4 (some apply, some are applied); and the
+# Czech texts of its command line and of a refusal.
 #   exit_statuses.sh PATH_TO_VORNA_INT
 set -uo pipefail
 tool=$1
@@ -39,7 +40,7 @@ printf 'q' >"$work/translated/qorgen.dat"
 printf 'sound' >"$work/translated/sound.ltx"
 
 expect 2
-says "Chybi prikaz: make, check, lint nebo pack."
+says "Chybi prikaz: make, check, lint, pack nebo drop-release."
 says "Napovedu vypise volba --help."
 expect 2 frobnicate
 expect 2 make "$work/original" "$work/translated"
@@ -51,15 +52,20 @@ says "Chybi argument GAME_DIR."
 expect 0 --help
 says "Pouziti: "
 says "Prikazy:"
+says "drop-release"
 expect 0 make --help
 says "zapise posuny sestnactkove (0x...)"
 
 expect 0 make "$work/original" "$work/translated" "$work/int"
 expect 0 lint "$work/int"
 expect 0 lint "$work/int" "$work/original"
-# The originals with the scripts: every record applies; the translation: every one is applied.
+# The originals with the scripts: every record applies (0); the translation: every one is
+# applied (3); a game translated in part, vorna.dat but not vornam.exe: some of each (4).
 expect 0 check "$work/int" "$work/original"
-expect 0 check "$work/int" "$work/translated"
+expect 3 check "$work/int" "$work/translated"
+mkdir -p "$work/half" && cp "$work/original"/* "$work/half/"
+cp "$work/translated/vorna.dat" "$work/half/vorna.dat"
+expect 4 check "$work/int" "$work/half"
 
 # A game changed elsewhere: a record does not match.
 mkdir -p "$work/changed" && cp "$work/original"/* "$work/changed/"

@@ -11,6 +11,7 @@
 #include "Installer.h"
 #include "IntFiles.h"
 #include "Os.h"
+#include "Whereabouts.h"
 
 namespace vorna_int {
 
@@ -22,6 +23,43 @@ constexpr std::size_t kOffsetsShown = 5;
 constexpr std::array<patch::RecordState, 6> kStates{
     patch::RecordState::Applies,  patch::RecordState::Applied, patch::RecordState::Partial,
     patch::RecordState::Mismatch, patch::RecordState::PastEnd, patch::RecordState::BadOffset};
+
+// The kinds of record in the tool's own words (the installer's --status words are the file's).
+const char* StateName(patch::RecordState state) {
+    switch (state) {
+        case patch::RecordState::Applies:
+            return "prelozi se";
+        case patch::RecordState::Applied:
+            return "uz prelozeno";
+        case patch::RecordState::Partial:
+            return "zcasti prelozeno";
+        case patch::RecordState::Mismatch:
+            return "nesedi";
+        case patch::RecordState::PastEnd:
+            return "za koncem souboru";
+        case patch::RecordState::BadOffset:
+            return "chybny posun";
+    }
+    return "";
+}
+
+// What the records that change a byte find, over every file: whether some would change the game
+// and whether some have changed it already.
+struct Tally {
+    bool applies = false;
+    bool applied = false;
+    bool failed = false;
+
+    int ExitStatus() const {
+        if (failed) {
+            return kExitFindings;
+        }
+        if (applied) {
+            return applies ? kExitPartlyApplied : kExitAllApplied;
+        }
+        return kExitOk;
+    }
+};
 
 // A record a run carries out: it applies, is applied, or is a block that grows the file.
 bool Carried(const patch::Inspection& inspection, const patch::RecordFinding& finding) {
@@ -54,7 +92,7 @@ void Report(const patch::Inspection& inspection, std::ostream& out) {
     out << "  zaznamy: " << inspection.records.size() - changingNothing;
     const char* separator = " (";
     for (std::size_t i = 0; i < kStates.size(); ++i) {
-        out << separator << patch::RecordStateName(kStates[i]) << ' ' << counts[i];
+        out << separator << StateName(kStates[i]) << ' ' << counts[i];
         separator = ", ";
     }
     out << ')';
@@ -69,7 +107,7 @@ void Report(const patch::Inspection& inspection, std::ostream& out) {
                 continue;
             }
             if (shown == 0) {
-                out << "  " << patch::RecordStateName(state) << ':';
+                out << "  " << StateName(state) << ':';
             }
             if (shown == kOffsetsShown) {
                 out << ", ...";
@@ -97,9 +135,35 @@ void Report(const patch::Inspection& inspection, std::ostream& out) {
 
 }  // namespace
 
+namespace {
+
+// Whether `folder` holds any of the steps' scripts (or, with `gameFiles`, any of their game files).
+bool HoldsAny(const std::string& folder, bool gameFiles) {
+    for (const translation::Step& file : translation::Steps()) {
+        if (FileExists(PathIn(folder, gameFiles ? file.gameFile : file.script))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err) {
-    bool allCarried = true;
+    for (const auto& [folder, role] : {std::pair{intDir, "int"}, std::pair{gameDir, "hra"}}) {
+        if (const auto problem = FolderProblem(folder, role); problem) {
+            err << "vorna-int check: " << *problem << '\n';
+            return kExitFindings;
+        }
+    }
+    if (!HoldsAny(intDir, false) && HoldsAny(intDir, true) && HoldsAny(gameDir, false)) {
+        err << "vorna-int check: argumenty jsou asi prehozene: ve slozce " << intDir
+            << " jsou soubory hry a ve slozce " << gameDir
+            << " skripty; prikaz je vorna-int check INT_DIR GAME_DIR\n";
+        return kExitFindings;
+    }
+    Tally tally;
     // The release each file is of, by its original, as the installer chooses its script.
     std::vector<install::FileRelease> releases(translation::Steps().size());
     try {
@@ -109,15 +173,14 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         releases = install::GameFileReleases(folders);
     } catch (const EInOutError& error) {
         err << "vorna-int check: " << gameDir << ": " << error.Message() << '\n';
-        allCarried = false;
+        tally.failed = true;
     }
     std::size_t index = 0;
     for (const translation::Step& file : translation::Steps()) {
         const install::FileRelease& release = releases[index++];
-        std::string scriptPath = PathIn(intDir, file.script);
-        if (!release.release.empty()) {
-            scriptPath = PathIn(PathIn(intDir, release.release), file.script);
-        }
+        const std::string scriptFolder =
+            release.release.empty() ? intDir : PathIn(intDir, release.release);
+        const std::string scriptPath = PathIn(scriptFolder, file.script);
         const std::string gamePath = PathIn(gameDir, file.gameFile);
         out << file.script << " -> " << file.gameFile << '\n';
         switch (release.fit) {
@@ -139,31 +202,40 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                             : "ze zalohy nesedi k zadnemu puvodnimu souboru prekladu")
                     << '\n';
                 err << "vorna-int check: " << file.gameFile
-                    << ": je z jineho vydani hry, nez pro ktere je tento preklad\n";
-                allCarried = false;
+                    << ": je z jineho vydani hry, nez pro ktere je tento preklad (slozka "
+                    << (gameDir.empty() ? "." : gameDir) << ")\n";
+                tally.failed = true;
                 continue;
         }
         if (!translation::PatchesInPlace(file.kind) && FileExists(scriptPath) &&
             !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
+            tally.applies = true;
             continue;
         }
-        const std::string* missing = !FileExists(scriptPath) ? &scriptPath
-                                     : !FileExists(gamePath) ? &gamePath
-                                                             : nullptr;
-        if (missing != nullptr) {
-            out << "  missing: " << *missing << '\n';
-            allCarried = false;
+        if (!FileExists(scriptPath)) {
+            out << "  chybi: skript " << file.script << " ve slozce "
+                << (scriptFolder.empty() ? "." : scriptFolder) << '\n';
+            tally.failed = true;
+            continue;
+        }
+        if (!FileExists(gamePath)) {
+            out << "  chybi: soubor " << file.gameFile << " ve slozce "
+                << (gameDir.empty() ? "." : gameDir) << '\n';
+            tally.failed = true;
             continue;
         }
         try {
             patch::Inspection inspection;
             switch (file.kind) {
                 case translation::StepKind::Copy: {
+                    // The same bytes already are neither to do nor done: sound.int may be the
+                    // original's.
                     const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
                     out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise")
                         << '\n';
+                    tally.applies = tally.applies || !same;
                     continue;
                 }
                 case translation::StepKind::BlockPatch: {
@@ -178,23 +250,32 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                 }
             }
             Report(inspection, out);
-            allCarried = allCarried && !inspection.fault;
+            tally.failed = tally.failed || inspection.fault.has_value();
             for (const patch::RecordFinding& finding : inspection.records) {
-                allCarried = allCarried && Carried(inspection, finding);
+                if (finding.changesNothing) {
+                    continue;
+                }
+                if (!Carried(inspection, finding)) {
+                    tally.failed = true;
+                } else if (finding.state == patch::RecordState::Applied) {
+                    tally.applied = true;
+                } else {
+                    tally.applies = true;
+                }
             }
         } catch (const EInOutError& error) {
             err << "vorna-int check: " << file.script << " -> " << file.gameFile << ": "
                 << error.Message() << '\n';
             out << "  " << error.Message() << '\n';
-            allCarried = false;
+            tally.failed = true;
         }
     }
     if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
         out << translation::kChecksumListName << "\n  " << problem << '\n';
         err << "vorna-int check: " << problem << '\n';
-        allCarried = false;
+        tally.failed = true;
     }
-    return allCarried ? kExitOk : kExitFindings;
+    return tally.ExitStatus();
 }
 
 }  // namespace vorna_int

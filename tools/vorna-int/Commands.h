@@ -17,6 +17,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFindings = 1;
 // The command line itself is wrong.
 inline constexpr int kExitUsage = 2;
+// check: every record that changes a byte is applied already (the game is translated).
+inline constexpr int kExitAllApplied = 3;
+// check: some records apply and others are applied already (a game translated in part, or by
+// another version of the translation); none fails.
+inline constexpr int kExitPartlyApplied = 4;
 
 // Writes the four files of the int folder that turn ORIGINAL_DIR's game files into
 // TRANSLATED_DIR's, the originals' list puvodni.sha256 and kontrola.sha256, or nothing at all.
@@ -31,13 +36,19 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
                    const std::string& translatedDir, const std::string& intDir,
                    patch::OffsetBase base, std::ostream& out, std::ostream& err);
-// Each script's dry run against the game folder.
+// Each script's dry run against the game folder: kExitOk when every record applies,
+// kExitAllApplied when every one is applied, kExitPartlyApplied for a mix of both, kExitFindings
+// when any would not be carried out.
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err);
 // Writes to `output` a copy of the installer `program` that carries the int folder's four files,
 // so that it installs without an int folder beside it.
 int RunPack(const std::string& intDir, const std::string& program, const std::string& output,
             std::ostream& out, std::ostream& err);
+// Removes the release folder INT_DIR/`release` (the files make writes there; the folder when
+// nothing else is left in it) and its lines from kontrola.sha256.
+int RunDropRelease(const std::string& release, const std::string& intDir, std::ostream& out,
+                   std::ostream& err);
 // What the installer's reader makes of each script, as file:line: findings.
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out);

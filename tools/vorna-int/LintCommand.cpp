@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -7,10 +8,12 @@
 #include "Commands.h"
 #include "CzechCount.h"
 #include "FileOverlay.h"
+#include "Installer.h"
 #include "IntFiles.h"
 #include "OriginalsList.h"
 #include "Os.h"
 #include "PatchScript.h"
+#include "Whereabouts.h"
 
 namespace vorna_int {
 
@@ -21,7 +24,7 @@ constexpr std::int64_t kLongestPadding = 64 * 1024;
 
 class Findings {
 public:
-    Findings(const char* script, std::ostream& out) : script_(script), out_(out) {}
+    Findings(std::string script, std::ostream& out) : script_(std::move(script)), out_(out) {}
     void Error(int line, const std::string& message) { Write(line, "chyba", message), ++errors_; }
     void Warning(int line, const std::string& message) { Write(line, "varovani", message); }
     int Errors() const { return errors_; }
@@ -34,7 +37,7 @@ private:
         }
         out_ << ": " << kind << ": " << message << '\n';
     }
-    const char* script_;
+    std::string script_;
     std::ostream& out_;
     int errors_ = 0;
 };
@@ -122,8 +125,40 @@ void LintGuarded(const patch::GuardedScript& script, Findings& findings) {
     LintFault(script.fault, findings);
 }
 
+// The blocks that start past the end the file reaches by then (its expected size, grown by the
+// blocks before them in offset order), by their line: the bytes between are written by no block.
+// Blocks that grow the file without a gap are what make writes for a longer vorna.dat.
+std::map<int, std::string> BlocksPastTheEnd(const patch::BlockScript& script) {
+    std::map<int, std::string> found;
+    if (!script.expectedSize) {
+        return found;
+    }
+    std::vector<const patch::HeldBlockRecord*> byOffset;
+    for (const patch::HeldBlockRecord& record : script.records) {
+        if (record.offset >= 0 && record.length > 0) {
+            byOffset.push_back(&record);
+        }
+    }
+    std::stable_sort(byOffset.begin(), byOffset.end(),
+                     [](const patch::HeldBlockRecord* a, const patch::HeldBlockRecord* b) {
+                         return a->offset < b->offset;
+                     });
+    std::int64_t reached = *script.expectedSize;
+    for (const patch::HeldBlockRecord* record : byOffset) {
+        if (record->offset > reached) {
+            found.emplace(record->line, "blok na posunu " + std::to_string(record->offset) +
+                                            " zacina za koncem souboru (" + Bytes(reached) +
+                                            "): " + Bytes(record->offset - reached) +
+                                            " pred nim zadny zaznam nezapise");
+        }
+        reached = std::max(reached, record->End());
+    }
+    return found;
+}
+
 void LintBlock(const patch::BlockScript& script, Findings& findings) {
     script.RaiseFailure();
+    const std::map<int, std::string> pastTheEnd = BlocksPastTheEnd(script);
     std::vector<RecordPlace> places;
     for (const patch::HeldBlockRecord& record : script.records) {
         const std::int64_t end = record.End();
@@ -132,11 +167,8 @@ void LintBlock(const patch::BlockScript& script, Findings& findings) {
                                             ": instalator skonci chybou vstupu/vystupu");
             continue;
         }
-        if (script.expectedSize && record.length > 0 && end > *script.expectedSize) {
-            findings.Warning(record.line, "blok konci na posunu " + std::to_string(end) +
-                                              ", za ocekavanou velikosti " +
-                                              std::to_string(*script.expectedSize) +
-                                              ": soubor zvetsi");
+        if (const auto past = pastTheEnd.find(record.line); past != pastTheEnd.end()) {
+            findings.Warning(record.line, past->second);
         }
         if (record.padding > kLongestPadding) {
             findings.Warning(record.line, "skriptu chybi do delky bloku " + Bytes(record.padding) +
@@ -151,6 +183,14 @@ void LintBlock(const patch::BlockScript& script, Findings& findings) {
 }  // namespace
 
 namespace {
+
+// What mends a release folder: made again from that release's files, or taken out.
+std::string ReleaseAdvice(const std::string& release, const std::string& intDir) {
+    const std::string folder = intDir.empty() ? "." : intDir;
+    return "spustte znovu vorna-int make --release " + release + " PUVODNI PRELOZENE " + folder +
+           " (se soubory vydani " + release + "), nebo vydani odstrante: vorna-int drop-release " +
+           release + " " + folder;
+}
 
 // Each release folder kontrola.sha256 names must have been made against the int folder as it is:
 // after a new make of the int folder, a release folder still holds the earlier translation.
@@ -177,11 +217,12 @@ int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
     int errors = 0;
     for (const std::string& release : releases) {
         const std::string name = release + "/" + translation::kOriginalsListName;
-        Findings findings(name.c_str(), out);
+        Findings findings(name, out);
         const std::string path = PathIn(PathIn(intDir, release), translation::kOriginalsListName);
         try {
             if (!FileExists(path)) {
-                findings.Error(0, "slozka vydani " + release + " nema seznam puvodnich souboru");
+                findings.Error(0, "slozka vydani " + release + " nema seznam puvodnich souboru: " +
+                                      ReleaseAdvice(release, intDir));
             } else {
                 const translation::ParsedOriginalsList originals =
                     translation::ParseOriginalsList(os::ReadWholeFile(path));
@@ -189,9 +230,8 @@ int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
                     findings.Error(originals.badLine, originals.fault);
                 } else if (originals.madeAgainst != mark) {
                     findings.Error(0, "slozka vydani " + release +
-                                          " byla vytvorena k drivejsi hlavni slozce: spustte "
-                                          "znovu vorna-int make --release " +
-                                          release);
+                                          " byla vytvorena k drivejsi hlavni slozce: " +
+                                          ReleaseAdvice(release, intDir));
                 }
             }
         } catch (const EInOutError& error) {
@@ -202,17 +242,61 @@ int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
     return errors;
 }
 
-}  // namespace
+// The release folders of the int folder: its subfolders with a release's name.
+std::vector<std::string> ReleaseFolders(const std::string& intDir) {
+    std::vector<std::string> releases;
+    for (const std::string& name :
+         os::Subfolders(os::WithSeparator(intDir.empty() ? "." : intDir))) {
+        if (translation::IsReleaseName(name)) {
+            releases.push_back(name);
+        }
+    }
+    std::sort(releases.begin(), releases.end());
+    return releases;
+}
 
-int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
-            std::ostream& out) {
+// Which script of `step` the installer would take for the game's file: the release whose list
+// names its original (empty: the int folder's own); nothing for a file no list serves.
+std::optional<std::string> ReleaseOfGameFile(const std::vector<install::FileRelease>& releases,
+                                             std::size_t step) {
+    if (step >= releases.size()) {
+        return std::string();
+    }
+    switch (releases[step].fit) {
+        case install::FileRelease::Fit::Unlisted:
+            return std::string();
+        case install::FileRelease::Fit::Original:
+        case install::FileRelease::Fit::Translated:
+            return releases[step].release;
+        case install::FileRelease::Fit::None:
+        case install::FileRelease::Fit::BackupNotServed:
+            break;
+    }
+    return std::nullopt;
+}
+
+// Lints the scripts of one folder: the int folder's own (`release` empty), where a missing one is
+// an error, or a release folder's, which holds only the scripts of the files it differs in. With
+// a game folder, a script's size line is compared with the game's file where the installer would
+// take that script for it (`releases`: each file's release, by its original).
+int LintScripts(const std::string& intDir, const std::string& release,
+                const std::optional<std::string>& gameDir,
+                const std::vector<install::FileRelease>& releases, std::ostream& out) {
     int errors = 0;
+    const std::string folder = release.empty() ? intDir : PathIn(intDir, release);
+    std::size_t index = 0;
     for (const translation::Step& file : translation::Steps()) {
-        Findings findings(file.script, out);
-        const std::string path = PathIn(intDir, file.script);
+        const std::size_t step = index++;
+        Findings findings(release.empty() ? std::string(file.script) : release + "/" + file.script,
+                          out);
+        const std::string path = PathIn(folder, file.script);
         if (!FileExists(path)) {
-            findings.Error(0, "skript chybi: instalator skonci chybou \"" +
-                                  EInOutError::MessageForCode(EInOutError::kFileNotFound) + "\"");
+            if (release.empty()) {
+                findings.Error(0, "skript chybi ve slozce " + (intDir.empty() ? "." : intDir) +
+                                      ": instalator skonci chybou \"" +
+                                      EInOutError::MessageForCode(EInOutError::kFileNotFound) +
+                                      "\"");
+            }
             errors += findings.Errors();
             continue;
         }
@@ -243,22 +327,60 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
                 }
             }
             {
-                if (gameDir && expectedSize) {
+                const std::optional<std::string> used = ReleaseOfGameFile(releases, step);
+                if (gameDir && expectedSize && used == release) {
                     const std::string gamePath = PathIn(*gameDir, file.gameFile);
                     if (!FileExists(gamePath)) {
-                        findings.Warning(0, std::string("hra nema soubor ") + file.gameFile);
+                        findings.Warning(0, std::string("hra nema soubor ") + file.gameFile +
+                                                " (slozka " + *gameDir + ")");
                     } else if (const std::int64_t size = patch::FileOverlay(gamePath).Size();
                                size != *expectedSize) {
                         findings.Warning(1, "velikost v hlavicce " + std::to_string(*expectedSize) +
                                                 " se lisi od velikosti " + file.gameFile + ", " +
                                                 Bytes(size));
                     }
+                } else if (gameDir && release.empty() && !used) {
+                    findings.Warning(0, std::string(file.gameFile) + " ve slozce " + *gameDir +
+                                            " je z vydani hry, pro ktere zadny skript neni");
                 }
             }
         } catch (const EInOutError& error) {
             findings.Error(0, error.Message());
         }
         errors += findings.Errors();
+    }
+    return errors;
+}
+
+}  // namespace
+
+int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
+            std::ostream& out) {
+    for (const auto& [folder, role] :
+         {std::pair{std::optional<std::string>(intDir), "int"}, std::pair{gameDir, "hra"}}) {
+        if (folder) {
+            if (const auto problem = FolderProblem(*folder, role); problem) {
+                out << "vorna-int lint: chyba: " << *problem << '\n';
+                return kExitFindings;
+            }
+        }
+    }
+    // The release each game file is of, as the installer would choose its script.
+    std::vector<install::FileRelease> releases;
+    if (gameDir) {
+        try {
+            install::RunInputs folders;
+            folders.game = os::WithSeparator(gameDir->empty() ? "." : *gameDir);
+            folders.scripts = os::WithSeparator(intDir.empty() ? "." : intDir);
+            releases = install::GameFileReleases(folders);
+        } catch (const EInOutError&) {
+            // A list that cannot be read is reported below; sizes are then compared with the
+            // int folder's own scripts.
+        }
+    }
+    int errors = LintScripts(intDir, std::string(), gameDir, releases, out);
+    for (const std::string& release : ReleaseFolders(intDir)) {
+        errors += LintScripts(intDir, release, gameDir, releases, out);
     }
     Findings findings(translation::kChecksumListName, out);
     const ChecksumListReport list = ReportChecksumList(intDir);

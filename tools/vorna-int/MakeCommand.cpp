@@ -2,6 +2,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ChangeSummary.h"
 #include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
@@ -11,6 +12,7 @@
 #include "PatchScript.h"
 #include "ScriptMaker.h"
 #include "Sha256.h"
+#include "Whereabouts.h"
 
 namespace vorna_int {
 
@@ -22,6 +24,8 @@ struct MadeFile {
     std::string translated;
     std::string script;
     std::size_t records = 0;
+    // What the translation changes, for the summary (ChangeSummary.h).
+    std::string changes;
     std::string temporaryPath;
     std::string finalPath;
 };
@@ -215,19 +219,27 @@ std::vector<translation::ChecksumLine> ReleaseLines(const std::string& intDir,
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
                          const std::string& translatedDir, patch::OffsetBase base) {
     const translation::Step& file = *one.file;
-    std::string reading;
+    const std::string* reading = &translatedDir;
     try {
-        reading = PathIn(translatedDir, file.gameFile);
-        one.translated = os::ReadWholeFile(reading);
+        one.translated = os::ReadWholeFile(PathIn(translatedDir, file.gameFile));
         if (!translation::PatchesInPlace(file.kind)) {
             // The script is the translated file itself.
             one.script = one.translated;
             return {};
         }
-        reading = PathIn(originalDir, file.gameFile);
-        one.original = os::ReadWholeFile(reading);
+        reading = &originalDir;
+        one.original = os::ReadWholeFile(PathIn(originalDir, file.gameFile));
     } catch (const EInOutError& error) {
-        return reading + ": " + error.Message();
+        return ReadProblem(*reading, file.gameFile, error);
+    }
+    one.changes = FormatChanges(SummarizeChanges(one.original, one.translated));
+    if (file.kind == translation::StepKind::BlockPatch) {
+        if (const std::optional<Insertion> inserted = FindInsertion(one.original, one.translated)) {
+            return std::string(file.gameFile) + ": na posunu " + std::to_string(inserted->offset) +
+                   " pribylo " + Bytes(inserted->length) +
+                   " a zbytek souboru se o ne posunul; texty musi ve " + file.gameFile +
+                   " zustat na svem miste: preklad zapiste na misto puvodniho textu, ne pred nej";
+        }
     }
     try {
         switch (file.kind) {
@@ -291,17 +303,41 @@ void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, st
                                "zaznamu");
                 break;
         }
-        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size())) << '\n';
+        out << ", " << Bytes(static_cast<std::int64_t>(one.script.size()));
+        if (!one.changes.empty()) {
+            out << "; " << one.changes;
+        }
+        out << '\n';
     }
 }
 
 constexpr const char* kNothingWritten = "; nic nebylo zapsano\n";
+
+// What is wrong with the three folders make is given, before anything is read.
+std::optional<std::string> FoldersProblem(const std::string& originalDir,
+                                          const std::string& translatedDir,
+                                          const std::string& intDir) {
+    for (const auto& [folder, role] : {std::pair{&originalDir, "s puvodnimi soubory hry"},
+                                       std::pair{&translatedDir, "s prelozenymi soubory hry"}}) {
+        if (auto problem = FolderProblem(*folder, role); problem) {
+            return problem;
+        }
+    }
+    if (os::FileExists(intDir.empty() ? "." : intDir)) {
+        return intDir + " je soubor, ne slozka (int)";
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
 int RunMake(const std::string& originalDir, const std::string& translatedDir,
             const std::string& intDir, patch::OffsetBase base, std::ostream& out,
             std::ostream& err) {
+    if (const auto problem = FoldersProblem(originalDir, translatedDir, intDir); problem) {
+        err << "vorna-int make: " << *problem << kNothingWritten;
+        return kExitFindings;
+    }
     std::vector<MadeFile> made;
     // Everything is made in memory first: a refusal leaves the int folder untouched.
     for (const translation::Step& file : translation::Steps()) {
@@ -367,10 +403,19 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
                    const std::string& translatedDir, const std::string& intDir,
                    patch::OffsetBase base, std::ostream& out, std::ostream& err) {
-    const std::string command = "vorna-int make --release " + release + ": ";
+    const std::string command =
+        "vorna-int make --release " + (release.empty() ? std::string("''") : release) + ": ";
+    if (release.empty()) {
+        err << command << "jmeno vydani je prazdne (nenastavena promenna?)" << kNothingWritten;
+        return kExitUsage;
+    }
     if (!translation::IsReleaseName(release)) {
         err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"
             << kNothingWritten;
+        return kExitFindings;
+    }
+    if (const auto problem = FoldersProblem(originalDir, translatedDir, intDir); problem) {
+        err << command << *problem << kNothingWritten;
         return kExitFindings;
     }
     // The int folder's own list and originals, and those of the other release folders: which

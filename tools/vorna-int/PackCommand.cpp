@@ -12,6 +12,7 @@
 #include "IntFiles.h"
 #include "Os.h"
 #include "Payload.h"
+#include "Whereabouts.h"
 
 namespace vorna_int {
 
@@ -71,19 +72,35 @@ std::vector<std::string> FurtherFilesOf(const std::string& intDir) {
 
 int RunPack(const std::string& intDir, const std::string& program, const std::string& output,
             std::ostream& out, std::ostream& err) {
+    constexpr const char* kCommand = "vorna-int pack: ";
+    constexpr const char* kNothingWritten = "; nic nebylo zapsano\n";
+    if (const auto problem = FolderProblem(intDir, "int"); problem) {
+        err << kCommand << *problem << kNothingWritten;
+        return kExitFindings;
+    }
+    if (!FileExists(program)) {
+        err << kCommand << "program " << program << " (--program) neexistuje" << kNothingWritten;
+        return kExitFindings;
+    }
+    // The file being read or written when a call fails, for the error's message.
+    std::string handled = intDir;
     try {
         std::vector<translation::PayloadFile> files;
         for (const translation::Step& step : translation::Steps()) {
             const std::string path = PathIn(intDir, step.script);
             if (!FileExists(path)) {
-                err << "V adresari int chybi " << step.script << ": " << path << '\n';
+                err << kCommand << "skript " << step.script << " chybi ve slozce "
+                    << (intDir.empty() ? "." : intDir) << " (hledan bez ohledu na velikost pismen)"
+                    << kNothingWritten;
                 return kExitFindings;
             }
+            handled = path;
             files.push_back({step.script, os::ReadWholeFile(path)});
         }
         // The one file would carry scripts that the translator's own list calls damaged.
         if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
-            err << "V adresari int: " << problem << '\n';
+            err << kCommand << "ve slozce " << (intDir.empty() ? "." : intDir) << ": " << problem
+                << '\n';
             return kExitFindings;
         }
         // The lists and the release folders' files go with the scripts, as the list names them:
@@ -92,27 +109,30 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
             const translation::ListedName listed = translation::SplitListedName(name);
             const std::string folder =
                 listed.release.empty() ? intDir : PathIn(intDir, listed.release);
-            files.push_back({name, os::ReadWholeFile(PathIn(folder, listed.file))});
+            handled = PathIn(folder, listed.file);
+            files.push_back({name, os::ReadWholeFile(handled)});
         }
+        handled = program;
         os::File file = os::File::Open(program, os::File::Access::ReadShared);
         const std::optional<translation::ProgramLayout> layout = translation::LayoutOfProgram(file);
         file.Close();
         std::string bytes = os::ReadWholeFile(program);
         if (const std::string refusal = RefusalOfProgram(program, bytes, layout);
             !refusal.empty()) {
-            err << refusal << '\n';
+            err << kCommand << refusal << "\n";
             return kExitFindings;
         }
         const std::int64_t programSize = static_cast<std::int64_t>(bytes.size());
         const std::string payload = translation::EncodePayload(files, programSize);
         bytes += payload;
         // The program's permissions go with it: the Linux program stays executable.
+        handled = output;
         os::WriteFileOver(bytes, output, program);
         out << "Zapsan " << output << ": program " << programSize << " B, preklad "
             << payload.size() << " B\n";
         return kExitOk;
     } catch (const EInOutError& error) {
-        err << error.Message() << '\n';
+        err << kCommand << handled << ": " << error.Message() << kNothingWritten;
         return kExitFindings;
     }
 }

@@ -35,8 +35,16 @@ void SpeakCzech(CLI::App& app) {
             what.ends_with(kRequired)) {
             // "INT_DIR is required", "A subcommand is required"
             const std::string name = what.substr(0, what.size() - std::string(kRequired).size());
-            message = name == "A subcommand" ? "Chybi prikaz: make, check, lint nebo pack."
-                                             : "Chybi argument " + name + ".";
+            message = name == "A subcommand"
+                          ? "Chybi prikaz: make, check, lint, pack nebo drop-release."
+                          : "Chybi argument " + name + ".";
+        } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
+                   what.ends_with(" missing") && what.find(" required ") != std::string::npos) {
+            // "--release: 1 required NAME missing"
+            const std::size_t named = what.find(" required ") + std::string(" required ").size();
+            message = "Za volbou " + what.substr(0, what.find(':')) + " chybi " +
+                      what.substr(named, what.size() - named - std::string(" missing").size()) +
+                      ".";
         } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr &&
                    what.find(": ") != std::string::npos) {
             // "The following argument was not expected: --bogus"
@@ -94,6 +102,12 @@ int main(int argc, char** argv) {
     lint->add_option("GAME_DIR", gameDir,
                      "adresar hry, s jehoz soubory se porovnaji velikosti v hlavickach");
 
+    std::string dropped;
+    CLI::App* dropRelease = AddCommand(
+        app, "drop-release", "Odstrani slozku vydani INT_DIR/NAME a jeji radky z kontrola.sha256");
+    dropRelease->add_option("NAME", dropped, "jmeno vydani (slozka v INT_DIR)")->required();
+    dropRelease->add_option("INT_DIR", intDir, "adresar int")->required();
+
     std::string program;
     std::string output;
     CLI::App* pack = AddCommand(
@@ -115,7 +129,11 @@ int main(int argc, char** argv) {
         return status == 0 ? vorna_int::kExitOk : vorna_int::kExitUsage;
     }
 
-    if (make->parsed() && !release.empty()) {
+    if (dropRelease->parsed()) {
+        return vorna_int::RunDropRelease(dropped, intDir, std::cout, std::cerr);
+    }
+    // Given, even empty (an unset shell variable): a release, never the main folder made again.
+    if (make->parsed() && make->count("--release") != 0) {
         return vorna_int::RunMakeRelease(
             release, originalDir, translatedDir, intDir,
             hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal, std::cout,

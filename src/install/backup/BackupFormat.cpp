@@ -6,6 +6,7 @@
 
 #include "BackupFormat.h"
 #include "InOutError.h"
+#include "Messages.h"
 #include "StepRules.h"
 #include "Steps.h"
 #include "Xxh64.h"
@@ -170,7 +171,7 @@ const UnreadRanges* UnreadOf(const BackupEntry& file, const std::vector<UnreadRa
 
 EInOutError DamagedBackup(const std::string& where) {
     return EInOutError(EInOutError::kDamagedBackup,
-                       "Zaloha je poskozena (" + where + "), nic nebylo zmeneno");
+                       messages::Fill<messages::Id::DamagedBackupAt>(where));
 }
 
 Encoded EncodeEntries(const Backup& backup, const std::vector<UnreadRanges>& unread,

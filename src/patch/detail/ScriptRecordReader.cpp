@@ -2,20 +2,21 @@
 
 #include <utility>
 
+#include "Messages.h"
+
 namespace patch {
 
 namespace {
 
 [[noreturn]] void UnreachableLength(std::int32_t offset, std::int32_t length) {
     throw EInOutError(EInOutError::kInvalidBlockRecord,
-                      "Invalid block record at offset " + std::to_string(offset) +
-                          ": its lines do not add up to the length " + std::to_string(length));
+                      messages::Fill<messages::Id::InvalidBlockRecord>(std::to_string(offset),
+                                                                       std::to_string(length)));
 }
 
 [[noreturn]] void ShortReplacement(std::int32_t offset) {
     throw EInOutError(EInOutError::kInvalidGuardedRecord,
-                      "Invalid patch record at offset " + std::to_string(offset) +
-                          ": the replacement is shorter than the expected bytes");
+                      messages::Fill<messages::Id::InvalidGuardedRecord>(std::to_string(offset)));
 }
 
 }  // namespace
