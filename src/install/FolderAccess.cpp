@@ -36,7 +36,8 @@ FolderVerdict CheckGameFolderAccess(const std::string& gameFolder, bool startedE
 }
 
 std::string ElevationQuestion(const std::string& gameFolder) {
-    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) + "). Spustit instalator znovu jako spravce?";
+    return "Slozka hry je chranena (" + os::NamedPath(gameFolder) +
+           "). Spustit instalator znovu jako spravce?";
 }
 
 std::vector<std::string> ElevatedWindowArguments(const std::string& gameFolder) {

@@ -25,10 +25,11 @@ FolderVerdict DecideOnFolder(const FolderFacts& facts) {
 std::string FolderRefusalText(FolderVerdict verdict, const std::string& gameFolder) {
     switch (verdict) {
         case FolderVerdict::RefuseReadOnlyMedium:
-            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
-        case FolderVerdict::RefuseEvenAsAdministrator:
-            return "Do slozky hry nelze zapisovat ani s pravy spravce (" + os::NamedPath(gameFolder) +
+            return "Slozka hry je na disku jen pro cteni (" + os::NamedPath(gameFolder) +
                    "). Nic nebylo zmeneno.";
+        case FolderVerdict::RefuseEvenAsAdministrator:
+            return "Do slozky hry nelze zapisovat ani s pravy spravce (" +
+                   os::NamedPath(gameFolder) + "). Nic nebylo zmeneno.";
         case FolderVerdict::Proceed:
         case FolderVerdict::AskToElevate:
         case FolderVerdict::RefuseNeedsAdministrator:
