@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "BackupFolder.h"
-#include "Steps.h"
 #include "PathInText.h"
+#include "Steps.h"
 
 namespace install {
 namespace {
