@@ -75,7 +75,9 @@ int Fail(const char* what) {
 }
 
 // A top-level window may go away between its mapping and the focus given to it.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // Presses Space (Start, which has the focus) and waits until another top-level window than
 // `main` is mapped; gives that one the focus. Returns it, or 0 when none came in time; the
@@ -291,8 +293,8 @@ int main(int argc, char** argv) {
             graceEnd = Now(CLOCK_MONOTONIC) + kUnorderedGraceMilliseconds / 1000.0;
         }
     }
-    std::printf("%.6f %.6f %.6f %.6f %.6f", sentWallClock, synced, moments.opened,
-                moments.renamed, moments.shown);
+    std::printf("%.6f %.6f %.6f %.6f %.6f", sentWallClock, synced, moments.opened, moments.renamed,
+                moments.shown);
     if (fromStart) {
         std::printf(" %.6f %.6f", noteMapped - startPressed, moments.sent - noteMapped);
     }
