@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
+#include "FileOnDisk.h"
 #include "IntFiles.h"
 #include "OriginalsList.h"
 #include "Os.h"
@@ -16,84 +19,211 @@ namespace {
 
 struct MadeFile {
     const install::Step* file = nullptr;
-    std::string original;
-    std::string translated;
+    std::string originalPath;
+    std::string translatedPath;
+    // Of the original, for a patched file.
+    std::int64_t originalSize = 0;
+    std::string originalHash;
     std::string script;
     std::size_t records = 0;
     std::string temporaryPath;
     std::string finalPath;
 };
 
-// What a patch script at `scriptPath` makes of `original`, worked out in memory from its records
-// as the engine's reader reads them.
+// What a patch script at `scriptPath` makes of `original`, as the engine's reader reads its
+// records, set against `translated`.
 struct Applied {
-    std::string file;
     // Why the records cannot be applied; empty when they can.
     std::string why;
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
     std::optional<ScriptFault> fault;
+    // Whether they make `translated` exactly.
+    bool makesTranslation = false;
 };
 
-Applied ApplyInMemory(const install::Step& step, const std::string& scriptPath,
-                      const std::string& original) {
-    Applied applied;
-    applied.file = original;
-    std::string& file = applied.file;
-    const auto refuse = [&](std::string why) {
-        applied.why = std::move(why);
-        return applied;
-    };
-    if (step.kind == install::GuardedPatchKind) {
-        const GuardedScript script = ReadGuardedScript(scriptPath);
-        script.RaiseFailure();
-        applied.expectedSize = script.expectedSize;
-        applied.fault = script.fault;
-        for (const HeldGuardedRecord& record : script.records) {
-            if (!record.Writes()) {
-                continue;
-            }
-            ++applied.records;
-            const auto size = static_cast<std::int64_t>(file.size());
-            if (record.offset < 0 || record.End() > size) {
-                const std::size_t at =
-                    record.offset < 0
-                        ? static_cast<std::size_t>(record.offset)
-                        : std::max(file.size(), static_cast<std::size_t>(record.offset));
-                return refuse("zaznam saha za konec souboru na posunu " + std::to_string(at));
-            }
-            ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                             record.replacement.data(), record.expected.size());
+std::string GuardedPastTheEnd(const HeldGuardedRecord& record, std::int64_t size) {
+    const std::size_t at = record.offset < 0 ? static_cast<std::size_t>(record.offset)
+                                             : std::max(static_cast<std::size_t>(size),
+                                                        static_cast<std::size_t>(record.offset));
+    return "zaznam saha za konec souboru na posunu " + std::to_string(at);
+}
+
+std::string BlockHole(const HeldBlockRecord& record) {
+    return "blok nechava diru na posunu " + std::to_string(record.offset);
+}
+
+// Where a record's bytes end, as ApplyAlong reads them.
+std::int64_t EndOf(const HeldGuardedRecord& record) {
+    return record.End();
+}
+std::int64_t EndOf(const HeldBlockRecord& record) {
+    return record.offset + static_cast<std::int64_t>(record.text.size()) + record.padding;
+}
+
+// Records as a hand-edited script may give them, in any order, overlapping: applied in their
+// order to the original held whole.
+void ApplyWhole(const GuardedScript& script, const FileVersion& originalFile,
+                const FileVersion& translatedFile, Applied& applied) {
+    std::string file(static_cast<std::size_t>(originalFile.Size()), '\0');
+    originalFile.Read(0, file.data(), file.size());
+    for (const HeldGuardedRecord& record : script.records) {
+        if (!record.Writes()) {
+            continue;
         }
+        ++applied.records;
+        if (record.offset < 0 || record.End() > static_cast<std::int64_t>(file.size())) {
+            applied.why = GuardedPastTheEnd(record, static_cast<std::int64_t>(file.size()));
+            return;
+        }
+        ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                         record.replacement.data(), record.expected.size());
+    }
+    applied.makesTranslation =
+        SameRange(BytesVersion(file), translatedFile, 0, translatedFile.Size()) &&
+        static_cast<std::int64_t>(file.size()) == translatedFile.Size();
+}
+
+void ApplyWhole(const BlockScript& script, const FileVersion& originalFile,
+                const FileVersion& translatedFile, Applied& applied) {
+    std::string file(static_cast<std::size_t>(originalFile.Size()), '\0');
+    originalFile.Read(0, file.data(), file.size());
+    for (const HeldBlockRecord& record : script.records) {
+        applied.records += record.Writes() ? 1 : 0;
+        std::string block(record.text);
+        block.append(static_cast<std::size_t>(record.padding), '\r');
+        const auto end = static_cast<std::size_t>(record.offset) + block.size();
+        if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
+            applied.why = BlockHole(record);
+            return;
+        }
+        if (end > file.size()) {
+            file.resize(end);
+        }
+        file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
+    }
+    applied.makesTranslation =
+        SameRange(BytesVersion(file), translatedFile, 0, translatedFile.Size()) &&
+        static_cast<std::int64_t>(file.size()) == translatedFile.Size();
+}
+
+// Records in ascending order that do not overlap, as make writes them: each applies where it
+// lies, so the result is checked along the files a piece at a time, the original never held.
+void ApplyAlong(const GuardedScript& script, const FileVersion& original,
+                const FileVersion& translated, Applied& applied) {
+    const std::int64_t size = original.Size();
+    bool same = translated.Size() == size;
+    std::int64_t checked = 0;
+    std::string from;
+    std::string to;
+    for (const HeldGuardedRecord& record : script.records) {
+        if (!record.Writes()) {
+            continue;
+        }
+        ++applied.records;
+        if (record.offset < 0 || record.End() > size) {
+            applied.why = GuardedPastTheEnd(record, size);
+            return;
+        }
+        if (!same) {
+            continue;
+        }
+        same = SameRange(original, translated, checked, record.offset - checked);
+        from.resize(record.expected.size());
+        to.resize(record.expected.size());
+        original.Read(record.offset, from.data(), from.size());
+        translated.Read(record.offset, to.data(), to.size());
+        ApplyGuardedRule(from.data(), record.expected.data(), record.replacement.data(),
+                         from.size());
+        same = same && from == to;
+        checked = record.End();
+    }
+    applied.makesTranslation = same && SameRange(original, translated, checked, size - checked);
+}
+
+void ApplyAlong(const BlockScript& script, const FileVersion& original,
+                const FileVersion& translated, Applied& applied) {
+    std::int64_t size = original.Size();
+    bool same = true;
+    std::int64_t checked = 0;
+    std::string to;
+    for (const HeldBlockRecord& record : script.records) {
+        applied.records += record.Writes() ? 1 : 0;
+        if (record.offset < 0 || record.offset > size) {
+            applied.why = BlockHole(record);
+            return;
+        }
+        const std::int64_t end = EndOf(record);
+        size = std::max(size, end);
+        if (!same) {
+            continue;
+        }
+        same = SameRange(original, translated, checked, record.offset - checked) &&
+               end <= translated.Size();
+        if (same) {
+            to.resize(static_cast<std::size_t>(end - record.offset));
+            translated.Read(record.offset, to.data(), to.size());
+            same = std::string_view(to).substr(0, record.text.size()) == record.text &&
+                   std::all_of(to.begin() + static_cast<std::ptrdiff_t>(record.text.size()),
+                               to.end(), [](char byte) { return byte == '\r'; });
+        }
+        checked = end;
+    }
+    applied.makesTranslation =
+        same && size == translated.Size() &&
+        (checked >= original.Size() ||
+         SameRange(original, translated, checked, original.Size() - checked));
+}
+
+template <typename Script>
+bool Ascending(const Script& script) {
+    std::int64_t end = std::numeric_limits<std::int64_t>::min();
+    for (const auto& record : script.records) {
+        if (record.offset < end) {
+            return false;
+        }
+        end = std::max(end, EndOf(record));
+    }
+    return true;
+}
+
+template <typename Script>
+void Apply(const Script& script, const FileVersion& original, const FileVersion& translated,
+           Applied& applied) {
+    script.RaiseFailure();
+    applied.expectedSize = script.expectedSize;
+    applied.fault = script.fault;
+    if (Ascending(script)) {
+        ApplyAlong(script, original, translated, applied);
     } else {
-        const BlockScript script = ReadBlockScript(scriptPath);
-        script.RaiseFailure();
-        applied.expectedSize = script.expectedSize;
-        applied.fault = script.fault;
-        for (const HeldBlockRecord& record : script.records) {
-            applied.records += record.Writes() ? 1 : 0;
-            std::string block(record.text);
-            block.append(static_cast<std::size_t>(record.padding), '\r');
-            const auto end = static_cast<std::size_t>(record.offset) + block.size();
-            if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
-                return refuse("blok nechava diru na posunu " + std::to_string(record.offset));
-            }
-            if (end > file.size()) {
-                file.resize(end);
-            }
-            file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
-        }
+        ApplyWhole(script, original, translated, applied);
+    }
+}
+
+Applied ApplyToOriginal(const install::Step& step, const std::string& scriptPath,
+                        const FileVersion& original, const FileVersion& translated) {
+    Applied applied;
+    if (step.kind == install::GuardedPatchKind) {
+        Apply(ReadGuardedScript(scriptPath), original, translated, applied);
+    } else {
+        Apply(ReadBlockScript(scriptPath), original, translated, applied);
     }
     return applied;
 }
 
-// Empty when the script, read back, makes `translated` from `original`; otherwise why not.
+// Empty when the script, read back, makes the translated file from the original; otherwise why
+// not.
 std::string WhyNotRoundTrip(const MadeFile& made) {
     if (made.file->kind == install::CopyKind) {
-        const std::string copy = os::ReadWholeFile(made.temporaryPath);
-        return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
+        const FileOnDisk copy(made.temporaryPath);
+        const FileOnDisk translated(made.translatedPath);
+        return copy.Size() == translated.Size() && SameRange(copy, translated, 0, copy.Size())
+                   ? ""
+                   : "kopie se lisi od prelozeneho souboru";
     }
-    const Applied applied = ApplyInMemory(*made.file, made.temporaryPath, made.original);
+    const Applied applied =
+        ApplyToOriginal(*made.file, made.temporaryPath, FileOnDisk(made.originalPath),
+                        FileOnDisk(made.translatedPath));
     if (!applied.why.empty()) {
         return applied.why;
     }
@@ -101,14 +231,14 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
         return "radek " + std::to_string(applied.fault->line) + ": " +
                applied.fault->error.Message();
     }
-    if (applied.expectedSize != static_cast<std::int32_t>(made.original.size())) {
+    if (applied.expectedSize != static_cast<std::int32_t>(made.originalSize)) {
         return "radek s velikosti se cte zpet jako jine cislo";
     }
     if (applied.records != made.records) {
         return "pocet zaznamu se cte zpet jako " + std::to_string(applied.records) + " misto " +
                std::to_string(made.records);
     }
-    return applied.file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
+    return applied.makesTranslation ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
 void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& listTemporary) {
@@ -154,7 +284,7 @@ std::vector<install::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made
     std::vector<install::ChecksumLine> lines;
     for (const MadeFile& one : made) {
         if (one.file->kind != install::CopyKind) {
-            lines.push_back({install::Sha256HexOf(one.original), one.file->gameFile});
+            lines.push_back({one.originalHash, one.file->gameFile});
         }
     }
     return lines;
@@ -191,40 +321,47 @@ std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
     return lines;
 }
 
-// Reads the translated file and, for a patch, the original and makes its script, into `one`.
-// Returns the refusal for err, empty when made.
+// Reads the translated file and, for a patch, the original along them and makes its script,
+// into `one`. Returns the refusal for err, empty when made.
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
                          const std::string& translatedDir, OffsetBase base) {
     const install::Step& file = *one.file;
     std::string reading;
+    std::optional<FileOnDisk> translated;
+    std::optional<FileOnDisk> original;
     try {
         reading = PathIn(translatedDir, file.gameFile);
-        one.translated = os::ReadWholeFile(reading);
+        one.translatedPath = reading;
         if (file.kind == install::CopyKind) {
-            one.script = one.translated;
+            one.script = os::ReadWholeFile(reading);
             return {};
         }
+        translated.emplace(reading);
         reading = PathIn(originalDir, file.gameFile);
-        one.original = os::ReadWholeFile(reading);
+        one.originalPath = reading;
+        original.emplace(reading);
     } catch (const EInOutError& error) {
         return reading + ": " + error.Message();
     }
     try {
+        one.originalSize = original->Size();
         if (file.kind == install::GuardedPatchKind) {
-            const auto records = MakeGuardedRecords(one.original, one.translated, base);
+            const auto records = MakeGuardedRecords(*original, *translated, base);
             one.records = records.size();
-            one.script =
-                FormatGuardedScript(static_cast<std::int64_t>(one.original.size()), records, base);
+            one.script = FormatGuardedScript(one.originalSize, records, base);
         } else {
-            const auto records = MakeBlockRecords(one.original, one.translated, base);
+            const auto records = MakeBlockRecords(*original, *translated, base);
             one.records = records.size();
-            one.script =
-                FormatBlockScript(static_cast<std::int64_t>(one.original.size()), records, base);
+            one.script = FormatBlockScript(one.originalSize, records, base);
         }
+        one.originalHash = original->Sha256Hex();
     } catch (const Refusal& refusal) {
         return std::string(file.gameFile) + ": " + refusal.what();
     } catch (const UnwritableRecord& unwritable) {
         return std::string(file.gameFile) + ": " + unwritable.what();
+    } catch (const EInOutError& error) {
+        // Its message names the file.
+        return error.Message();
     }
     return {};
 }
@@ -403,7 +540,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         try {
             if (file.kind == install::CopyKind) {
                 // sound.int replaces the file whole, whatever the release holds.
-                if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.translated) {
+                if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.script) {
                     err << command << file.gameFile << ": prelozeny soubor se lisi od "
                         << file.script << " hlavni slozky, ktery slouzi vsem vydanim"
                         << kNothingWritten;
@@ -411,9 +548,8 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
                 }
                 continue;
             }
-            const std::string hash = install::Sha256HexOf(one.original);
             const auto same = std::find_if(listed.begin(), listed.end(), [&](const Listed& l) {
-                return l.original.hash == hash &&
+                return l.original.hash == one.originalHash &&
                        os::SameNameIgnoringCase(l.original.name, file.gameFile);
             });
             if (same == listed.end()) {
@@ -421,8 +557,10 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
                 continue;
             }
             const std::string folder = same->folder.empty() ? intDir : PathIn(intDir, same->folder);
-            const Applied applied = ApplyInMemory(file, PathIn(folder, file.script), one.original);
-            if (!applied.why.empty() || applied.fault || applied.file != one.translated) {
+            const Applied applied =
+                ApplyToOriginal(file, PathIn(folder, file.script), FileOnDisk(one.originalPath),
+                                FileOnDisk(one.translatedPath));
+            if (!applied.why.empty() || applied.fault || !applied.makesTranslation) {
                 err << command << file.gameFile << ": tento puvodni soubor uz je v seznamu ("
                     << (same->folder.empty() ? std::string("hlavni slozka") : same->folder)
                     << ") a jeho skript " << file.script << " z nej udela jiny soubor nez prelozeny"
