@@ -94,7 +94,7 @@ public:
         }
     }
 
-    FileState State(const Step&, const Paths& paths, const FileBackup* saved) const override {
+    FileState State(const Step&, const Paths& paths, const FileBackup* saved, bool) const override {
         const Fingerprint now = FingerprintOf(paths.game);
         if (FingerprintOfScript(paths) == now) {
             return FileState::Translated;

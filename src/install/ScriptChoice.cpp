@@ -112,12 +112,19 @@ std::vector<FileRelease> ReleasesFrom(const Folders& folders,
 
 }  // namespace
 
-std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved) {
+std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved,
+                                    std::vector<std::optional<OriginalHash>>* hashes) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
     if (listed.empty()) {
         return std::vector<FileRelease>(Steps().size());
     }
-    return ReleasesFrom(folders, listed, HashEach(os::WithSeparator(folders.game), saved));
+    std::vector<std::optional<OriginalHash>> hashed =
+        HashEach(os::WithSeparator(folders.game), saved);
+    std::vector<FileRelease> releases = ReleasesFrom(folders, listed, hashed);
+    if (hashes != nullptr) {
+        *hashes = std::move(hashed);
+    }
+    return releases;
 }
 
 HashedOriginals HashOriginals(const std::string& gameFolder) {

@@ -51,7 +51,8 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
     folders.scripts = os::WithSeparator(folders.scripts);
     const os::FolderLock lock = LockGameFolder(folders.game, os::FolderLock::Mode::Shared);
     const std::optional<Backup> saved = ReadBackup(folders.game);
-    const std::vector<FileRelease> releases = ReleasesOf(folders, saved);
+    std::vector<std::optional<OriginalHash>> hashes;
+    const std::vector<FileRelease> releases = ReleasesOf(folders, saved, &hashes);
     std::vector<FileStatus> statuses;
     const auto steps = Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -67,9 +68,12 @@ std::vector<FileStatus> InspectFolder(const Folders& given) {
         // Without a backup, a file whose hash is a listed original is that original, whatever a
         // dry run of records made for it would guess from bytes that fit by chance.
         const bool listedOriginal = entry == nullptr && release.fit == FileRelease::Fit::Original;
-        const FileState state = listedOriginal               ? FileState::Original
-                                : os::FileExists(paths.game) ? step.kind().State(step, paths, entry)
-                                                             : FileState::Missing;
+        // The hashing rebuilt the original of a file that fits its entry, and checked it.
+        const bool fitsSaved = i < hashes.size() && hashes[i] && hashes[i]->fromBackup;
+        const FileState state = listedOriginal ? FileState::Original
+                                : os::FileExists(paths.game)
+                                    ? step.kind().State(step, paths, entry, fitsSaved)
+                                    : FileState::Missing;
         statuses.push_back({step.gameFile, state, release.release});
     }
     return statuses;

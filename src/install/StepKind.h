@@ -93,9 +93,11 @@ public:
     virtual FilePlan Plan(const Step& step, const Paths& paths, const FileBackup* saved) const = 0;
     // Carries out `plan`, whose entry the backup on disk holds as `entry`.
     virtual void Apply(FilePlan& plan, const FileBackup& entry, Observer& observer) const = 0;
-    // The state of the file at `paths`, which exists; `saved` as for Plan.
-    virtual FileState State(const Step& step, const Paths& paths,
-                            const FileBackup* saved) const = 0;
+    // The state of the file at `paths`, which exists; `saved` as for Plan. `fitsSaved`: the file
+    // is known to fit `saved` (the original it rebuilds was just hashed whole), so that it need
+    // not be read whole again.
+    virtual FileState State(const Step& step, const Paths& paths, const FileBackup* saved,
+                            bool fitsSaved) const = 0;
     // What giving the file at `path` back as `entry` holds it needs.
     virtual RestoreNeed CheckRestore(const std::string& path, const FileBackup& entry) const = 0;
     // Gives the file at `path` in `gameFolder` back as `entry` holds it.
