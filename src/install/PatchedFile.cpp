@@ -263,7 +263,8 @@ public:
         // What the scripts make of the original, against the file: outside the backup's ranges
         // and the script's changes both are the original, so only those ranges and the growth
         // past the original's end are compared.
-        const std::shared_ptr<const StepScript> script = ReadScript(paths);
+        const std::shared_ptr<const StepScript> script =
+            paths.readAhead ? paths.readAhead : ReadScript(paths);
         if (const std::optional<bool> holds = HoldsTranslation(
                 os::File::Open(paths.game, os::File::Access::ReadShared), *saved, *script)) {
             return *holds ? FileState::Translated : FileState::PartlyTranslated;
