@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 
@@ -93,11 +92,6 @@ bool CreateBackupFolder(const std::string& gameFolder) {
 void WriteBackup(const std::string& gameFolder, Backup& backup,
                  const std::vector<UnreadRanges>& unread) {
     CreateBackupFolder(gameFolder);
-    // The backup folder's own entry in the game folder is flushed while the backup is written:
-    // both are on disk before WriteBackup returns, and so before the first game file changes;
-    // their order does not matter. Without a thread to be had, it is flushed at the end.
-    std::future<void> folderEntry = std::async(std::launch::async | std::launch::deferred,
-                                               [&gameFolder] { os::FlushFolder(gameFolder); });
     os::WriteFileDurably(BackupFolderPath(gameFolder), kBackupFile, [&](os::File& file) {
         const Writer::Sink sink = [&file](std::int64_t at, const char* data, std::size_t count) {
             file.WriteAllAt(at, data, count);
@@ -125,7 +119,9 @@ void WriteBackup(const std::string& gameFolder, Backup& backup,
         PutLittle(hash.Value(), 8, little);
         file.WriteAllAt(end, little, sizeof little);
     });
-    folderEntry.get();
+    // The folder's own entry in the game folder, flushed last: the flushes before it have mostly
+    // carried it to disk already, so that on a journalling file system this one costs little.
+    os::FlushFolder(gameFolder);
 }
 
 void RemoveBackup(const std::string& gameFolder) {
