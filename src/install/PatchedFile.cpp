@@ -114,7 +114,8 @@ public:
         }
     }
 
-    // The held bytes of [offset, offset + count), which lies within one span.
+    // Where the held bytes from `offset` on lie: the range a caller takes from there lies within
+    // one span.
     char* At(std::int64_t offset) {
         const auto span = std::upper_bound(
             spans_.begin(), spans_.end(), offset,
