@@ -274,7 +274,7 @@ TEST(InstallTransitionTest, ARunAnnouncesEachStepAndARestoreEachFile) {
 install::Folders WithLists(const GameCase& game, const std::string& folder, int edition) {
     const fs::path scripts = game.Root().Path() / ("listed-" + std::to_string(edition));
     fs::remove_all(scripts);
-    fs::copy(game.Scripts(edition), scripts, fs::copy_options::recursive);
+    fs::copy(fs::path(game.Scripts(edition)).parent_path(), scripts, fs::copy_options::recursive);
     std::vector<install::ChecksumLine> originals;
     for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
         originals.push_back({install::Sha256HexOf(*game.Original().at(name)), name});
@@ -289,7 +289,7 @@ install::Folders WithLists(const GameCase& game, const std::string& folder, int 
     game.Root().Write(scripts.filename().string() + "/kontrola.sha256",
                       install::FormatChecksumList(lines));
     install::Folders folders = game.FoldersFor(folder, edition);
-    folders.scripts = scripts.string() + "/";
+    folders.scripts = (scripts / "").string();
     return folders;
 }
 
