@@ -9,7 +9,7 @@
 # usage: scripts/measure/wine-install-cost.sh PATCH_BENCH INSTALATOR_EXE OTHER_INSTALATOR_EXE [runs]
 #        (default 11 runs)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 bench=$1; this=$2; other=$3; runs=${4:-11}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
