@@ -147,7 +147,7 @@ window_run() {
     fi
     HOME="$work/home" QT_QPA_PLATFORM=xcb "${tracer[@]}" "$work/$name/instalator" >"$work/program.log" 2>&1 &
     local app=$!
-    local main note
+    local main
     main=$(wait_window '^Instalace')
     timeout 5 xdotool windowfocus --sync "$main"
     # Start, the note, its OK, and the run's moments seen from outside.
