@@ -169,7 +169,10 @@ std::optional<bool> HoldsTranslation(const os::File& current, const FileBackup& 
                     (std::is_same_v<std::decay_t<decltype(held)>, GuardedScript> && end > size)) {
                     return std::nullopt;
                 }
-                translatedSize = std::max(translatedSize, end);
+                // A record that writes nothing leaves the size alone, wherever it lies.
+                if (end > record.offset) {
+                    translatedSize = std::max(translatedSize, end);
+                }
             }
             held.RaiseFailure();
             if (current.Size() != translatedSize) {
