@@ -27,12 +27,13 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupFolder.h"
 #include "BlockPatch.h"
-#include "Checksum.h"
 #include "GuardedPatch.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Sha256.h"
+#include "Xxh64.h"
 
 namespace fs = std::filesystem;
 
@@ -176,8 +177,8 @@ public:
         return game;
     }
 
-    install::Folders Folders() {
-        install::Folders folders;
+    install::RunInputs RunInputs() {
+        install::RunInputs folders;
         folders.game = root_ + "/game/";
         folders.scripts = root_ + "/int/";
         return folders;
@@ -185,12 +186,12 @@ public:
 
     // The installation's own work: the three routines and the copy.
     double Routines() {
-        const install::Folders f = Folders();
+        const install::RunInputs f = RunInputs();
         Quiet quiet;
         const auto start = Clock::now();
-        ApplyBlockPatch(f.game + "vorna.dat", f.scripts + "vorna.int", quiet);
-        ApplyGuardedPatch(f.game + "vornam.exe", f.scripts + "vornam.int", quiet);
-        ApplyGuardedPatch(f.game + "qorgen.dat", f.scripts + "qorgen.int", quiet);
+        patch::ApplyBlockPatch(f.game + "vorna.dat", f.scripts + "vorna.int", quiet);
+        patch::ApplyGuardedPatch(f.game + "vornam.exe", f.scripts + "vornam.int", quiet);
+        patch::ApplyGuardedPatch(f.game + "qorgen.dat", f.scripts + "qorgen.int", quiet);
         os::CopyFileOver(f.scripts + "sound.int", f.game + "sound.ltx");
         return Seconds(Clock::now() - start);
     }
@@ -198,14 +199,14 @@ public:
     double Install() {
         Quiet quiet;
         const auto start = Clock::now();
-        install::Install(Folders(), quiet);
+        install::Install(RunInputs(), quiet);
         return Seconds(Clock::now() - start);
     }
 
     double Restore() {
         Quiet quiet;
         const auto start = Clock::now();
-        install::Restore(Folders().game, quiet);
+        install::Restore(RunInputs().game, quiet);
         return Seconds(Clock::now() - start);
     }
 
@@ -237,7 +238,7 @@ public:
             added.push_back(installs.back() - routines.back());
             Check(Snapshot() == expected, "the installation differs from the routines' result");
             backupSize = static_cast<std::int64_t>(
-                fs::file_size(Folders().game + install::BackupFolderName() + "/zaloha.dat"));
+                fs::file_size(RunInputs().game + install::BackupFolderName() + "/zaloha.dat"));
             updates.push_back(Install());
             Check(Snapshot() == expected, "the update differs from the routines' result");
             restores.push_back(Restore());
@@ -321,7 +322,7 @@ int HashSpeed() {
     std::uint64_t sink = 0;
     for (int r = 0; r < 5; ++r) {
         const auto start = Clock::now();
-        sink ^= install::Hash64Of(bytes);
+        sink ^= translation::Xxh64Of(bytes);
         times.push_back(Seconds(Clock::now() - start));
     }
     std::printf("hash of 256 MiB in memory: %.4f s (median of 5) = %.2f GB/s [%016llx]\n",
@@ -336,17 +337,17 @@ int Sha256Speed() {
         bytes[i] = OriginalByte(static_cast<std::int64_t>(i));
     }
     // The code the program chooses on this processor first, then each code forced.
-    const install::Sha256Code chosen = install::Sha256CodeInUse();
-    const std::pair<install::Sha256Code, const char*> codes[] = {
+    const translation::Sha256Code chosen = translation::Sha256CodeInUse();
+    const std::pair<translation::Sha256Code, const char*> codes[] = {
         {chosen, "chosen"},
-        {install::Sha256Code::kShaExtensions, "SHA extensions"},
-        {install::Sha256Code::kPortable, "portable"}};
+        {translation::Sha256Code::kShaExtensions, "SHA extensions"},
+        {translation::Sha256Code::kPortable, "portable"}};
     for (const auto& [code, name] : codes) {
-        if (!install::Sha256CodeRuns(code)) {
+        if (!translation::Sha256CodeRuns(code)) {
             std::printf("SHA-256 (%s): this processor has none\n", name);
             continue;
         }
-        install::UseSha256Code(code);
+        translation::UseSha256Code(code);
         // Wall-clock and processor time: `openssl speed` divides by the user time the process
         // had, which on a busy machine is well under the wall clock.
         std::vector<double> times;
@@ -355,7 +356,7 @@ int Sha256Speed() {
         for (int r = 0; r < 5; ++r) {
             const auto start = Clock::now();
             const std::clock_t processorStart = std::clock();
-            digest = install::Sha256HexOf(bytes);
+            digest = translation::Sha256HexOf(bytes);
             processorTimes.push_back(static_cast<double>(std::clock() - processorStart) /
                                      CLOCKS_PER_SEC);
             times.push_back(Seconds(Clock::now() - start));
@@ -367,7 +368,7 @@ int Sha256Speed() {
             name, Median(times), size / Median(times) / 1e9, Median(processorTimes),
             size / Median(processorTimes) / 1e9, digest.c_str());
     }
-    install::UseSha256Code(chosen);
+    translation::UseSha256Code(chosen);
     return 0;
 }
 

@@ -330,7 +330,7 @@ double RunProgram(const std::vector<std::string>& argv) {
 }
 
 // Counts the progress updates and the time spent in them.
-class TimingReporter : public PatchReporter {
+class TimingReporter : public patch::PatchReporter {
 public:
     void SetProgressMax(std::int32_t) override {}
     void SetProgressPosition(std::int32_t position) override {
@@ -347,7 +347,7 @@ public:
     Clock::duration inside{};
 };
 
-using Routine = void (*)(const std::string&, const std::string&, PatchReporter&);
+using Routine = void (*)(const std::string&, const std::string&, patch::PatchReporter&);
 
 struct Timing {
     double block = 0;
@@ -522,9 +522,9 @@ int ApplyOnce(const std::string& kind, const std::string& game, const std::strin
     const long before = VmHwmKib();
     TimingReporter reporter;
     if (kind == "block") {
-        ApplyBlockPatch(game, script, reporter);
+        patch::ApplyBlockPatch(game, script, reporter);
     } else {
-        ApplyGuardedPatch(game, script, reporter);
+        patch::ApplyGuardedPatch(game, script, reporter);
     }
     const long after = VmHwmKib();
     std::printf("%ld %ld\n", before, after);
@@ -672,8 +672,8 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
                     peers.end());
     }
     std::fprintf(stderr, "[%s] engine, records in order and shuffled, in turn\n", w.name.c_str());
-    const std::vector<EngineResult> engines =
-        TimeSideBySide({&w, &shuffled}, ApplyBlockPatch, ApplyGuardedPatch, reps, work);
+    const std::vector<EngineResult> engines = TimeSideBySide(
+        {&w, &shuffled}, patch::ApplyBlockPatch, patch::ApplyGuardedPatch, reps, work);
     const EngineResult& engine = engines[0];
     const EngineResult& engineShuffled = engines[1];
     std::fprintf(stderr, "[%s] engine, one process per script, in order and shuffled\n",
@@ -819,9 +819,9 @@ int MakeInstallFolder(const std::string& folder, bool shuffled, std::int64_t mib
 int RunInstallSteps(const std::string& game, const std::string& scripts) {
     TimingReporter reporter;
     const auto start = Clock::now();
-    ApplyBlockPatch(game + "/vorna.dat", scripts + "/vorna.int", reporter);
-    ApplyGuardedPatch(game + "/vornam.exe", scripts + "/vornam.int", reporter);
-    ApplyGuardedPatch(game + "/qorgen.dat", scripts + "/qorgen.int", reporter);
+    patch::ApplyBlockPatch(game + "/vorna.dat", scripts + "/vorna.int", reporter);
+    patch::ApplyGuardedPatch(game + "/vornam.exe", scripts + "/vornam.int", reporter);
+    patch::ApplyGuardedPatch(game + "/qorgen.dat", scripts + "/qorgen.int", reporter);
     os::CopyFileOver(scripts + "/sound.int", game + "/sound.ltx");
     std::printf("%.4f\n", Seconds(Clock::now() - start));
     return 0;
@@ -837,7 +837,7 @@ int RunInstall(const std::string& game, const std::string& scripts, const std::s
         void SetProgressPosition(std::int32_t) override {}
         void ShowNotice(const std::string&) override {}
     } silent;
-    install::Folders folders;
+    install::RunInputs folders;
     folders.game = game + "/";
     folders.scripts = scripts + "/";
     folders.program = program;

@@ -5,12 +5,16 @@
 # see its entry points and formats, never its machinery; including any other header of a layer
 # from outside it does not compile. The headers keep their names: "Os.h" is "Os.h" everywhere.
 #
-# <target>_internals gives the layer's own folder to its tests, fuzzers and benchmarks, never to
+# A layer in rooms (src/install: backup/, steps/) names them ROOMS: each room's folder is one of
+# the layer's own include folders too, so that its include lines stay bare ("Backup.h"), and a
+# public header in a room is linked by its name alone.
+#
+# <target>_internals gives the layer's own folders to its tests, fuzzers and benchmarks, never to
 # another layer.
 #
-#   vorna_layer_headers(<target> PUBLIC <header>...)
+#   vorna_layer_headers(<target> [ROOMS <folder>...] PUBLIC <header>...)
 function(vorna_layer_headers target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ROOMS;PUBLIC")
     set(public ${CMAKE_BINARY_DIR}/public/${target})
     file(REMOVE_RECURSE ${public})
     file(MAKE_DIRECTORY ${public})
@@ -18,10 +22,15 @@ function(vorna_layer_headers target)
         if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${header})
             message(FATAL_ERROR "${target}: no public header ${header}")
         endif()
-        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${public}/${header} SYMBOLIC)
+        get_filename_component(name ${header} NAME)
+        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${public}/${name} SYMBOLIC)
     endforeach()
-    target_include_directories(${target} PUBLIC ${public} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    set(own ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(room IN LISTS arg_ROOMS)
+        list(APPEND own ${CMAKE_CURRENT_SOURCE_DIR}/${room})
+    endforeach()
+    target_include_directories(${target} PUBLIC ${public} PRIVATE ${own})
     add_library(${target}_internals INTERFACE)
-    target_include_directories(${target}_internals INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${target}_internals INTERFACE ${own})
     target_link_libraries(${target}_internals INTERFACE ${target})
 endfunction()

@@ -15,9 +15,10 @@
 #include <string_view>
 
 #include "Backup.h"
-#include "Checksum.h"
+#include "BackupFormat.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
+#include "Steps.h"
+#include "Xxh64.h"
 
 namespace {
 
@@ -28,15 +29,15 @@ namespace {
 
 void ExpectSound(const install::Backup& backup, const std::string& bytes) {
     std::set<std::string> names;
-    for (const install::FileBackup& file : backup.files) {
-        const install::Step* step = install::StepOfFile(file.name);
+    for (const install::BackupEntry& file : backup.files) {
+        const translation::Step* step = translation::StepOfFile(file.name);
         if (step == nullptr) {
             Fail("accepted the name '" + file.name + "'");
         }
         if (!names.insert(file.name).second) {
             Fail("accepted " + file.name + " twice");
         }
-        if (step->kind != install::CopyKind &&
+        if (translation::PatchesInPlace(step->kind) &&
             (!file.existed || file.whole || !file.installed.empty())) {
             Fail("accepted a patched file's entry of the copy's kind: " + file.name);
         }
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Read(input);
     if (size >= 8) {
         std::string sealed = input.substr(0, size - 8);
-        std::uint64_t hash = install::Hash64Of(sealed);
+        std::uint64_t hash = translation::Xxh64Of(sealed);
         for (int i = 0; i < 8; ++i) {
             sealed += static_cast<char>(hash >> (8 * i));
         }

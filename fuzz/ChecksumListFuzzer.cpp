@@ -26,14 +26,14 @@ bool IsLowerHex(char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const install::ParsedChecksumList parsed = install::ParseChecksumList(bytes);
+    const translation::ParsedChecksumList parsed = translation::ParseChecksumList(bytes);
     if (parsed.badLine != 0) {
         if (!parsed.lines.empty() || parsed.fault.empty()) {
             Fail("a refused list kept lines or gave no reason");
         }
         return 0;
     }
-    for (const install::ChecksumLine& line : parsed.lines) {
+    for (const translation::ChecksumLine& line : parsed.lines) {
         if (line.hash.size() != 64) {
             Fail("a hash of " + std::to_string(line.hash.size()) + " digits");
         }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         // A plain name, or one release folder's level: "NAME/file".
-        const install::ListedName listed = install::SplitListedName(line.name);
+        const translation::ListedName listed = translation::SplitListedName(line.name);
         const bool releaseNamed =
             !listed.release.empty() &&
             std::all_of(listed.release.begin(), listed.release.end(), [](char c) {
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // What it took, written as make writes it, reads back the same.
-    const install::ParsedChecksumList again =
-        install::ParseChecksumList(install::FormatChecksumList(parsed.lines));
+    const translation::ParsedChecksumList again =
+        translation::ParseChecksumList(translation::FormatChecksumList(parsed.lines));
     if (again.badLine != 0 || again.lines.size() != parsed.lines.size()) {
         Fail("its own writing of an accepted list is refused");
     }

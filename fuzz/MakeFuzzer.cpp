@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     }
     const bool block = (data[0] & 1) != 0;
-    const OffsetBase base = (data[0] & 2) != 0 ? OffsetBase::Hexadecimal : OffsetBase::Decimal;
+    const patch::OffsetBase base =
+        (data[0] & 2) != 0 ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal;
     const std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::size_t growth = block ? std::min<std::size_t>(data[1] % 64, rest.size()) : 0;
     const std::size_t half = (rest.size() - growth) / 2;
@@ -120,29 +121,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t piece = 1 + (data[0] >> 2);
     std::string script;
     try {
-        const BytesVersion from(original);
-        const BytesVersion to(translated);
+        const vorna_int::BytesVersion from(original);
+        const vorna_int::BytesVersion to(translated);
         std::string inPieces;
         if (block) {
-            script = FormatBlockScript(static_cast<std::int64_t>(original.size()),
-                                       MakeBlockRecords(original, translated, base), base);
-            inPieces = FormatBlockScript(static_cast<std::int64_t>(original.size()),
-                                         MakeBlockRecords(from, to, base, piece), base);
+            script = patch::FormatBlockScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeBlockRecords(original, translated, base), base);
+            inPieces =
+                patch::FormatBlockScript(static_cast<std::int64_t>(original.size()),
+                                         vorna_int::MakeBlockRecords(from, to, base, piece), base);
         } else {
-            script = FormatGuardedScript(static_cast<std::int64_t>(original.size()),
-                                         MakeGuardedRecords(original, translated, base), base);
-            inPieces = FormatGuardedScript(static_cast<std::int64_t>(original.size()),
-                                           MakeGuardedRecords(from, to, base, piece), base);
+            script = patch::FormatGuardedScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeGuardedRecords(original, translated, base), base);
+            inPieces = patch::FormatGuardedScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeGuardedRecords(from, to, base, piece), base);
         }
         if (inPieces != script) {
             Fail("a make in pieces of " + std::to_string(piece) + " bytes wrote another script");
         }
-    } catch (const Refusal& refusal) {
+    } catch (const vorna_int::Refusal& refusal) {
         if (!unwritable || refusal.Offset() != static_cast<std::int64_t>(*unwritable)) {
             Fail(std::string("refused at the wrong offset: ") + refusal.what());
         }
         return 0;
-    } catch (const UnwritableRecord& record) {
+    } catch (const patch::UnwritableRecord& record) {
         Fail(std::string("made a record it cannot write: ") + record.what());
     }
     if (unwritable) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "InstallSteps.h"
 #include "OriginalsList.h"
 #include "Os.h"
+#include "Steps.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool IsLowerHex(const std::string& digits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const install::ParsedOriginalsList parsed = install::ParseOriginalsList(bytes);
+    const translation::ParsedOriginalsList parsed = translation::ParseOriginalsList(bytes);
     if (parsed.badLine != 0) {
         if (!parsed.lines.empty() || !parsed.madeAgainst.empty() || parsed.fault.empty()) {
             Fail("a refused list kept lines or a mark, or gave no reason");
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a mark '" + parsed.madeAgainst + "'");
     }
     bool seen[8] = {};
-    for (const install::ChecksumLine& line : parsed.lines) {
+    for (const translation::ChecksumLine& line : parsed.lines) {
         if (!IsLowerHex(line.hash)) {
             Fail("a hash '" + line.hash + "'");
         }
         std::size_t index = 0;
         bool patched = false;
-        for (const install::Step& step : install::Steps()) {
-            if (step.kind != install::CopyKind &&
+        for (const translation::Step& step : translation::Steps()) {
+            if (translation::PatchesInPlace(step.kind) &&
                 os::SameNameIgnoringCase(line.name, step.gameFile)) {
                 patched = true;
                 break;
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         seen[index] = true;
     }
-    const install::ParsedOriginalsList again =
-        install::ParseOriginalsList(install::FormatOriginalsList(parsed.lines, parsed.madeAgainst));
+    const translation::ParsedOriginalsList again = translation::ParseOriginalsList(
+        translation::FormatOriginalsList(parsed.lines, parsed.madeAgainst));
     if (again.badLine != 0 || again.lines.size() != parsed.lines.size() ||
         again.madeAgainst != parsed.madeAgainst) {
         Fail("its own writing of an accepted list is refused or reads otherwise");

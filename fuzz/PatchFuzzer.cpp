@@ -40,7 +40,7 @@ namespace {
 
 constexpr std::int64_t kMaxBlockBytes = 16 * 1024;
 
-class Recorder : public PatchReporter {
+class Recorder : public patch::PatchReporter {
 public:
     void SetProgressMax(std::int32_t maximum) override { maxima.push_back(maximum); }
     void SetProgressPosition(std::int32_t position) override { lastPosition = position; }
@@ -99,7 +99,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 std::int64_t BlockBytes(const std::string& scriptPath) {
     std::int64_t total = 0;
     try {
-        ScriptLineReader script(scriptPath);
+        patch::ScriptLineReader script(scriptPath);
         script.ReadNumber();
         script.NextLine();
         do {
@@ -131,9 +131,9 @@ Outcome Apply(bool block, bool engine, const std::string& gamePath, const std::s
     try {
         // The engine's routines that read the script from its path (each has an overload that
         // takes a script already read).
-        using Routine = void (*)(const std::string&, const std::string&, PatchReporter&);
-        const Routine blockRoutine = ApplyBlockPatch;
-        const Routine guardedRoutine = ApplyGuardedPatch;
+        using Routine = void (*)(const std::string&, const std::string&, patch::PatchReporter&);
+        const Routine blockRoutine = patch::ApplyBlockPatch;
+        const Routine guardedRoutine = patch::ApplyGuardedPatch;
         if (block) {
             (engine ? blockRoutine : reference::ApplyBlockPatch)(gamePath, scriptPath,
                                                                  outcome.reporter);

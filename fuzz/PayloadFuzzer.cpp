@@ -11,9 +11,9 @@
 
 #include "ChecksumList.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Os.h"
 #include "Payload.h"
+#include "Steps.h"
 
 namespace {
 
@@ -28,16 +28,16 @@ constexpr std::int64_t kStart = 4096;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    install::Payload payload;
+    translation::Payload payload;
     try {
-        payload = install::DecodePayload(bytes, kStart);
+        payload = translation::DecodePayload(bytes, kStart);
     } catch (const EInOutError& error) {
         if (error.Code() != EInOutError::kDamagedInstaller) {
             Fail("refused with code " + std::to_string(error.Code()));
         }
         return 0;
     }
-    const auto steps = install::Steps();
+    const auto steps = translation::Steps();
     if (payload.files.size() < steps.size() ||
         (payload.version == 1 && payload.files.size() != steps.size()) ||
         (payload.version != 1 && payload.version != 2)) {
@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             continue;
         }
-        const install::ListedName listed = install::SplitListedName(name);
-        if (!install::IsPlainFileName(listed.file) ||
-            (!listed.release.empty() && !install::IsReleaseName(listed.release))) {
+        const translation::ListedName listed = translation::SplitListedName(name);
+        if (!translation::IsPlainFileName(listed.file) ||
+            (!listed.release.empty() && !translation::IsReleaseName(listed.release))) {
             Fail("took the name '" + name + "'");
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const std::string again = payload.version == 1
-                                  ? install::EncodePayloadVersion1(payload.files, kStart)
-                                  : install::EncodePayload(payload.files, kStart);
-    const install::Payload reread = install::DecodePayload(again, kStart);
+                                  ? translation::EncodePayloadVersion1(payload.files, kStart)
+                                  : translation::EncodePayload(payload.files, kStart);
+    const translation::Payload reread = translation::DecodePayload(again, kStart);
     if (reread.version != payload.version || reread.files.size() != payload.files.size()) {
         Fail("its own writing reads back otherwise");
     }
-    for (const install::PayloadFile& file : payload.files) {
-        const install::PayloadFile* found = reread.Find(file.name);
+    for (const translation::PayloadFile& file : payload.files) {
+        const translation::PayloadFile* found = reread.Find(file.name);
         if (found == nullptr || found->bytes != file.bytes) {
             Fail("'" + file.name + "' reads back otherwise");
         }

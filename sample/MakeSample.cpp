@@ -110,8 +110,8 @@ Bytes AppliedBlocks(Bytes file, const std::vector<Block>& blocks) {
 
 Bytes AppliedGuarded(Bytes file, const std::vector<Guarded>& records) {
     for (const Guarded& record : records) {
-        ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                         record.replacement.data(), record.expected.size());
+        patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                                record.replacement.data(), record.expected.size());
     }
     return file;
 }
@@ -132,14 +132,14 @@ void Write(const std::filesystem::path& path, const Bytes& bytes) {
 // The four files of an int folder and its kontrola.sha256, as vorna-int make writes them.
 void WriteIntFolder(const std::filesystem::path& folder, const Bytes& vornaInt,
                     const Bytes& vornamInt, const Bytes& qorgenInt, const Bytes& soundInt) {
-    std::vector<install::ChecksumLine> lines;
+    std::vector<translation::ChecksumLine> lines;
     for (const auto& [name, bytes] :
          {std::pair{"vorna.int", &vornaInt}, std::pair{"vornam.int", &vornamInt},
           std::pair{"qorgen.int", &qorgenInt}, std::pair{"sound.int", &soundInt}}) {
         Write(folder / name, *bytes);
-        lines.push_back({install::Sha256HexOf(*bytes), name});
+        lines.push_back({translation::Sha256HexOf(*bytes), name});
     }
-    Write(folder / install::kChecksumListName, install::FormatChecksumList(lines));
+    Write(folder / translation::kChecksumListName, translation::FormatChecksumList(lines));
 }
 
 }  // namespace
@@ -220,27 +220,28 @@ int main(int argc, char** argv) {
             const Bytes vornamInt = GuardedScriptText(vornamExe.size(), vornamRecords);
             const Bytes qorgenInt = GuardedScriptText(qorgenDat.size(), qorgenRecords);
             const Bytes otherVornamInt = GuardedScriptText(otherExe.size(), otherRecords);
-            std::vector<install::ChecksumLine> lines;
+            std::vector<translation::ChecksumLine> lines;
             const auto add = [&](const std::string& name, const Bytes& bytes) {
                 Write(releasesIntFolder / name, bytes);
-                lines.push_back({install::Sha256HexOf(bytes), name});
+                lines.push_back({translation::Sha256HexOf(bytes), name});
             };
             add("vorna.int", vornaInt);
             add("vornam.int", vornamInt);
             add("qorgen.int", qorgenInt);
             add("sound.int", soundInt);
-            add(install::kOriginalsListName,
-                install::FormatOriginalsList({{install::Sha256HexOf(vornaDat), "vorna.dat"},
-                                              {install::Sha256HexOf(vornamExe), "vornam.exe"},
-                                              {install::Sha256HexOf(qorgenDat), "qorgen.dat"}},
-                                             ""));
-            const std::string mark = install::MainFolderMark(lines);
-            add(std::string("gog/") + install::kOriginalsListName,
-                install::FormatOriginalsList({{install::Sha256HexOf(otherExe), "vornam.exe"}},
-                                             mark));
+            add(translation::kOriginalsListName,
+                translation::FormatOriginalsList(
+                    {{translation::Sha256HexOf(vornaDat), "vorna.dat"},
+                     {translation::Sha256HexOf(vornamExe), "vornam.exe"},
+                     {translation::Sha256HexOf(qorgenDat), "qorgen.dat"}},
+                    ""));
+            const std::string mark = translation::MainFolderMark(lines);
+            add(std::string("gog/") + translation::kOriginalsListName,
+                translation::FormatOriginalsList(
+                    {{translation::Sha256HexOf(otherExe), "vornam.exe"}}, mark));
             add("gog/vornam.int", otherVornamInt);
-            Write(releasesIntFolder / install::kChecksumListName,
-                  install::FormatChecksumList(lines));
+            Write(releasesIntFolder / translation::kChecksumListName,
+                  translation::FormatChecksumList(lines));
 
             Write(otherGameFolder / "vorna.dat", vornaDat);
             Write(otherGameFolder / "vornam.exe", otherExe);

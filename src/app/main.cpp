@@ -15,10 +15,10 @@ namespace {
 
 // What makes this program one that `vorna-int pack` appends a translation to.
 constexpr char kInstallerMark[] = "VORNA-CESTINA:instalator-s-prekladem";
-static_assert(install::IsInstallerMark(kInstallerMark));
+static_assert(translation::IsInstallerMark(kInstallerMark));
 // And what tells pack that it reads the payload's version 2.
 constexpr char kPayloadVersion2Mark[] = "VORNA-CESTINA:cte-preklad-verze-2";
-static_assert(install::IsPayloadVersion2Mark(kPayloadVersion2Mark));
+static_assert(translation::IsPayloadVersion2Mark(kPayloadVersion2Mark));
 
 }  // namespace
 

@@ -30,8 +30,8 @@ void ReportLine(TextSink& err, const std::string& line) {
 // A program whose translation does not fit still carries one: the run would say it is damaged.
 TranslationSource SourceOfThisProgram() {
     try {
-        return install::ReadProgramPayload(os::ExecutablePath()) ? TranslationSource::Carried
-                                                                 : TranslationSource::IntFolder;
+        return translation::ReadProgramPayload(os::ExecutablePath()) ? TranslationSource::Carried
+                                                                     : TranslationSource::IntFolder;
     } catch (const EInOutError&) {
         return TranslationSource::Carried;
     }
@@ -39,7 +39,7 @@ TranslationSource SourceOfThisProgram() {
 
 int Install(const std::string& gameFolder, TextSink& out, ConsoleObserver& observer) {
     // A damaged download stops before the note, as in the window.
-    const install::Folders folders = install::FoldersOfThisProgram(gameFolder);
+    const install::RunInputs folders = install::InputsOfThisProgram(gameFolder);
     // Never a question here: a folder this user may not write stops the run with an error that
     // names it (exit status 1), before anything has changed.
     install::CheckGameFolderAccess(gameFolder, false, false);

@@ -5,6 +5,7 @@
 #include "Os.h"
 #include "Probe.h"
 #include "Search.h"
+#include "Steps.h"
 
 namespace find {
 
@@ -37,8 +38,10 @@ bool HoldsGame(const std::string& folder) {
         return false;
     }
     const std::string base = os::WithSeparator(folder);
-    for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
-        if (!os::IsRegularFile(base + name)) {
+    // The files the translation patches: every release of the game has them; sound.ltx may be
+    // missing.
+    for (const translation::Step& step : translation::Steps()) {
+        if (translation::PatchesInPlace(step.kind) && !os::IsRegularFile(base + step.gameFile)) {
             return false;
         }
     }

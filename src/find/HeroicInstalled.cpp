@@ -160,7 +160,7 @@ private:
         }
         for (int i = 0; i < 4; ++i) {
             const char h = text_[pos_++];
-            const int digit = HexDigit(h);
+            const int digit = os::HexDigitValue(h);
             if (digit < 0) {
                 return false;
             }

@@ -1,25 +1,14 @@
 #pragma once
 
-// What the readers of the stores' text files share: their escapes name characters by number.
+// What the readers of the stores' text files share: their escapes name characters by number
+// (in hexadecimal digits: os::HexDigitValue, HexDigit.h).
 
 #include <cstdint>
 #include <string>
 
-namespace find {
+#include "HexDigit.h"
 
-// The value of one hexadecimal digit, or -1.
-constexpr int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+namespace find {
 
 // Appends the character `code` in UTF-8.
 inline void AppendUtf8(std::string& out, std::uint32_t code) {

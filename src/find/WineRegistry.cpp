@@ -33,8 +33,8 @@ std::optional<std::string> ReadEscaped(std::string_view line, std::size_t& pos, 
         if (e == 'x') {
             std::uint32_t unit = 0;
             int digits = 0;
-            while (digits < 4 && pos < line.size() && HexDigit(line[pos]) >= 0) {
-                unit = unit * 16 + static_cast<std::uint32_t>(HexDigit(line[pos++]));
+            while (digits < 4 && pos < line.size() && os::HexDigitValue(line[pos]) >= 0) {
+                unit = unit * 16 + static_cast<std::uint32_t>(os::HexDigitValue(line[pos++]));
                 ++digits;
             }
             if (digits == 0) {

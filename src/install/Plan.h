@@ -10,7 +10,7 @@
 #include "Backup.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 
@@ -23,6 +23,6 @@ struct InstallationPlan {
 
 // Plans every step of the installation into `folders` with the backup `saved` (if any), each by
 // its kind. Writes nothing.
-InstallationPlan PlanInstallation(const Folders& folders, const std::optional<Backup>& saved);
+InstallationPlan PlanInstallation(const RunInputs& folders, const std::optional<Backup>& saved);
 
 }  // namespace install

@@ -2,17 +2,18 @@
 
 #include <utility>
 
+#include "BackupReader.h"
 #include "InOutError.h"
 
 namespace install {
 
-ReadAhead::ReadAhead(const Folders& folders) {
+ReadAhead::ReadAhead(const RunInputs& folders) {
     // One after another on the caller's thread: the hashing of the originals keeps the other
     // processors busy, and the three scripts take less time than the largest file's hash.
-    for (const Step& step : Steps()) {
+    for (const translation::Step& step : translation::Steps()) {
         Read one{&step, PathsOf(folders, step, std::string()), nullptr};
         try {
-            one.script = step.kind().ReadScript(one.from);
+            one.script = RulesOf(step.kind).ReadScript(one.from);
         } catch (const EInOutError&) {
             // Left to the plan, which raises it when it comes to the step.
         }
@@ -20,7 +21,8 @@ ReadAhead::ReadAhead(const Folders& folders) {
     }
 }
 
-std::shared_ptr<const StepScript> ReadAhead::TakeScript(const Step& step, const Paths& paths) {
+std::shared_ptr<const StepScript> ReadAhead::TakeScript(const translation::Step& step,
+                                                        const Paths& paths) {
     const std::lock_guard<std::mutex> hold(mutex_);
     for (Read& one : scripts_) {
         if (one.step == &step && one.from.script == paths.script &&

@@ -1,6 +1,6 @@
 #pragma once
 
-// What FoldersOfProgram (Installer.h) reads ahead of the run while it hashes the game files'
+// What InputsOfProgram (Installer.h) reads ahead of the run while it hashes the game files'
 // originals, handed to the run so that it does not read it again: the patch steps' scripts
 // (reading them is most of the plan's time, and the run would otherwise wait for the hashing
 // first and for the scripts after it) and the backup as the hashing read it. Only the int
@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupReader.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 
@@ -24,11 +25,11 @@ class ReadAhead {
 public:
     // Reads the int folder's own script of every step of `folders`. A script that cannot be
     // read is left to the plan, which raises that when it comes to the step.
-    explicit ReadAhead(const Folders& folders);
+    explicit ReadAhead(const RunInputs& folders);
 
     // The script read ahead for `step` when the plan would read it from `paths` (the same file
     // or the same carried copy), once: the plan holds it from then on. Nothing otherwise.
-    std::shared_ptr<const StepScript> TakeScript(const Step& step, const Paths& paths);
+    std::shared_ptr<const StepScript> TakeScript(const translation::Step& step, const Paths& paths);
 
     // Keeps the backup as the hashing read it.
     void KeepBackup(BackupAsRead read);
@@ -38,7 +39,7 @@ public:
 
 private:
     struct Read {
-        const Step* step;
+        const translation::Step* step;
         Paths from;
         std::shared_ptr<const StepScript> script;
     };

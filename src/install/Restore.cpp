@@ -2,13 +2,16 @@
 #include <string>
 
 #include "Backup.h"
+#include "BackupFolder.h"
+#include "BackupReader.h"
 #include "Fingerprint.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "RunLock.h"
-#include "StepKind.h"
+#include "RunTexts.h"
+#include "StepRules.h"
+#include "Steps.h"
 
 namespace install {
 namespace {
@@ -20,16 +23,16 @@ EInOutError StaleBackup(const std::string& name) {
 }
 
 // The step's kind of the file the backup names; a backup holds the steps' files only.
-const StepKind& KindOfEntry(const FileBackup& file) {
-    return StepOfFile(file.name)->kind();
+const StepRules& RulesOfEntry(const BackupEntry& file) {
+    return RulesOf(translation::StepOfFile(file.name)->kind);
 }
 
 // Whether the backup's file can be given back; raises the error naming it when not. A file that
 // must change is also opened for writing, so that a read-only one stops the restore before it
 // begins.
-void CheckRestorable(const std::string& game, const FileBackup& file) {
+void CheckRestorable(const std::string& game, const BackupEntry& file) {
     const std::string path = os::ResolveIgnoringCase(game, file.name);
-    switch (KindOfEntry(file).CheckRestore(path, file)) {
+    switch (RulesOfEntry(file).CheckRestore(path, file)) {
         case RestoreNeed::Stale:
             throw StaleBackup(file.name);
         case RestoreNeed::Nothing:
@@ -40,9 +43,9 @@ void CheckRestorable(const std::string& game, const FileBackup& file) {
     }
 }
 
-void GiveBack(const std::string& game, const FileBackup& file) {
+void RestoreEntry(const std::string& game, const BackupEntry& file) {
     const std::string path = os::ResolveIgnoringCase(game, file.name);
-    KindOfEntry(file).GiveBack(game, path, file);
+    RulesOfEntry(file).RestoreFile(game, path, file);
     if (file.existed && FingerprintOf(path) != file.original) {
         throw EInOutError(EInOutError::kDamagedBackup,
                           "Soubor " + file.name + " se nepodarilo obnovit podle zalohy");
@@ -59,15 +62,15 @@ RestoreOutcome Restore(const std::string& gameFolder, Observer& observer) {
         return RestoreOutcome::NoBackup;
     }
     // Every file is checked before any changes: a stale backup changes nothing.
-    for (const FileBackup& file : saved->files) {
+    for (const BackupEntry& file : saved->files) {
         CheckRestorable(game, file);
     }
     observer.SetProgressMax(static_cast<std::int32_t>(saved->files.size()));
     observer.SetProgressPosition(0);
     std::int32_t done = 0;
-    for (const FileBackup& file : saved->files) {
-        observer.StepStarted(StepOfFile(file.name)->restoreStatus);
-        GiveBack(game, file);
+    for (const BackupEntry& file : saved->files) {
+        observer.StepStarted(RestoreStatus(*translation::StepOfFile(file.name)));
+        RestoreEntry(game, file);
         observer.SetProgressPosition(++done);
     }
     RemoveBackup(game);

@@ -5,6 +5,28 @@
 #endif
 
 namespace install {
+namespace {
+
+// The game file's name as the status line shows it, in capitals (its names are ASCII).
+std::string Capitals(const char* name) {
+    std::string capitals(name);
+    for (char& c : capitals) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return capitals;
+}
+
+}  // namespace
+
+std::string StepStatus(const translation::Step& step) {
+    return "Upravuji soubor " + Capitals(step.gameFile);
+}
+
+std::string RestoreStatus(const translation::Step& step) {
+    return "Obnovuji soubor " + Capitals(step.gameFile);
+}
 
 std::string TranslatorNote() {
     return std::string("Ahoj, mam jenom par poznamek, nez se pustime do instalace.") + '\r' +

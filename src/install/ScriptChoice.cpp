@@ -5,13 +5,14 @@
 #include <memory>
 #include <utility>
 
+#include "BackupReader.h"
 #include "ChecksumList.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "OriginalsList.h"
 #include "Os.h"
 #include "RunLock.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
 #include "TranslationFiles.h"
 
 namespace install {
@@ -19,22 +20,23 @@ namespace {
 
 struct ListedOriginal {
     std::string release;
-    ChecksumLine line;
+    translation::ChecksumLine line;
 };
 
 // Every list's lines, the int folder's own first.
-std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
+std::vector<ListedOriginal> ListedOriginals(const RunInputs& folders) {
     std::vector<ListedOriginal> listed;
-    for (const TranslationFile& file : FurtherTranslationFiles(folders)) {
-        const ListedName name = SplitListedName(file.name);
-        if (!os::SameNameIgnoringCase(name.file, kOriginalsListName)) {
+    for (const translation::TranslationFile& file :
+         translation::FurtherTranslationFiles(folders.scripts, folders.payload.get())) {
+        const translation::ListedName name = translation::SplitListedName(file.name);
+        if (!os::SameNameIgnoringCase(name.file, translation::kOriginalsListName)) {
             continue;
         }
-        const ParsedOriginalsList list = ParseOriginalsList(file.bytes);
+        const translation::ParsedOriginalsList list = translation::ParseOriginalsList(file.bytes);
         if (list.badLine != 0) {
             throw EInOutError(EInOutError::kDamagedInstaller);
         }
-        for (const ChecksumLine& line : list.lines) {
+        for (const translation::ChecksumLine& line : list.lines) {
             listed.push_back({name.release, line});
         }
     }
@@ -49,11 +51,11 @@ std::vector<ListedOriginal> ListedOriginals(const Folders& folders) {
 // raised first.
 std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
                                                   const std::optional<Backup>& saved) {
-    Folders folders;
+    RunInputs folders;
     folders.game = game;
     std::vector<std::future<std::optional<OriginalHash>>> hashing;
-    for (const Step& step : Steps()) {
-        const FileBackup* entry = saved ? saved->Find(step.gameFile) : nullptr;
+    for (const translation::Step& step : translation::Steps()) {
+        const BackupEntry* entry = saved ? saved->Find(step.gameFile) : nullptr;
         const std::string path = PathsOf(folders, step, std::string()).game;
         hashing.push_back(std::async(
             std::launch::async | std::launch::deferred,
@@ -61,7 +63,7 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
                 if (!os::FileExists(path)) {
                     return std::nullopt;
                 }
-                return step.kind().HashOriginal(Paths{path, {}, nullptr, nullptr}, entry);
+                return RulesOf(step.kind).HashOriginal(Paths{path, {}, nullptr, nullptr}, entry);
             }));
     }
     std::vector<std::optional<OriginalHash>> hashes;
@@ -71,8 +73,8 @@ std::vector<std::optional<OriginalHash>> HashEach(const std::string& game,
     return hashes;
 }
 
-FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>& listed,
-                      const Step& step, const std::optional<OriginalHash>& original) {
+FileRelease LookUpFile(const RunInputs& folders, const std::vector<ListedOriginal>& listed,
+                       const translation::Step& step, const std::optional<OriginalHash>& original) {
     std::vector<const ListedOriginal*> naming;
     for (const ListedOriginal& one : listed) {
         if (os::SameNameIgnoringCase(one.line.name, step.gameFile)) {
@@ -90,7 +92,7 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
     // A translated file whose backup was gone when a run came counts as of its release, and so
     // does the backup that run made of it (it holds the translation as the original).
     for (const ListedOriginal* one : naming) {
-        if (step.kind().TranslatedBy(PathsOf(folders, step, one->release), one->line.hash)) {
+        if (RulesOf(step.kind).TranslatedBy(PathsOf(folders, step, one->release), one->line.hash)) {
             return {FileRelease::Fit::Translated, one->release};
         }
     }
@@ -99,28 +101,28 @@ FileRelease ReleaseOf(const Folders& folders, const std::vector<ListedOriginal>&
 
 // The release of each step's file by its hash, the lists `listed` (not empty) read from
 // `folders`.
-std::vector<FileRelease> ReleasesFrom(const Folders& folders,
+std::vector<FileRelease> LookUpHashes(const RunInputs& folders,
                                       const std::vector<ListedOriginal>& listed,
                                       const std::vector<std::optional<OriginalHash>>& hashes) {
     std::vector<FileRelease> releases;
-    const auto steps = Steps();
+    const auto steps = translation::Steps();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        releases.push_back(ReleaseOf(folders, listed, steps[i], hashes[i]));
+        releases.push_back(LookUpFile(folders, listed, steps[i], hashes[i]));
     }
     return releases;
 }
 
 }  // namespace
 
-std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved,
-                                    std::vector<std::optional<OriginalHash>>* hashes) {
+std::vector<FileRelease> ReleasesByListsAndBackup(
+    const RunInputs& folders, const std::optional<Backup>& saved,
+    std::vector<std::optional<OriginalHash>>* hashes) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
     if (listed.empty()) {
-        return std::vector<FileRelease>(Steps().size());
+        return std::vector<FileRelease>(translation::Steps().size());
     }
-    std::vector<std::optional<OriginalHash>> hashed =
-        HashEach(os::WithSeparator(folders.game), saved);
-    std::vector<FileRelease> releases = ReleasesFrom(folders, listed, hashed);
+    std::vector<std::optional<OriginalHash>> hashed = HashEach(folders.game, saved);
+    std::vector<FileRelease> releases = LookUpHashes(folders, listed, hashed);
     if (hashes != nullptr) {
         *hashes = std::move(hashed);
     }
@@ -129,7 +131,7 @@ std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<
 
 HashedOriginals HashOriginals(const std::string& gameFolder) {
     HashedOriginals hashed;
-    const std::string game = os::WithSeparator(gameFolder);
+    const std::string& game = gameFolder;
     try {
         hashed.lock =
             std::make_shared<os::FolderLock>(LockGameFolder(game, os::FolderLock::Mode::Shared));
@@ -153,7 +155,7 @@ HashedOriginals HashOriginals(const std::string& gameFolder) {
     return hashed;
 }
 
-bool ListsOriginals(const Folders& folders) {
+bool ListsOriginals(const RunInputs& folders) {
     try {
         return !ListedOriginals(folders).empty();
     } catch (const EInOutError&) {
@@ -161,14 +163,12 @@ bool ListsOriginals(const Folders& folders) {
     }
 }
 
-void ChooseScripts(Folders& folders) {
+void ChooseScripts(RunInputs& folders) {
     ChooseScripts(folders, HashOriginals(folders.game));
 }
 
-void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
-    Folders given = folders;
-    given.game = os::WithSeparator(given.game);
-    given.scripts = os::WithSeparator(given.scripts);
+void ChooseScripts(RunInputs& folders, const HashedOriginals& hashed) {
+    RunInputs given = folders;
     given.releases.clear();
     const std::vector<ListedOriginal> listed = ListedOriginals(given);
     if (listed.empty()) {
@@ -180,8 +180,8 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
     if (hashed.hashes.empty()) {
         return;
     }
-    const std::vector<FileRelease> releases = ReleasesFrom(given, listed, hashed.hashes);
-    const auto steps = Steps();
+    const std::vector<FileRelease> releases = LookUpHashes(given, listed, hashed.hashes);
+    const auto steps = translation::Steps();
     std::vector<std::string> chosen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string name = steps[i].gameFile;
@@ -204,10 +204,6 @@ void ChooseScripts(Folders& folders, const HashedOriginals& hashed) {
         }
     }
     folders.releases = std::move(chosen);
-}
-
-std::vector<FileRelease> ReleasesOfFolder(const Folders& folders) {
-    return ReleasesOf(folders, ReadBackup(folders.game));
 }
 
 }  // namespace install

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupReader.h"
 #include "FolderLock.h"
 #include "InOutError.h"
 #include "Installer.h"
-#include "StepKind.h"
+#include "StepRules.h"
 
 namespace install {
 
@@ -25,8 +26,9 @@ namespace install {
 // folder `folders.game` (ending in a separator) holding `saved` as its backup. Only reads; the
 // caller holds the folder's lock. Raises kDamagedInstaller for a list that cannot be read. With
 // `hashes`, the originals' hashes it chose by go there, one per step (none without lists).
-std::vector<FileRelease> ReleasesOf(const Folders& folders, const std::optional<Backup>& saved,
-                                    std::vector<std::optional<OriginalHash>>* hashes = nullptr);
+std::vector<FileRelease> ReleasesByListsAndBackup(
+    const RunInputs& folders, const std::optional<Backup>& saved,
+    std::vector<std::optional<OriginalHash>>* hashes = nullptr);
 
 // The hashes of the game folder's originals, one per step (nothing for a missing file or a kind
 // that serves every release), taken under the folder's shared lock, which they hold while they
@@ -45,15 +47,15 @@ HashedOriginals HashOriginals(const std::string& gameFolder);
 
 // Whether the translation of `folders` has lists of originals to choose its scripts by (or a list
 // that cannot be read, which ChooseScripts refuses). Only reads.
-bool ListsOriginals(const Folders& folders);
+bool ListsOriginals(const RunInputs& folders);
 
 // Sets `folders.releases` to the scripts the files' originals choose. Raises, naming the first
 // file that no list serves and changing nothing, kOtherRelease ("Soubor vornam.exe je z jineho
 // vydani hry, nez pro ktere je tento preklad. Nic nebylo zmeneno.") or, for an original the backup
 // holds, kReleaseNotServed; kFolderBusy when another run holds the folder. A backup that cannot
 // be read is left to the run, which raises that where it does without lists.
-void ChooseScripts(Folders& folders);
+void ChooseScripts(RunInputs& folders);
 // The same with the originals hashed already.
-void ChooseScripts(Folders& folders, const HashedOriginals& hashed);
+void ChooseScripts(RunInputs& folders, const HashedOriginals& hashed);
 
 }  // namespace install

@@ -82,6 +82,12 @@ void File::ReadAtZeroFilled(std::int64_t offset, void* buffer, std::size_t count
     std::memset(static_cast<char*>(buffer) + got, 0, count - got);
 }
 
+std::string File::ReadStringAt(std::int64_t offset, std::size_t count) const {
+    std::string bytes(count, '\0');
+    bytes.resize(ReadAt(offset, bytes.data(), count));
+    return bytes;
+}
+
 void File::WriteAll(const void* buffer, std::size_t count) {
     const auto* bytes = static_cast<const char*>(buffer);
     for (std::size_t put = 0; put < count;) {

@@ -64,6 +64,8 @@ public:
     // ReadAt, with what lies past the end read as zero bytes: for a file that may have shrunk
     // since its size was taken.
     void ReadAtZeroFilled(std::int64_t offset, void* buffer, std::size_t count) const;
+    // ReadAt into a string: `count` bytes at `offset`, fewer at the file's end.
+    std::string ReadStringAt(std::int64_t offset, std::size_t count) const;
 
     // All `count` bytes, at the file position or at `offset`, in as many calls as the system
     // needs; raises "Disk full" when it writes none of what is left.

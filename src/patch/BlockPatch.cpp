@@ -12,6 +12,8 @@
 #include "detail/ProgressGauge.h"
 #include "detail/WritePlan.h"
 
+namespace patch {
+
 namespace {
 
 // Large records go out in pieces of this size, each reported to the gauge when written.
@@ -125,3 +127,5 @@ void ApplyBlockPatch(const std::string& gameFilePath, const BlockScript& script,
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
     Apply(game, script, reporter);
 }
+
+}  // namespace patch

@@ -5,6 +5,8 @@
 #include "PatchReporter.h"
 #include "PatchScript.h"
 
+namespace patch {
+
 // Overwrites blocks of `gameFilePath` with the text blocks of the block patch script at
 // `scriptPath`.
 //
@@ -20,3 +22,5 @@ void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptP
 // runs it: its faults and failures are raised where the routine above raises them.
 void ApplyBlockPatch(const std::string& gameFilePath, const BlockScript& script,
                      PatchReporter& reporter);
+
+}  // namespace patch

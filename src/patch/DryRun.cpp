@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace patch {
+
 std::size_t Inspection::Count(RecordState state) const {
     return static_cast<std::size_t>(
         std::count_if(records.begin(), records.end(),
@@ -178,3 +180,5 @@ const char* RecordStateName(RecordState state) {
     }
     return "";
 }
+
+}  // namespace patch

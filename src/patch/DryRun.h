@@ -12,6 +12,8 @@
 #include "FileOverlay.h"
 #include "PatchScript.h"
 
+namespace patch {
+
 enum class RecordState {
     // The file holds what the record expects (a guarded record), or bytes the record would
     // overwrite with others (a block record): a run changes them.
@@ -93,3 +95,5 @@ ScriptVerdict SummarizeFittingBytes(const Inspection& inspection);
 // The plain words of a state, as the tools print them ("applies", "applied", "partly applied",
 // "does not match", "past the end", "bad offset").
 const char* RecordStateName(RecordState state);
+
+}  // namespace patch

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace patch {
+
 FileOverlay::FileOverlay(const std::string& path)
     : file_(os::File::Open(path, os::File::Access::ReadShared)),
       fileSize_(file_.Size()),
@@ -105,3 +107,5 @@ void FileOverlay::Resize(std::int64_t size) {
     }
     size_ = size;
 }
+
+}  // namespace patch

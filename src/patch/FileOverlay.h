@@ -8,6 +8,8 @@
 
 #include "Os.h"
 
+namespace patch {
+
 // A file as a run would leave it, worked out in memory: the file on disk is only read.
 //
 // Writes and cuts are kept in pages of the overlay; reads see them over the file's own bytes.
@@ -48,3 +50,5 @@ private:
     std::int64_t size_ = 0;
     std::unordered_map<std::int64_t, std::vector<char>> pages_;
 };
+
+}  // namespace patch

@@ -14,6 +14,8 @@
 #include "detail/ProgressGauge.h"
 #include "detail/WritePlan.h"
 
+namespace patch {
+
 namespace {
 
 // One byte at a time, straight to the file: for the record whose range the system would not read
@@ -190,3 +192,5 @@ void ApplyGuardedPatch(const std::string& gameFilePath, const GuardedScript& scr
     os::File game = os::File::Open(gameFilePath, os::File::Access::Update);
     Apply(game, script, reporter);
 }
+
+}  // namespace patch

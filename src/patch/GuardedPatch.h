@@ -5,6 +5,8 @@
 #include "PatchReporter.h"
 #include "PatchScript.h"
 
+namespace patch {
+
 // Changes `gameFilePath` in place by the guarded patch script at `scriptPath`.
 //
 // The script's first line is the size the game file should have (a mismatch shows a notice and
@@ -18,3 +20,5 @@ void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scrip
 // runs it: its faults and failures are raised where the routine above raises them.
 void ApplyGuardedPatch(const std::string& gameFilePath, const GuardedScript& script,
                        PatchReporter& reporter);
+
+}  // namespace patch

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace patch {
+
 class HeldMemory;
 
 struct HeldMemoryRelease {
@@ -86,3 +88,5 @@ private:
     std::vector<Record*> runs_;
     std::size_t size_ = 0;
 };
+
+}  // namespace patch

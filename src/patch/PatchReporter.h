@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+namespace patch {
+
 // What a patch routine tells the user while it works: the progress indicator and the modal
 // notice. The main window passes its progress bar and notice; tests pass a recorder.
 class PatchReporter {
@@ -30,3 +32,5 @@ inline std::int32_t ToProgressValue(std::int64_t value) {
     constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value > kMax ? kMax : (value < kMin ? kMin : value));
 }
+
+}  // namespace patch

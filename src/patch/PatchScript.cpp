@@ -6,6 +6,8 @@
 #include "detail/HeldMemory.h"
 #include "detail/ScriptRecordReader.h"
 
+namespace patch {
+
 void ApplyGuardedRule(char* bytes, const char* expected, const char* replacement,
                       std::size_t count) {
     ForEachReplacedRun(bytes, expected, count, [&](std::size_t from, std::size_t to) {
@@ -109,3 +111,5 @@ GuardedScript ReadGuardedScript(const ScriptSource& source) {
 BlockScript ReadBlockScript(const ScriptSource& source) {
     return Read<HeldBlockRecord, ScriptRecordReader::Block>(source, &ScriptRecordReader::NextBlock);
 }
+
+}  // namespace patch

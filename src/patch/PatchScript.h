@@ -26,6 +26,8 @@
 #include "InOutError.h"
 #include "ScriptSource.h"
 
+namespace patch {
+
 // The rule of a guarded record: a byte of the file is replaced only where the file holds the
 // expected byte. Every use of the rule goes through these.
 constexpr bool ReplacesByte(char found, char expected) {
@@ -156,3 +158,5 @@ using BlockScript = HeldScript<HeldBlockRecord>;
 // whatever stops the reading after that is kept in `fault` or `failure`.
 GuardedScript ReadGuardedScript(const ScriptSource& source);
 BlockScript ReadBlockScript(const ScriptSource& source);
+
+}  // namespace patch

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace patch {
+
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -141,3 +143,5 @@ std::string FormatBlockScript(std::int64_t expectedSize,
     }
     return script;
 }
+
+}  // namespace patch

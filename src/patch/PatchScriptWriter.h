@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace patch {
+
 enum class OffsetBase { Decimal, Hexadecimal };
 
 // A record to be written, its texts its own: what the translators' maker makes. Read back, it is
@@ -70,3 +72,5 @@ std::string FormatGuardedScript(std::int64_t expectedSize,
 // A block record's `length` is taken from its text; `padding` must be 0.
 std::string FormatBlockScript(std::int64_t expectedSize,
                               const std::vector<BlockRecordToWrite>& records, OffsetBase base);
+
+}  // namespace patch

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "HexDigit.h"
 #include "InOutError.h"
+
+namespace patch {
 
 namespace {
 
@@ -12,19 +15,6 @@ constexpr unsigned char kEndOfScriptMark = 26;  // Ctrl-Z
 constexpr unsigned char kHighestBlank = 32;     // every byte up to a space separates tokens
 constexpr std::size_t kMaxTokenLength = 32;
 constexpr std::size_t kBufferSize = 64 * 1024;
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 [[noreturn]] void InvalidNumber() {
     throw EInOutError(EInOutError::kInvalidNumber);
@@ -37,7 +27,7 @@ std::int32_t ParseHex(const std::string& digits) {
     std::uint32_t value = 0;
     int significant = 0;
     for (char c : digits) {
-        const int digit = HexDigitValue(c);
+        const int digit = os::HexDigitValue(c);
         if (digit < 0) {
             InvalidNumber();
         }
@@ -182,3 +172,5 @@ void ScriptLineReader::Close() {
         file_.Close();
     }
 }
+
+}  // namespace patch

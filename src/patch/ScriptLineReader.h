@@ -13,6 +13,8 @@
 #include "Os.h"
 #include "ScriptSource.h"
 
+namespace patch {
+
 // Reads a patch script by its line rules.
 //
 // A line ends in a carriage return, optionally followed by a line feed that belongs to it; a line
@@ -68,3 +70,5 @@ private:
 
 // Converts one number token as ReadNumber does; exposed for the tests of the number formats.
 std::int32_t ParseNumberToken(const std::string& token);
+
+}  // namespace patch

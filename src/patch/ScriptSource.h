@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+namespace patch {
+
 // Where a script's bytes come from: a file, read a piece at a time as they are needed, or bytes
 // already in memory (a payload's), read where they lie and never copied. Bytes in memory must
 // outlive the reading.
@@ -28,3 +30,5 @@ private:
     std::string_view bytes_;
     bool inMemory_ = false;
 };
+
+}  // namespace patch

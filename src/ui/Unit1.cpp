@@ -84,7 +84,7 @@ void TForm1::Button5Click(vcl::TObject*) {
         return;
     }
     // The translation checks itself before the note: a damaged download stops here.
-    const install::Folders folders = install::FoldersOfThisProgram(GamePath);
+    const install::RunInputs folders = install::InputsOfThisProgram(GamePath);
     // A folder the program may not create files in stops here, before the note: the program
     // started again as an administrator takes over, or the error names the folder.
     if (install::CheckGameFolderAccess(GamePath, startedElevated_, true) ==

@@ -11,10 +11,10 @@
 #include "ChecksumList.h"
 #include "GameCase.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Sha256.h"
+#include "Steps.h"
 #include "TempFolder.h"
 
 namespace {
@@ -23,10 +23,11 @@ const std::string kHashA(64, 'a');
 const std::string kHashB = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 TEST(ChecksumList, WhatItWritesReadsBack) {
-    const std::vector<install::ChecksumLine> lines = {{kHashA, "vorna.int"}, {kHashB, "sound.int"}};
-    const std::string text = install::FormatChecksumList(lines);
+    const std::vector<translation::ChecksumLine> lines = {{kHashA, "vorna.int"},
+                                                          {kHashB, "sound.int"}};
+    const std::string text = translation::FormatChecksumList(lines);
     EXPECT_EQ(text, kHashA + "  vorna.int\n" + kHashB + "  sound.int\n");
-    const install::ParsedChecksumList parsed = install::ParseChecksumList(text);
+    const translation::ParsedChecksumList parsed = translation::ParseChecksumList(text);
     EXPECT_EQ(parsed.badLine, 0) << parsed.fault;
     ASSERT_EQ(parsed.lines.size(), 2u);
     EXPECT_EQ(parsed.lines[1].hash, kHashB);
@@ -90,11 +91,12 @@ TEST(ChecksumList, ReadsWhatSha256sumWritesAndRefusesAnythingElse) {
          nullptr},
         {"a lone CR inside a line", kHashB + "  vorna\r.int\n", 1, nullptr},
         {"one script twice", kHashB + "  vorna.int\n" + kHashA + "  Vorna.Int\n", 2, nullptr},
-        {"too long", std::string(static_cast<std::size_t>(install::kLongestChecksumList) + 1, 'a'),
-         1, nullptr},
+        {"too long",
+         std::string(static_cast<std::size_t>(translation::kLongestChecksumList) + 1, 'a'), 1,
+         nullptr},
     };
     for (const Case& c : cases) {
-        const install::ParsedChecksumList parsed = install::ParseChecksumList(c.text);
+        const translation::ParsedChecksumList parsed = translation::ParseChecksumList(c.text);
         EXPECT_EQ(parsed.badLine, c.badLine) << c.what << ": " << parsed.fault;
         if (c.badLine != 0) {
             EXPECT_FALSE(parsed.fault.empty()) << c.what;
@@ -110,40 +112,40 @@ TEST(ChecksumList, ReadsWhatSha256sumWritesAndRefusesAnythingElse) {
 // An int folder of edition 1 with the list sha256sum would write for it.
 struct ListedFolder {
     explicit ListedFolder(const GameCase& game) {
-        for (const install::Step& step : install::Steps()) {
+        for (const translation::Step& step : translation::Steps()) {
             const std::string bytes = ReadFileBytes(game.Scripts(1) + step.script);
             folder.Write(std::string("int/") + step.script, bytes);
-            lines.push_back({install::Sha256HexOf(bytes), step.script});
+            lines.push_back({translation::Sha256HexOf(bytes), step.script});
         }
     }
     std::string Scripts() const { return folder.File("int") + os::PathSeparator(); }
     void WriteList(const std::string& text) const {
-        folder.Write(std::string("int/") + install::kChecksumListName, text);
+        folder.Write(std::string("int/") + translation::kChecksumListName, text);
     }
 
     // The originals' list and a release folder "gog" with a script and its list, all listed.
     void AddRelease() {
         const auto add = [&](const std::string& name, const std::string& bytes) {
             folder.Write("int/" + name, bytes);
-            lines.push_back({install::Sha256HexOf(bytes), name});
+            lines.push_back({translation::Sha256HexOf(bytes), name});
         };
         add("puvodni.sha256", kHashA + "  vornam.exe\n");
         add("gog/vornam.int", "skript\n");
         add("gog/puvodni.sha256", kHashB + "  vornam.exe\n");
-        WriteList(install::FormatChecksumList(lines));
+        WriteList(translation::FormatChecksumList(lines));
     }
 
     TempFolder folder;
-    std::vector<install::ChecksumLine> lines;
+    std::vector<translation::ChecksumLine> lines;
 };
 
-std::string Misfits(const install::ListCheck& check) {
-    return install::DescribeMisfits(check.misfits);
+std::string Misfits(const translation::ListCheck& check) {
+    return translation::DescribeMisfits(check.misfits);
 }
 
 TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
     const GameCase game;
-    using install::ListVerdict;
+    using translation::ListVerdict;
     struct Case {
         const char* what;
         // Changes the folder made with its list.
@@ -153,12 +155,12 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
     } cases[] = {
         {"as written", [](ListedFolder&) {}, ListVerdict::Fits, ""},
         {"no list",
-         [](ListedFolder& f) { os::RemoveFile(f.Scripts() + install::kChecksumListName); },
+         [](ListedFolder& f) { os::RemoveFile(f.Scripts() + translation::kChecksumListName); },
          ListVerdict::NoList, ""},
         {"names in capitals, CR LF, binary marks, upper-case digits",
          [](ListedFolder& f) {
              std::string text;
-             for (const install::ChecksumLine& line : f.lines) {
+             for (const translation::ChecksumLine& line : f.lines) {
                  std::string hash = line.hash;
                  for (char& c : hash) {
                      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -174,7 +176,7 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
          ListVerdict::Fits, ""},
         {"the list in capitals, a script in capitals",
          [](ListedFolder& f) {
-             const std::string list = f.Scripts() + install::kChecksumListName;
+             const std::string list = f.Scripts() + translation::kChecksumListName;
              const std::string bytes = ReadFileBytes(list);
              os::RemoveFile(list);
              f.folder.Write("int/KONTROLA.SHA256", bytes);
@@ -201,7 +203,7 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
         {"a script left out of the list",
          [](ListedFolder& f) {
              f.lines.erase(f.lines.begin());
-             f.WriteList(install::FormatChecksumList(f.lines));
+             f.WriteList(translation::FormatChecksumList(f.lines));
          },
          ListVerdict::DoesNotFit, "vorna.int (chybi v seznamu)"},
         {"an empty list", [](ListedFolder& f) { f.WriteList(""); }, ListVerdict::DoesNotFit,
@@ -210,7 +212,7 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
         {"another file listed beside the four, even one that is missing",
          [](ListedFolder& f) {
              f.lines.push_back({kHashA, "ctime mne.txt"});
-             f.WriteList(install::FormatChecksumList(f.lines));
+             f.WriteList(translation::FormatChecksumList(f.lines));
          },
          ListVerdict::Fits, ""},
         {"the originals' list and a release folder listed and whole",
@@ -236,19 +238,19 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
         {"another file listed in a release folder, even one that is missing",
          [](ListedFolder& f) {
              f.lines.push_back({kHashA, "gog/ctime mne.txt"});
-             f.WriteList(install::FormatChecksumList(f.lines));
+             f.WriteList(translation::FormatChecksumList(f.lines));
          },
          ListVerdict::Fits, ""},
         {"a path out of the folder listed",
          [](ListedFolder& f) {
              f.lines.push_back({kHashA, "../vorna.int"});
-             f.WriteList(install::FormatChecksumList(f.lines));
+             f.WriteList(translation::FormatChecksumList(f.lines));
          },
          ListVerdict::Unreadable, ""},
         {"a list longer than the longest",
          [](ListedFolder& f) {
-             std::string text = install::FormatChecksumList(f.lines);
-             while (static_cast<std::int64_t>(text.size()) <= install::kLongestChecksumList) {
+             std::string text = translation::FormatChecksumList(f.lines);
+             while (static_cast<std::int64_t>(text.size()) <= translation::kLongestChecksumList) {
                  text += kHashA + "  dalsi.txt\n";
              }
              f.WriteList(text);
@@ -257,9 +259,9 @@ TEST(ChecksumList, AFolderFitsItsListOnlyWithEveryScriptListedAndWhole) {
     };
     for (const Case& c : cases) {
         ListedFolder folder(game);
-        folder.WriteList(install::FormatChecksumList(folder.lines));
+        folder.WriteList(translation::FormatChecksumList(folder.lines));
         c.change(folder);
-        const install::ListCheck check = install::CheckScriptsFolder(folder.Scripts());
+        const translation::ListCheck check = translation::CheckScriptsFolder(folder.Scripts());
         EXPECT_EQ(check.verdict, c.verdict) << c.what << ": " << check.fault << Misfits(check);
         EXPECT_EQ(Misfits(check), c.misfits) << c.what;
         EXPECT_EQ(check.fault.empty(), c.verdict != ListVerdict::Unreadable) << c.what;
@@ -272,7 +274,7 @@ TEST(ChecksumList, NamesBesideTheFourAreNamedAsUnchecked) {
     folder.lines.push_back({kHashA, "ctime mne.txt"});
     folder.lines.push_back({kHashA, "gog/ctime mne.txt"});
     folder.AddRelease();
-    EXPECT_EQ(install::CheckScriptsFolder(folder.Scripts()).unchecked,
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.Scripts()).unchecked,
               (std::vector<std::string>{"ctime mne.txt", "gog/ctime mne.txt"}));
 }
 
@@ -287,9 +289,9 @@ struct ProgramWithIntFolder : ListedFolder {
 TEST(ChecksumList, AProgramWhoseIntFolderFitsItsListInstalls) {
     GameCase game;
     ProgramWithIntFolder program(game);
-    program.WriteList(install::FormatChecksumList(program.lines));
+    program.WriteList(translation::FormatChecksumList(program.lines));
     const std::string gameFolder = game.MakeGame("game");
-    const install::Folders folders = install::FoldersOfProgram(gameFolder, program.program);
+    const install::RunInputs folders = install::InputsOfProgram(gameFolder, program.program);
     EXPECT_EQ(folders.scripts, program.Scripts());
     RecordingObserver observer;
     install::Install(folders, observer);
@@ -306,7 +308,7 @@ TEST(ChecksumList, AProgramWithoutAListReadsItsIntFolderAsItIs) {
     program.folder.Write("int/sound.int", changed);
     const std::string gameFolder = game.MakeGame("game");
     RecordingObserver observer;
-    install::Install(install::FoldersOfProgram(gameFolder, program.program), observer);
+    install::Install(install::InputsOfProgram(gameFolder, program.program), observer);
     EXPECT_EQ(ReadFileBytes(gameFolder + "sound.ltx"), changed);
 }
 
@@ -320,7 +322,7 @@ TEST(ChecksumList, AProgramWhoseIntFolderDoesNotFitItsListIsADamagedInstaller) {
                  {"the list holds a line that is none", nullptr}};
     for (const auto& c : cases) {
         ProgramWithIntFolder program(game);
-        std::string list = install::FormatChecksumList(program.lines);
+        std::string list = translation::FormatChecksumList(program.lines);
         if (c.script != nullptr) {
             std::string bytes = ReadFileBytes(program.Scripts() + c.script);
             bytes[0] ^= 0x20;
@@ -331,7 +333,7 @@ TEST(ChecksumList, AProgramWhoseIntFolderDoesNotFitItsListIsADamagedInstaller) {
         program.WriteList(list);
         const std::string gameFolder = game.MakeGame("game");
         try {
-            install::FoldersOfProgram(gameFolder, program.program);
+            install::InputsOfProgram(gameFolder, program.program);
             ADD_FAILURE() << c.what << ": taken";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.Code(), EInOutError::kDamagedInstaller)

@@ -95,7 +95,7 @@ TEST(FailingBackupTest, AFullDiskAtEverySizeAroundTheBackupLeavesTheFolderAsItWa
             fs::copy_file(game.Root().Path() / "original" / name, folder + name);
         }
         const auto before = Tree(where);
-        install::Folders folders = game.FoldersFor(folder, 1);
+        install::RunInputs folders = game.FoldersFor(folder, 1);
         folders.program = program;
         RecordingObserver observer;
         try {

@@ -127,8 +127,8 @@ std::string GameCase::Scripts(int edition) const {
            static_cast<char>(fs::path::preferred_separator);
 }
 
-install::Folders GameCase::FoldersFor(const std::string& game, int edition) const {
-    install::Folders folders;
+install::RunInputs GameCase::FoldersFor(const std::string& game, int edition) const {
+    install::RunInputs folders;
     folders.game = game;
     folders.scripts = Scripts(edition);
     return folders;

@@ -27,7 +27,7 @@ public:
     // The int folder of edition 1 or 2, ending in a separator.
     std::string Scripts(int edition) const;
     // The folders of a run of `edition` on the game folder `game`.
-    install::Folders FoldersFor(const std::string& game, int edition) const;
+    install::RunInputs FoldersFor(const std::string& game, int edition) const;
 
     // The files of the original game, and what each edition makes of it.
     const GameFiles& Original() const { return original_; }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Backup.h"
-#include "Checksum.h"
+#include "BackupFolder.h"
+#include "BackupFormat.h"
+#include "BackupWriter.h"
 #include "ChecksumList.h"
 #include "GameCase.h"
 #include "InOutError.h"
@@ -17,6 +19,8 @@
 #include "OriginalsList.h"
 #include "Sha256.h"
 #include "TempFolder.h"
+#include "UninstallerCopy.h"
+#include "Xxh64.h"
 
 namespace fs = std::filesystem;
 using install::FileState;
@@ -271,24 +275,24 @@ TEST(InstallTransitionTest, ARunAnnouncesEachStepAndARestoreEachFile) {
 
 // The int folder of `edition` with the lists vorna-int make writes beside its scripts, by which
 // the state's hashing checks each file against its backup entry first.
-install::Folders WithLists(const GameCase& game, const std::string& folder, int edition) {
+install::RunInputs WithLists(const GameCase& game, const std::string& folder, int edition) {
     const fs::path scripts = game.Root().Path() / ("listed-" + std::to_string(edition));
     fs::remove_all(scripts);
     fs::copy(fs::path(game.Scripts(edition)).parent_path(), scripts, fs::copy_options::recursive);
-    std::vector<install::ChecksumLine> originals;
+    std::vector<translation::ChecksumLine> originals;
     for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
-        originals.push_back({install::Sha256HexOf(*game.Original().at(name)), name});
+        originals.push_back({translation::Sha256HexOf(*game.Original().at(name)), name});
     }
     game.Root().Write(scripts.filename().string() + "/puvodni.sha256",
-                      install::FormatOriginalsList(originals, ""));
-    std::vector<install::ChecksumLine> lines;
+                      translation::FormatOriginalsList(originals, ""));
+    std::vector<translation::ChecksumLine> lines;
     for (const auto& entry : fs::directory_iterator(scripts)) {
-        lines.push_back({install::Sha256HexOf(ReadFileBytes(entry.path().string())),
+        lines.push_back({translation::Sha256HexOf(ReadFileBytes(entry.path().string())),
                          entry.path().filename().string()});
     }
     game.Root().Write(scripts.filename().string() + "/kontrola.sha256",
-                      install::FormatChecksumList(lines));
-    install::Folders folders = game.FoldersFor(folder, edition);
+                      translation::FormatChecksumList(lines));
+    install::RunInputs folders = game.FoldersFor(folder, edition);
     folders.scripts = (scripts / "").string();
     return folders;
 }
@@ -357,7 +361,7 @@ TEST(InstallTransitionTest, TheStateOverABackupComparesWhatTheRunWroteAndChecksT
         for (const bool lists : {false, true}) {
             SCOPED_TRACE(std::string(row.what) + (lists ? ", with lists" : ""));
             const std::string folder = game.MakeGame("game");
-            const install::Folders folders =
+            const install::RunInputs folders =
                 lists ? WithLists(game, folder, row.edition) : game.FoldersFor(folder, row.edition);
             RecordingObserver observer;
             install::Install(folders, observer);
@@ -379,7 +383,7 @@ TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
     // Half of edition 2's vornam.exe records applied, by hand, without a backup: partly.
-    const install::Folders folders = game.FoldersFor(folder, 2);
+    const install::RunInputs folders = game.FoldersFor(folder, 2);
     std::string vornam = *game.Original().at("vornam.exe");
     const std::string translated = *game.Translated(2).at("vornam.exe");
     vornam.replace(200, 10, translated.substr(200, 10));
@@ -414,7 +418,7 @@ TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {
 TEST(InstallTransitionTest, RecordsThatDoNotFitLeaveAnOriginalOriginal) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
-    const install::Folders folders = game.FoldersFor(folder, 2);
+    const install::RunInputs folders = game.FoldersFor(folder, 2);
     const auto stateOf = [&folders](std::size_t step) {
         return install::InspectFolder(folders).at(step).state;
     };
@@ -456,7 +460,7 @@ TEST(InstallTransitionTest, RecordsThatDoNotFitLeaveAnOriginalOriginal) {
 TEST(InstallTransitionTest, TheUninstallerIsLeftInTheBackupFolderAndGoesWithTheRestore) {
     GameCase game;
     const std::string folder = game.MakeGame("game");
-    install::Folders folders = game.FoldersFor(folder, 1);
+    install::RunInputs folders = game.FoldersFor(folder, 1);
     folders.program = game.Root().Write("program/instalator", "#!program");
     fs::permissions(folders.program, fs::perms::owner_all);
     RecordingObserver observer;
@@ -499,7 +503,7 @@ TEST(InstallTransitionTest, ManyBytesToSaveAreReadFromTheFileAsTheBackupIsWritte
     game.Root().Write("game/vorna.dat", original);
     fs::copy(game.Root().Path() / "int1", game.Root().Path() / "many");
     game.Root().Write("many/vorna.int", script);
-    install::Folders folders = game.FoldersFor(folder, 1);
+    install::RunInputs folders = game.FoldersFor(folder, 1);
     folders.scripts = game.Root().Folder() + "many/";
     RecordingObserver observer;
 
@@ -519,7 +523,7 @@ TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFil
     const std::string folder = game.MakeGame("game");
     fs::copy(game.Root().Path() / "int1", game.Root().Path() / "partial");
     fs::remove(game.Root().File("partial/qorgen.int"));
-    install::Folders folders = game.FoldersFor(folder, 1);
+    install::RunInputs folders = game.FoldersFor(folder, 1);
     folders.scripts = game.Root().Folder() + "partial/";
     RecordingObserver observer;
     try {
@@ -542,12 +546,12 @@ TEST(InstallTransitionTest, AStepWhoseScriptIsMissingStopsThereWithTheEarlierFil
 
 TEST(BackupFormatTest, EveryChangedOrMissingByteIsTakenForDamage) {
     install::Backup backup;
-    install::FileBackup file;
+    install::BackupEntry file;
     file.name = "vorna.dat";
     file.original = {100, 0x12345678u};
     file.ranges = {{10, "abc"}, {50, "defg"}};
     backup.files.push_back(file);
-    install::FileBackup sound;
+    install::BackupEntry sound;
     sound.name = "sound.ltx";
     sound.whole = true;
     sound.original = {3, 7};
@@ -586,23 +590,23 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
     constexpr std::int64_t kPiece = 256 * 1024;
     const std::string large = bytesOf(3 * kPiece + 5000, 1);
     const std::string small = bytesOf(70000, 2);
-    const std::vector<ByteRange> largeSpans = {
+    const std::vector<patch::ByteRange> largeSpans = {
         {0, 10},
         {kPiece - 3, kPiece + 4},
         {kPiece + 100, 3 * kPiece + 1},
         {static_cast<std::int64_t>(large.size()) - 1, static_cast<std::int64_t>(large.size())}};
-    const std::vector<ByteRange> smallSpans = {{5, 6}, {69000, 69999}};
+    const std::vector<patch::ByteRange> smallSpans = {{5, 6}, {69000, 69999}};
 
     install::Backup written;
     install::Backup expected;
     std::vector<install::UnreadRanges> unread;
     const auto add = [&](const std::string& name, const std::string& bytes,
-                         const std::vector<ByteRange>& spans) {
-        install::FileBackup entry;
+                         const std::vector<patch::ByteRange>& spans) {
+        install::BackupEntry entry;
         entry.name = name;
         entry.original.size = static_cast<std::int64_t>(bytes.size());
         written.files.push_back(entry);
-        entry.original.checksum = install::Hash64Of(bytes);
+        entry.original.checksum = translation::Xxh64Of(bytes);
         for (const auto& [offset, end] : spans) {
             entry.ranges.push_back({offset, bytes.substr(static_cast<std::size_t>(offset),
                                                          static_cast<std::size_t>(end - offset))});
@@ -613,10 +617,10 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
                           }});
     };
     add("vorna.dat", large, largeSpans);
-    install::FileBackup sound;
+    install::BackupEntry sound;
     sound.name = "sound.ltx";
     sound.whole = true;
-    sound.original = {3, install::Hash64Of("xyz")};
+    sound.original = {3, translation::Xxh64Of("xyz")};
     sound.installed = {{5, 9}};
     sound.ranges = {{0, "xyz"}};
     written.files.push_back(sound);
@@ -626,6 +630,7 @@ TEST(BackupFormatTest, AFileReadAsTheBackupIsWrittenGivesTheEncodingOfItsRanges)
 
     TempFolder root;
     const std::string game = root.Folder();
+    install::CreateBackupFolder(game);
     install::WriteBackup(game, written, unread);
     const std::string file = ReadFileBytes(install::BackupFolderPath(game) + "zaloha.dat");
     EXPECT_TRUE(file == install::EncodeBackup(expected));
@@ -645,19 +650,19 @@ TEST(BackupFormatTest, TheBackupsOwnCodesHaveMessagesOfTheirOwn) {
 
 TEST(ChecksumTest, IsXxh64WhateverTheSplitOfItsInput) {
     // The values of the XXH64 reference (seed 0).
-    EXPECT_EQ(install::Hash64Of(""), 0xEF46DB3751D8E999ull);
-    EXPECT_EQ(install::Hash64Of("a"), 0xD24EC4F1A98C6E5Bull);
-    EXPECT_EQ(install::Hash64Of("abc"), 0x44BC2CF5AD770999ull);
-    EXPECT_EQ(install::Hash64Of("The quick brown fox jumps over the lazy dog"),
+    EXPECT_EQ(translation::Xxh64Of(""), 0xEF46DB3751D8E999ull);
+    EXPECT_EQ(translation::Xxh64Of("a"), 0xD24EC4F1A98C6E5Bull);
+    EXPECT_EQ(translation::Xxh64Of("abc"), 0x44BC2CF5AD770999ull);
+    EXPECT_EQ(translation::Xxh64Of("The quick brown fox jumps over the lazy dog"),
               0x0B242D361FDA71BCull);
     std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(i * 7 + i / 13);
     }
-    const std::uint64_t whole = install::Hash64Of(bytes);
+    const std::uint64_t whole = translation::Xxh64Of(bytes);
     EXPECT_EQ(whole, 0xCAE86109F50DEF4Cull);
     for (std::size_t split : {1u, 3u, 7u, 8u, 31u, 32u, 33u, 500u, 999u}) {
-        install::Hash64 hash;
+        translation::Xxh64 hash;
         hash.Update(bytes.substr(0, split));
         hash.Update(bytes.substr(split, 5));
         hash.Update(bytes.substr(split + 5 > bytes.size() ? bytes.size() : split + 5));

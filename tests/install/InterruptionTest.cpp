@@ -67,8 +67,8 @@ struct Operation {
     int edition;
 };
 
-install::Folders FoldersOf(const GameCase& game, const std::string& folder, int edition) {
-    install::Folders folders = game.FoldersFor(folder, edition);
+install::RunInputs FoldersOf(const GameCase& game, const std::string& folder, int edition) {
+    install::RunInputs folders = game.FoldersFor(folder, edition);
     folders.program = game.Root().File("program/instalator");
     return folders;
 }

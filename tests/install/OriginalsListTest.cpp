@@ -16,14 +16,14 @@ const std::string kHashB = "0123456789abcdef0123456789abcdef0123456789abcdef0123
 const std::string kMark = "# hlavni slozka " + kHashA + "\n";
 
 TEST(OriginalsList, WhatItWritesReadsBack) {
-    const std::vector<install::ChecksumLine> lines = {{kHashA, "vorna.dat"},
-                                                      {kHashB, "vornam.exe"}};
-    EXPECT_EQ(install::FormatOriginalsList(lines, ""),
+    const std::vector<translation::ChecksumLine> lines = {{kHashA, "vorna.dat"},
+                                                          {kHashB, "vornam.exe"}};
+    EXPECT_EQ(translation::FormatOriginalsList(lines, ""),
               kHashA + "  vorna.dat\n" + kHashB + "  vornam.exe\n");
-    const std::string text = install::FormatOriginalsList(lines, kHashB);
+    const std::string text = translation::FormatOriginalsList(lines, kHashB);
     EXPECT_EQ(text, "# hlavni slozka " + kHashB + "\n" + kHashA + "  vorna.dat\n" + kHashB +
                         "  vornam.exe\n");
-    const install::ParsedOriginalsList parsed = install::ParseOriginalsList(text);
+    const translation::ParsedOriginalsList parsed = translation::ParseOriginalsList(text);
     EXPECT_EQ(parsed.badLine, 0) << parsed.fault;
     EXPECT_EQ(parsed.madeAgainst, kHashB);
     ASSERT_EQ(parsed.lines.size(), 2u);
@@ -62,11 +62,12 @@ TEST(OriginalsList, ReadsItsOwnLinesAndRefusesAnythingElse) {
         {"a damaged line", kHashB.substr(1) + "  vornam.exe\n", 1, 0, false},
         {"an empty line between", kHashB + "  vornam.exe\n\n" + kHashA + "  vorna.dat\n", 2, 0,
          false},
-        {"too long", std::string(static_cast<std::size_t>(install::kLongestOriginalsList) + 1, '#'),
-         1, 0, false},
+        {"too long",
+         std::string(static_cast<std::size_t>(translation::kLongestOriginalsList) + 1, '#'), 1, 0,
+         false},
     };
     for (const Case& c : cases) {
-        const install::ParsedOriginalsList parsed = install::ParseOriginalsList(c.text);
+        const translation::ParsedOriginalsList parsed = translation::ParseOriginalsList(c.text);
         EXPECT_EQ(parsed.badLine, c.badLine) << c.what << ": " << parsed.fault;
         if (c.badLine != 0) {
             EXPECT_FALSE(parsed.fault.empty()) << c.what;
@@ -80,15 +81,16 @@ TEST(OriginalsList, ReadsItsOwnLinesAndRefusesAnythingElse) {
 }
 
 TEST(OriginalsList, TheMainFolderMarkIsOfTheIntFoldersOwnLinesOnly) {
-    const std::vector<install::ChecksumLine> own = {{kHashA, "vorna.int"},
-                                                    {kHashB, "puvodni.sha256"}};
-    std::vector<install::ChecksumLine> withRelease = own;
+    const std::vector<translation::ChecksumLine> own = {{kHashA, "vorna.int"},
+                                                        {kHashB, "puvodni.sha256"}};
+    std::vector<translation::ChecksumLine> withRelease = own;
     withRelease.insert(withRelease.begin() + 1, {kHashB, "gog/vornam.int"});
-    EXPECT_EQ(install::MainFolderMark(own), install::Sha256HexOf(install::FormatChecksumList(own)));
-    EXPECT_EQ(install::MainFolderMark(withRelease), install::MainFolderMark(own));
-    std::vector<install::ChecksumLine> changed = own;
+    EXPECT_EQ(translation::MainFolderMark(own),
+              translation::Sha256HexOf(translation::FormatChecksumList(own)));
+    EXPECT_EQ(translation::MainFolderMark(withRelease), translation::MainFolderMark(own));
+    std::vector<translation::ChecksumLine> changed = own;
     changed[0].hash = kHashB;
-    EXPECT_NE(install::MainFolderMark(changed), install::MainFolderMark(own));
+    EXPECT_NE(translation::MainFolderMark(changed), translation::MainFolderMark(own));
 }
 
 }  // namespace

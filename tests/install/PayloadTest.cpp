@@ -10,31 +10,32 @@
 #include <string>
 #include <vector>
 
-#include "Checksum.h"
 #include "ChecksumList.h"
 #include "GameCase.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "Os.h"
 #include "Payload.h"
 #include "Sha256.h"
+#include "Steps.h"
 #include "TempFolder.h"
 #include "TranslationFiles.h"
+#include "UninstallerCopy.h"
+#include "Xxh64.h"
 
 namespace {
 
-std::vector<install::PayloadFile> FilesOf(const std::string& scriptsFolder) {
-    std::vector<install::PayloadFile> files;
-    for (const install::Step& step : install::Steps()) {
+std::vector<translation::PayloadFile> FilesOf(const std::string& scriptsFolder) {
+    std::vector<translation::PayloadFile> files;
+    for (const translation::Step& step : translation::Steps()) {
         files.push_back({step.script, ReadFileBytes(scriptsFolder + step.script)});
     }
     return files;
 }
 
-std::optional<install::ProgramLayout> LayoutOf(const std::string& path) {
+std::optional<translation::ProgramLayout> LayoutOf(const std::string& path) {
     const os::File file = os::File::Open(path, os::File::Access::ReadShared);
-    return install::LayoutOfProgram(file);
+    return translation::LayoutOfProgram(file);
 }
 
 void ExpectDamaged(const std::function<void()>& read, const std::string& what) {
@@ -53,7 +54,7 @@ std::string CopyOfThisProgram(const TempFolder& folder, const std::string& name,
 }
 
 TEST(ProgramImage, ARealProgramEndsWhereItsFileEndsAndACutOneDoesNot) {
-    const std::optional<install::ProgramLayout> self = LayoutOf(os::ExecutablePath());
+    const std::optional<translation::ProgramLayout> self = LayoutOf(os::ExecutablePath());
     ASSERT_TRUE(self.has_value());
     EXPECT_EQ(self->imageEnd, self->fileSize);
     EXPECT_FALSE(self->HasPayload());
@@ -61,7 +62,7 @@ TEST(ProgramImage, ARealProgramEndsWhereItsFileEndsAndACutOneDoesNot) {
     TempFolder folder;
     const std::string bytes = ReadFileBytes(os::ExecutablePath());
     const std::string half = folder.Write("half", bytes.substr(0, bytes.size() / 2));
-    const std::optional<install::ProgramLayout> cut = LayoutOf(half);
+    const std::optional<translation::ProgramLayout> cut = LayoutOf(half);
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->imageEnd, self->imageEnd);
     EXPECT_LT(cut->fileSize, cut->imageEnd);
@@ -93,15 +94,15 @@ TEST(ProgramImage, WhatIsNoProgramIsToldSo) {
     for (const Case& c : cases) {
         const std::string path = folder.Write("case", c.bytes);
         EXPECT_FALSE(LayoutOf(path).has_value()) << c.what;
-        ExpectDamaged([&] { install::ReadProgramPayload(path); }, c.what);
+        ExpectDamaged([&] { translation::ReadProgramPayload(path); }, c.what);
     }
 }
 
 TEST(Payload, ReadsBackWhatWasWritten) {
     GameCase game;
-    const std::vector<install::PayloadFile> files = FilesOf(game.Scripts(1));
-    const install::Payload payload =
-        install::DecodePayload(install::EncodePayload(files, 12345), 12345);
+    const std::vector<translation::PayloadFile> files = FilesOf(game.Scripts(1));
+    const translation::Payload payload =
+        translation::DecodePayload(translation::EncodePayload(files, 12345), 12345);
     EXPECT_EQ(payload.programSize, 12345);
     EXPECT_EQ(payload.version, 2);
     ASSERT_EQ(payload.files.size(), files.size());
@@ -115,30 +116,30 @@ TEST(Payload, ReadsBackWhatWasWritten) {
 }
 
 TEST(Payload, EveryCutAndEveryChangedByteIsADamagedPayload) {
-    const std::vector<install::PayloadFile> files = {{"vorna.int", "100\r\n0\r\n1\r\nA"},
-                                                     {"vornam.int", "10\r\n"},
-                                                     {"qorgen.int", ""},
-                                                     {"sound.int", "zvuk"}};
-    const std::string bytes = install::EncodePayload(files, 4096);
+    const std::vector<translation::PayloadFile> files = {{"vorna.int", "100\r\n0\r\n1\r\nA"},
+                                                         {"vornam.int", "10\r\n"},
+                                                         {"qorgen.int", ""},
+                                                         {"sound.int", "zvuk"}};
+    const std::string bytes = translation::EncodePayload(files, 4096);
     for (std::size_t length = 0; length < bytes.size(); ++length) {
-        ExpectDamaged([&] { install::DecodePayload(bytes.substr(0, length), 4096); },
+        ExpectDamaged([&] { translation::DecodePayload(bytes.substr(0, length), 4096); },
                       "cut to " + std::to_string(length));
     }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         for (const unsigned char flip : {0x01, 0x80}) {
             std::string changed = bytes;
             changed[at] = static_cast<char>(changed[at] ^ flip);
-            ExpectDamaged([&] { install::DecodePayload(changed, 4096); },
+            ExpectDamaged([&] { translation::DecodePayload(changed, 4096); },
                           "byte " + std::to_string(at) + " changed");
         }
     }
-    ExpectDamaged([&] { install::DecodePayload(bytes, 4097); }, "found elsewhere in the file");
-    ExpectDamaged([&] { install::DecodePayload(bytes + "x", 4096); }, "a byte after it");
+    ExpectDamaged([&] { translation::DecodePayload(bytes, 4097); }, "found elsewhere in the file");
+    ExpectDamaged([&] { translation::DecodePayload(bytes + "x", 4096); }, "a byte after it");
     // Three of the four files, or one named otherwise, is no translation of this installer.
     ExpectDamaged(
         [&] {
-            install::DecodePayload(install::EncodePayload({files.begin(), files.begin() + 3}, 4096),
-                                   4096);
+            translation::DecodePayload(
+                translation::EncodePayload({files.begin(), files.begin() + 3}, 4096), 4096);
         },
         "a file left out");
 }
@@ -147,13 +148,13 @@ TEST(ProgramPayload, IsReadFromTheProgramFileAndADamagedOneIsRefused) {
     GameCase game;
     TempFolder folder;
     const std::string plain = CopyOfThisProgram(folder, "plain");
-    EXPECT_FALSE(install::ReadProgramPayload(plain).has_value());
+    EXPECT_FALSE(translation::ReadProgramPayload(plain).has_value());
 
     const std::int64_t programSize = LayoutOf(plain)->fileSize;
-    const std::vector<install::PayloadFile> files = FilesOf(game.Scripts(1));
-    const std::string payload = install::EncodePayload(files, programSize);
+    const std::vector<translation::PayloadFile> files = FilesOf(game.Scripts(1));
+    const std::string payload = translation::EncodePayload(files, programSize);
     const std::string packed = CopyOfThisProgram(folder, "packed", payload);
-    const std::optional<install::Payload> read = install::ReadProgramPayload(packed);
+    const std::optional<translation::Payload> read = translation::ReadProgramPayload(packed);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->programSize, programSize);
     ASSERT_EQ(read->files.size(), 4u);
@@ -179,11 +180,11 @@ TEST(ProgramPayload, IsReadFromTheProgramFileAndADamagedOneIsRefused) {
             bytes[static_cast<std::size_t>(damage.changedAt)] ^= 0x20;
         }
         const std::string path = folder.Write("damaged", bytes);
-        ExpectDamaged([&] { install::ReadProgramPayload(path); }, damage.what);
+        ExpectDamaged([&] { translation::ReadProgramPayload(path); }, damage.what);
     }
     // Something else appended to the program is not taken for a program without a translation.
     const std::string other = CopyOfThisProgram(folder, "other", "not a payload at all");
-    ExpectDamaged([&] { install::ReadProgramPayload(other); }, "other bytes appended");
+    ExpectDamaged([&] { translation::ReadProgramPayload(other); }, "other bytes appended");
 }
 
 // A signed Windows program as signing tools make it: a small PE32 image (headers and one section,
@@ -237,24 +238,24 @@ TEST(ProgramPayload, IsFoundBeforeTheSignatureOfASignedProgram) {
     EXPECT_FALSE(LayoutOf(plain)->HasPayload());
 
     const std::string signedPlain = folder.Write("signed.exe", Signed(program));
-    const std::optional<install::ProgramLayout> layout = LayoutOf(signedPlain);
+    const std::optional<translation::ProgramLayout> layout = LayoutOf(signedPlain);
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(layout->imageEnd, 0x400);
     EXPECT_EQ(layout->tailEnd, 0x400);
     EXPECT_TRUE(layout->IsSigned());
     EXPECT_FALSE(layout->HasPayload());
-    EXPECT_FALSE(install::ReadProgramPayload(signedPlain).has_value());
+    EXPECT_FALSE(translation::ReadProgramPayload(signedPlain).has_value());
 
     // Payloads of every length modulo 8, so that the signature's alignment takes 0 to 7 zeros.
     for (std::size_t extra = 0; extra < 8; ++extra) {
-        const std::vector<install::PayloadFile> files = {{"vorna.int", std::string(extra, 'v')},
-                                                         {"vornam.int", "10\r\n"},
-                                                         {"qorgen.int", ""},
-                                                         {"sound.int", "zvuk"}};
-        const std::string payload = install::EncodePayload(files, 0x400);
+        const std::vector<translation::PayloadFile> files = {{"vorna.int", std::string(extra, 'v')},
+                                                             {"vornam.int", "10\r\n"},
+                                                             {"qorgen.int", ""},
+                                                             {"sound.int", "zvuk"}};
+        const std::string payload = translation::EncodePayload(files, 0x400);
         const std::string whole = Signed(program + payload);
         const std::string path = folder.Write("packed.exe", whole);
-        const std::optional<install::Payload> read = install::ReadProgramPayload(path);
+        const std::optional<translation::Payload> read = translation::ReadProgramPayload(path);
         ASSERT_TRUE(read.has_value()) << extra;
         EXPECT_EQ(read->programSize, 0x400);
         EXPECT_EQ(read->files[0].bytes, files[0].bytes);
@@ -262,7 +263,7 @@ TEST(ProgramPayload, IsFoundBeforeTheSignatureOfASignedProgram) {
 
         // The uninstaller's copy, the program up to its payload, names a table past its end.
         const std::string copy = folder.Write("copy.exe", whole.substr(0, 0x400));
-        EXPECT_FALSE(install::ReadProgramPayload(copy).has_value()) << extra;
+        EXPECT_FALSE(translation::ReadProgramPayload(copy).has_value()) << extra;
         EXPECT_FALSE(LayoutOf(copy)->IsSigned());
 
         const std::size_t table = program.size() + (payload.size() + 7) / 8 * 8;
@@ -286,7 +287,7 @@ TEST(ProgramPayload, IsFoundBeforeTheSignatureOfASignedProgram) {
             std::string what = damage.what;
             what += ", alignment ";
             what += std::to_string(extra);
-            ExpectDamaged([&] { install::ReadProgramPayload(damaged); }, what);
+            ExpectDamaged([&] { translation::ReadProgramPayload(damaged); }, what);
         }
     }
 
@@ -294,11 +295,11 @@ TEST(ProgramPayload, IsFoundBeforeTheSignatureOfASignedProgram) {
     // the image, and the payload after it is read as from any program.
     const std::string signedProgram = Signed(program);
     const auto signedSize = static_cast<std::int64_t>(signedProgram.size());
-    const std::vector<install::PayloadFile> files = {
+    const std::vector<translation::PayloadFile> files = {
         {"vorna.int", "v"}, {"vornam.int", ""}, {"qorgen.int", ""}, {"sound.int", ""}};
     const std::string after =
-        folder.Write("after.exe", signedProgram + install::EncodePayload(files, signedSize));
-    const std::optional<install::Payload> read = install::ReadProgramPayload(after);
+        folder.Write("after.exe", signedProgram + translation::EncodePayload(files, signedSize));
+    const std::optional<translation::Payload> read = translation::ReadProgramPayload(after);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->programSize, signedSize);
     EXPECT_FALSE(LayoutOf(after)->IsSigned());
@@ -311,13 +312,14 @@ TEST(ProgramPayload, InstallsWhatTheIntFolderWouldAndTheUninstallerIsTheProgramA
     const std::string plain = CopyOfThisProgram(folder, "plain");
     const std::int64_t programSize = LayoutOf(plain)->fileSize;
     const auto packedWith = [&](int edition) {
-        const std::string packed =
-            CopyOfThisProgram(folder, "packed" + std::to_string(edition),
-                              install::EncodePayload(FilesOf(game.Scripts(edition)), programSize));
-        return std::make_shared<const install::Payload>(*install::ReadProgramPayload(packed));
+        const std::string packed = CopyOfThisProgram(
+            folder, "packed" + std::to_string(edition),
+            translation::EncodePayload(FilesOf(game.Scripts(edition)), programSize));
+        return std::make_shared<const translation::Payload>(
+            *translation::ReadProgramPayload(packed));
     };
     const std::string gameFolder = game.MakeGame("game");
-    install::Folders folders = game.FoldersFor(gameFolder, 2);
+    install::RunInputs folders = game.FoldersFor(gameFolder, 2);
     folders.payload = packedWith(1);
     folders.program = folder.File("packed1");
     RecordingObserver observer;
@@ -354,25 +356,25 @@ void PutLittleEndian(std::string& out, std::uint64_t value, int width) {
     }
 }
 
-const std::vector<install::PayloadFile> kScripts = {{"vorna.int", "100\r\n0\r\n1\r\nA"},
-                                                    {"vornam.int", "10\r\n"},
-                                                    {"qorgen.int", ""},
-                                                    {"sound.int", "zvuk"}};
+const std::vector<translation::PayloadFile> kScripts = {{"vorna.int", "100\r\n0\r\n1\r\nA"},
+                                                        {"vornam.int", "10\r\n"},
+                                                        {"qorgen.int", ""},
+                                                        {"sound.int", "zvuk"}};
 
 // A payload written byte by byte as the format says, with its start mark.
-std::string Handmade(const std::string& mark, const std::vector<install::PayloadFile>& files,
+std::string Handmade(const std::string& mark, const std::vector<translation::PayloadFile>& files,
                      std::uint64_t start) {
     std::string bytes = mark;
     PutLittleEndian(bytes, files.size(), 4);
-    for (const install::PayloadFile& file : files) {
+    for (const translation::PayloadFile& file : files) {
         PutLittleEndian(bytes, file.name.size(), 1);
         bytes += file.name;
         PutLittleEndian(bytes, file.bytes.size(), 8);
     }
-    for (const install::PayloadFile& file : files) {
+    for (const translation::PayloadFile& file : files) {
         bytes += file.bytes;
     }
-    PutLittleEndian(bytes, install::Hash64Of(bytes), 8);
+    PutLittleEndian(bytes, translation::Xxh64Of(bytes), 8);
     PutLittleEndian(bytes, start, 8);
     return bytes + "VORNAEND";
 }
@@ -380,8 +382,8 @@ std::string Handmade(const std::string& mark, const std::vector<install::Payload
 // A payload of the first version, as installers already shipped carry it.
 TEST(Payload, TheFirstVersionAsShippedIsStillRead) {
     const std::string bytes = Handmade("VORNAINT", kScripts, 4096);
-    EXPECT_EQ(install::EncodePayloadVersion1(kScripts, 4096), bytes);
-    const install::Payload payload = install::DecodePayload(bytes, 4096);
+    EXPECT_EQ(translation::EncodePayloadVersion1(kScripts, 4096), bytes);
+    const translation::Payload payload = translation::DecodePayload(bytes, 4096);
     EXPECT_EQ(payload.version, 1);
     ASSERT_EQ(payload.files.size(), 4u);
     for (std::size_t i = 0; i < kScripts.size(); ++i) {
@@ -391,17 +393,17 @@ TEST(Payload, TheFirstVersionAsShippedIsStillRead) {
 }
 
 TEST(Payload, CarriesTheListsAndTheReleaseFoldersScriptsAfterTheFour) {
-    std::vector<install::PayloadFile> files = {{"gog/vornam.int", "jiny skript"},
-                                               {"puvodni.sha256", "seznam"},
-                                               {"kontrola.sha256", "kontrola"},
-                                               {"gog/puvodni.sha256", "seznam gog"}};
+    std::vector<translation::PayloadFile> files = {{"gog/vornam.int", "jiny skript"},
+                                                   {"puvodni.sha256", "seznam"},
+                                                   {"kontrola.sha256", "kontrola"},
+                                                   {"gog/puvodni.sha256", "seznam gog"}};
     files.insert(files.begin() + 1, kScripts.begin(), kScripts.end());
-    const std::string bytes = install::EncodePayload(files, 4096);
+    const std::string bytes = translation::EncodePayload(files, 4096);
     EXPECT_EQ(bytes.substr(0, 8), "VORNAIN2");
-    const install::Payload payload = install::DecodePayload(bytes, 4096);
+    const translation::Payload payload = translation::DecodePayload(bytes, 4096);
     EXPECT_EQ(payload.version, 2);
     std::vector<std::string> names;
-    for (const install::PayloadFile& file : payload.files) {
+    for (const translation::PayloadFile& file : payload.files) {
         names.push_back(file.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"vorna.int", "vornam.int", "qorgen.int", "sound.int",
@@ -412,13 +414,13 @@ TEST(Payload, CarriesTheListsAndTheReleaseFoldersScriptsAfterTheFour) {
 
     // Every cut and every changed byte of it is a damaged payload too.
     for (std::size_t length = 0; length < bytes.size(); ++length) {
-        ExpectDamaged([&] { install::DecodePayload(bytes.substr(0, length), 4096); },
+        ExpectDamaged([&] { translation::DecodePayload(bytes.substr(0, length), 4096); },
                       "cut to " + std::to_string(length));
     }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         std::string changed = bytes;
         changed[at] = static_cast<char>(changed[at] ^ 0x01);
-        ExpectDamaged([&] { install::DecodePayload(changed, 4096); },
+        ExpectDamaged([&] { translation::DecodePayload(changed, 4096); },
                       "byte " + std::to_string(at) + " changed");
     }
 }
@@ -426,7 +428,7 @@ TEST(Payload, CarriesTheListsAndTheReleaseFoldersScriptsAfterTheFour) {
 TEST(Payload, RefusesWhatNoIntFolderHolds) {
     struct Case {
         const char* what;
-        std::vector<install::PayloadFile> further;
+        std::vector<translation::PayloadFile> further;
     } cases[] = {
         {"a name leaving the folder", {{"../vornam.int", "x"}}},
         {"two levels", {{"gog/a/vornam.int", "x"}}},
@@ -439,22 +441,24 @@ TEST(Payload, RefusesWhatNoIntFolderHolds) {
         {"an empty name", {{"", "x"}}},
     };
     for (const Case& c : cases) {
-        std::vector<install::PayloadFile> files = kScripts;
+        std::vector<translation::PayloadFile> files = kScripts;
         files.insert(files.end(), c.further.begin(), c.further.end());
-        ExpectDamaged([&] { install::DecodePayload(install::EncodePayload(files, 4096), 4096); },
-                      c.what);
+        ExpectDamaged(
+            [&] { translation::DecodePayload(translation::EncodePayload(files, 4096), 4096); },
+            c.what);
     }
     // A script missing is refused in either version, whatever else is carried.
-    std::vector<install::PayloadFile> three(kScripts.begin() + 1, kScripts.end());
+    std::vector<translation::PayloadFile> three(kScripts.begin() + 1, kScripts.end());
     three.push_back({"puvodni.sha256", "seznam"});
-    ExpectDamaged([&] { install::DecodePayload(install::EncodePayload(three, 4096), 4096); },
-                  "vorna.int missing");
+    ExpectDamaged(
+        [&] { translation::DecodePayload(translation::EncodePayload(three, 4096), 4096); },
+        "vorna.int missing");
     // The first version carries the four scripts and nothing else.
-    std::vector<install::PayloadFile> five = kScripts;
+    std::vector<translation::PayloadFile> five = kScripts;
     five.push_back({"puvodni.sha256", "seznam"});
-    ExpectDamaged([&] { install::DecodePayload(Handmade("VORNAINT", five, 4096), 4096); },
+    ExpectDamaged([&] { translation::DecodePayload(Handmade("VORNAINT", five, 4096), 4096); },
                   "five files in the first version");
-    EXPECT_EQ(install::DecodePayload(Handmade("VORNAIN2", five, 4096), 4096).files.size(), 5u);
+    EXPECT_EQ(translation::DecodePayload(Handmade("VORNAIN2", five, 4096), 4096).files.size(), 5u);
 }
 
 // What the later choice of scripts reads beside the four: the same files from an int folder and
@@ -462,50 +466,48 @@ TEST(Payload, RefusesWhatNoIntFolderHolds) {
 TEST(TranslationFiles, AreTheSameFromTheFolderAndFromItsPayload) {
     GameCase game;
     TempFolder folder;
-    std::vector<install::PayloadFile> files = FilesOf(game.Scripts(1));
-    for (const install::PayloadFile& file : files) {
+    std::vector<translation::PayloadFile> files = FilesOf(game.Scripts(1));
+    for (const translation::PayloadFile& file : files) {
         folder.Write("int/" + file.name, file.bytes);
     }
-    std::vector<install::ChecksumLine> lines;
-    for (const install::PayloadFile& file : files) {
-        lines.push_back({install::Sha256HexOf(file.bytes), file.name});
+    std::vector<translation::ChecksumLine> lines;
+    for (const translation::PayloadFile& file : files) {
+        lines.push_back({translation::Sha256HexOf(file.bytes), file.name});
     }
-    const std::vector<install::PayloadFile> further = {
+    const std::vector<translation::PayloadFile> further = {
         {"puvodni.sha256", std::string(64, 'a') + "  vornam.exe\n"},
         {"gog/puvodni.sha256", std::string(64, 'b') + "  vornam.exe\n"},
         {"gog/vornam.int", "skript gog"}};
-    for (const install::PayloadFile& file : further) {
+    for (const translation::PayloadFile& file : further) {
         folder.Write("int/" + file.name, file.bytes);
-        lines.push_back({install::Sha256HexOf(file.bytes), file.name});
+        lines.push_back({translation::Sha256HexOf(file.bytes), file.name});
         files.push_back(file);
     }
     // A file the list does not name is not read from the folder.
     folder.Write("int/steam/vornam.int", "nikde v seznamu");
-    const std::string list = install::FormatChecksumList(lines);
+    const std::string list = translation::FormatChecksumList(lines);
     folder.Write("int/kontrola.sha256", list);
     files.push_back({"kontrola.sha256", list});
 
-    install::Folders fromFolder;
-    fromFolder.scripts = folder.File("int");
-    install::Folders fromPayload;
-    fromPayload.payload = std::make_shared<const install::Payload>(
-        install::DecodePayload(install::EncodePayload(files, 100), 100));
-    const auto namesAndBytes = [](const std::vector<install::TranslationFile>& read) {
+    const std::string scripts = os::WithSeparator(folder.File("int"));
+    const translation::Payload payload =
+        translation::DecodePayload(translation::EncodePayload(files, 100), 100);
+    const auto namesAndBytes = [](const std::vector<translation::TranslationFile>& read) {
         std::map<std::string, std::string> held;
-        for (const install::TranslationFile& file : read) {
+        for (const translation::TranslationFile& file : read) {
             held[file.name] = file.bytes;
         }
         return held;
     };
     std::map<std::string, std::string> expected;
-    for (const install::PayloadFile& file : further) {
+    for (const translation::PayloadFile& file : further) {
         expected[file.name] = file.bytes;
     }
-    EXPECT_EQ(namesAndBytes(install::FurtherTranslationFiles(fromFolder)), expected);
-    EXPECT_EQ(namesAndBytes(install::FurtherTranslationFiles(fromPayload)), expected);
+    EXPECT_EQ(namesAndBytes(translation::FurtherTranslationFiles(scripts, nullptr)), expected);
+    EXPECT_EQ(namesAndBytes(translation::FurtherTranslationFiles({}, &payload)), expected);
     // An int folder from before the lists has none.
     os::RemoveFile(folder.File("int/kontrola.sha256"));
-    EXPECT_TRUE(install::FurtherTranslationFiles(fromFolder).empty());
+    EXPECT_TRUE(translation::FurtherTranslationFiles(scripts, nullptr).empty());
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "Backup.h"
-#include "Checksum.h"
+#include "BackupFormat.h"
+#include "BackupReader.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "Xxh64.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +38,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 // `body` with its trailing hash made to fit again.
 std::string Sealed(std::string bytes) {
     bytes.resize(bytes.size() - 8);
-    const std::uint64_t hash = install::Hash64Of(bytes);
+    const std::uint64_t hash = translation::Xxh64Of(bytes);
     for (int i = 0; i < 8; ++i) {
         bytes += static_cast<char>(hash >> (8 * i));
     }
@@ -58,7 +60,7 @@ struct FirstEntry {
 };
 
 FirstEntry FieldsOfFirst(const install::Backup& backup) {
-    const install::FileBackup& file = backup.files.front();
+    const install::BackupEntry& file = backup.files.front();
     FirstEntry at;
     at.installedCount = at.nameLength + 1 + file.name.size() + 1 + 16;
     at.rangeCount = at.installedCount + 4 + 16 * file.installed.size();
@@ -70,7 +72,7 @@ class PlantedBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = game_.MakeGame("game");
-        install::Folders folders = game_.FoldersFor(folder_, 1);
+        install::RunInputs folders = game_.FoldersFor(folder_, 1);
         RecordingObserver quiet;
         install::Install(folders, quiet);
         real_ = *install::ReadBackup(folder_);
@@ -84,28 +86,28 @@ protected:
 
     install::Fingerprint FingerprintOf(const std::string& path) const {
         const std::string bytes = ReadFileBytes(path);
-        return {static_cast<std::int64_t>(bytes.size()), install::Hash64Of(bytes)};
+        return {static_cast<std::int64_t>(bytes.size()), translation::Xxh64Of(bytes)};
     }
 
     // The real backup with `entry` added.
-    std::string With(const install::FileBackup& entry) const {
+    std::string With(const install::BackupEntry& entry) const {
         install::Backup backup = real_;
         backup.files.push_back(entry);
         return install::EncodeBackup(backup);
     }
 
     // An entry for `name` that gives back a file of its own bytes.
-    static install::FileBackup Whole(const std::string& name) {
+    static install::BackupEntry Whole(const std::string& name) {
         const std::string bytes = "planted";
         return {name, true,
-                true, {static_cast<std::int64_t>(bytes.size()), install::Hash64Of(bytes)},
+                true, {static_cast<std::int64_t>(bytes.size()), translation::Xxh64Of(bytes)},
                 {},   {{0, bytes}}};
     }
 
     // An entry for `name` that says the file was not there and that its current bytes are the
     // installer's: a restore would delete it.
-    install::FileBackup Missing(const std::string& name, const std::string& path) const {
-        return {name, false, true, {0, install::Hash64Of("")}, {FingerprintOf(path)}, {}};
+    install::BackupEntry Missing(const std::string& name, const std::string& path) const {
+        return {name, false, true, {0, translation::Xxh64Of("")}, {FingerprintOf(path)}, {}};
     }
 
     // Runs the restore, an installation and the state on the planted `bytes`; each must refuse
@@ -162,15 +164,15 @@ TEST_F(PlantedBackupTest, APatchedFilesEntryOfTheCopysKindIsRefused) {
     install::Backup backup = real_;
     // Said to be missing before, and its present bytes the installer's: a restore would delete
     // the game's own data file.
-    install::FileBackup missing = Missing("vorna.dat", vorna);
-    install::FileBackup whole = Whole("vorna.dat");
-    install::FileBackup fingerprinted = *real_.Find("vorna.dat");
+    install::BackupEntry missing = Missing("vorna.dat", vorna);
+    install::BackupEntry whole = Whole("vorna.dat");
+    install::BackupEntry fingerprinted = *real_.Find("vorna.dat");
     fingerprinted.installed.push_back(FingerprintOf(vorna));
-    install::FileBackup existedWhole = *real_.Find("vornam.exe");
+    install::BackupEntry existedWhole = *real_.Find("vornam.exe");
     existedWhole.whole = true;
     existedWhole.ranges = {{0, ReadFileBytes(folder_ + "vornam.exe")}};
     existedWhole.original = FingerprintOf(folder_ + "vornam.exe");
-    for (const install::FileBackup& entry : {missing, whole, fingerprinted, existedWhole}) {
+    for (const install::BackupEntry& entry : {missing, whole, fingerprinted, existedWhole}) {
         SCOPED_TRACE(entry.name);
         install::Backup planted = real_;
         planted.Put(entry);

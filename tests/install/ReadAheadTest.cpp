@@ -1,4 +1,4 @@
-// What FoldersOfProgram reads ahead of the run while it hashes the originals, and the run takes
+// What InputsOfProgram reads ahead of the run while it hashes the originals, and the run takes
 // instead of reading it again: the int folder's scripts (or the carried ones) and the backup. The
 // run must come out as it would without it: the same files, steps and failures.
 
@@ -12,7 +12,6 @@
 #include "ChecksumList.h"
 #include "GameCase.h"
 #include "InOutError.h"
-#include "InstallSteps.h"
 #include "Installer.h"
 #include "OriginalsList.h"
 #include "Os.h"
@@ -20,7 +19,8 @@
 #include "ReadAhead.h"
 #include "ScriptChoice.h"
 #include "Sha256.h"
-#include "StepKind.h"
+#include "StepRules.h"
+#include "Steps.h"
 #include "TempFolder.h"
 
 namespace {
@@ -34,24 +34,24 @@ struct ProgramBeside {
     // The int folder's kontrola.sha256, and with it a list of the game's originals.
     enum class List { Without, With, WithOriginals };
     explicit ProgramBeside(const GameCase& game, int edition = 1, List list = List::Without) {
-        std::vector<install::ChecksumLine> lines;
-        for (const install::Step& step : install::Steps()) {
+        std::vector<translation::ChecksumLine> lines;
+        for (const translation::Step& step : translation::Steps()) {
             const std::string bytes = ReadFileBytes(game.Scripts(edition) + step.script);
             folder.Write(std::string("int/") + step.script, bytes);
-            lines.push_back({install::Sha256HexOf(bytes), step.script});
+            lines.push_back({translation::Sha256HexOf(bytes), step.script});
         }
         if (list == List::WithOriginals) {
-            std::vector<install::ChecksumLine> originals;
+            std::vector<translation::ChecksumLine> originals;
             for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
-                originals.push_back({install::Sha256HexOf(*game.Original().at(name)), name});
+                originals.push_back({translation::Sha256HexOf(*game.Original().at(name)), name});
             }
-            const std::string bytes = install::FormatOriginalsList(originals, {});
-            folder.Write(std::string("int/") + install::kOriginalsListName, bytes);
-            lines.push_back({install::Sha256HexOf(bytes), install::kOriginalsListName});
+            const std::string bytes = translation::FormatOriginalsList(originals, {});
+            folder.Write(std::string("int/") + translation::kOriginalsListName, bytes);
+            lines.push_back({translation::Sha256HexOf(bytes), translation::kOriginalsListName});
         }
         if (list != List::Without) {
-            folder.Write(std::string("int/") + install::kChecksumListName,
-                         install::FormatChecksumList(lines));
+            folder.Write(std::string("int/") + translation::kChecksumListName,
+                         translation::FormatChecksumList(lines));
         }
         program = folder.Write("instalator", ReadFileBytes(os::ExecutablePath()));
     }
@@ -68,7 +68,7 @@ struct Outcome {
     GameFiles files;
 };
 
-Outcome RunOf(const install::Folders& folders) {
+Outcome RunOf(const install::RunInputs& folders) {
     Outcome outcome;
     RecordingObserver observer;
     try {
@@ -85,7 +85,7 @@ TEST(ReadAhead, TheRunPatchesWithTheScriptsReadBeforeIt) {
     const GameCase game;
     const ProgramBeside program(game);
     const std::string gameFolder = game.MakeGame("game");
-    const install::Folders folders = install::FoldersOfProgram(gameFolder, program.program);
+    const install::RunInputs folders = install::InputsOfProgram(gameFolder, program.program);
     ASSERT_NE(folders.readAhead, nullptr);
     // Edition 2's patch scripts put in place while the note is shown: the run patches with the
     // ones read before it (the sound file is copied as the run finds it, as before).
@@ -117,10 +117,10 @@ TEST(ReadAhead, AScriptThatCannotBeReadAheadFailsWhereTheRunWithoutItFails) {
         } else {
             program.folder.Write(std::string("int/") + c.script, c.bytes);
         }
-        const install::Folders ahead =
-            install::FoldersOfProgram(game.MakeGame("ahead"), program.program);
-        install::Folders without =
-            install::FoldersOfProgram(game.MakeGame("without"), program.program);
+        const install::RunInputs ahead =
+            install::InputsOfProgram(game.MakeGame("ahead"), program.program);
+        install::RunInputs without =
+            install::InputsOfProgram(game.MakeGame("without"), program.program);
         without.readAhead.reset();
         const Outcome read = RunOf(ahead);
         const Outcome plain = RunOf(without);
@@ -137,12 +137,12 @@ TEST(ReadAhead, ABackupChangedSinceTheHashingIsReadAgain) {
     const ProgramBeside second(game, 2, ProgramBeside::List::With);
     const std::string gameFolder = game.MakeGame("game");
     RecordingObserver observer;
-    install::Install(install::FoldersOfProgram(gameFolder, first.program), observer);
+    install::Install(install::InputsOfProgram(gameFolder, first.program), observer);
     // This run's folders hold the backup of edition 1's run. Before it starts, the translation
     // is taken back and edition 2 installed, whose backup keeps other ranges.
-    const install::Folders update = install::FoldersOfProgram(gameFolder, first.program);
+    const install::RunInputs update = install::InputsOfProgram(gameFolder, first.program);
     install::Restore(gameFolder, observer);
-    install::Install(install::FoldersOfProgram(gameFolder, second.program), observer);
+    install::Install(install::InputsOfProgram(gameFolder, second.program), observer);
     ASSERT_EQ(ReadGameFiles(gameFolder), game.Translated(2));
     // The update to edition 1 over edition 2's backup.
     install::Install(update, observer);
@@ -169,9 +169,10 @@ TEST(ReadAhead, OnlyAnIntFolderWithAListOfOriginalsHasTheGameFilesHashed) {
     for (const auto& c : cases) {
         const ProgramBeside program(game, 1, c.list);
         if (c.damaged) {
-            program.folder.Write(std::string("int/") + install::kOriginalsListName, "puvodni\n");
+            program.folder.Write(std::string("int/") + translation::kOriginalsListName,
+                                 "puvodni\n");
         }
-        install::Folders folders;
+        install::RunInputs folders;
         folders.game = game.MakeGame("game");
         folders.scripts = os::WithSeparator(program.folder.File("int"));
         EXPECT_EQ(install::ListsOriginals(folders), c.hashed) << c.what;
@@ -181,30 +182,32 @@ TEST(ReadAhead, OnlyAnIntFolderWithAListOfOriginalsHasTheGameFilesHashed) {
 TEST(ReadAhead, EachScriptIsTakenOnceAndOnlyForTheFileItWasReadFrom) {
     const GameCase game;
     const ProgramBeside program(game);
-    install::Folders beside;
+    install::RunInputs beside;
     beside.game = game.MakeGame("game");
     beside.scripts = os::WithSeparator(program.folder.File("int"));
-    std::vector<install::PayloadFile> files;
-    for (const install::Step& step : install::Steps()) {
+    std::vector<translation::PayloadFile> files;
+    for (const translation::Step& step : translation::Steps()) {
         files.push_back({step.script, ReadFileBytes(game.Scripts(1) + step.script)});
     }
-    install::Folders carrying = beside;
+    install::RunInputs carrying = beside;
     carrying.scripts.clear();
-    carrying.payload = std::make_shared<const install::Payload>(install::Payload{0, 2, files});
-    for (const install::Folders* folders : {&beside, &carrying}) {
+    carrying.payload =
+        std::make_shared<const translation::Payload>(translation::Payload{0, 2, files});
+    for (const install::RunInputs* folders : {&beside, &carrying}) {
         SCOPED_TRACE(folders->payload ? "carried" : "int folder");
         install::ReadAhead ahead(*folders);
-        const auto steps = install::Steps();
+        const auto steps = translation::Steps();
         // The other release's script, and the other source's, were not read ahead.
         EXPECT_EQ(ahead.TakeScript(steps[1], install::PathsOf(*folders, steps[1], "gog")), nullptr);
         EXPECT_EQ(ahead.TakeScript(
                       steps[1], install::PathsOf(folders == &beside ? carrying : beside, steps[1])),
                   nullptr);
-        for (const install::Step& step : steps) {
+        for (const translation::Step& step : steps) {
             const install::Paths paths = install::PathsOf(*folders, step);
             const std::shared_ptr<const install::StepScript> taken = ahead.TakeScript(step, paths);
             // The sound file has no script: it is copied whole.
-            EXPECT_EQ(taken != nullptr, step.kind().ReadScript(paths) != nullptr) << step.gameFile;
+            EXPECT_EQ(taken != nullptr, install::RulesOf(step.kind).ReadScript(paths) != nullptr)
+                << step.gameFile;
             EXPECT_EQ(ahead.TakeScript(step, paths), nullptr) << step.gameFile << ": taken twice";
         }
     }

@@ -124,22 +124,22 @@ protected:
                 root_.Write(Old(edition) + "int/" + script, files[script]);
             }
             root_.Write(Old(edition) + "instalator", ReadFileBytes(os::ExecutablePath()));
-            files["puvodni.sha256"] = install::FormatOriginalsList(
-                {{install::Sha256HexOf(originals_.vorna), "vorna.dat"},
-                 {install::Sha256HexOf(originals_.vornam.at("")), "vornam.exe"},
-                 {install::Sha256HexOf(originals_.qorgen.at("")), "qorgen.dat"}},
+            files["puvodni.sha256"] = translation::FormatOriginalsList(
+                {{translation::Sha256HexOf(originals_.vorna), "vorna.dat"},
+                 {translation::Sha256HexOf(originals_.vornam.at("")), "vornam.exe"},
+                 {translation::Sha256HexOf(originals_.qorgen.at("")), "qorgen.dat"}},
                 "");
-            files["gog/puvodni.sha256"] = install::FormatOriginalsList(
-                {{install::Sha256HexOf(originals_.vornam.at("gog")), "vornam.exe"},
-                 {install::Sha256HexOf(originals_.qorgen.at("gog")), "qorgen.dat"}},
+            files["gog/puvodni.sha256"] = translation::FormatOriginalsList(
+                {{translation::Sha256HexOf(originals_.vornam.at("gog")), "vornam.exe"},
+                 {translation::Sha256HexOf(originals_.qorgen.at("gog")), "qorgen.dat"}},
                 std::string(64, '0'));
-            std::vector<install::ChecksumLine> lines;
+            std::vector<translation::ChecksumLine> lines;
             for (const auto& [name, bytes] : files) {
                 root_.Write(Listed(edition) + "int/" + name, bytes);
-                lines.push_back({install::Sha256HexOf(bytes), name});
+                lines.push_back({translation::Sha256HexOf(bytes), name});
             }
             root_.Write(Listed(edition) + "int/kontrola.sha256",
-                        install::FormatChecksumList(lines));
+                        translation::FormatChecksumList(lines));
             root_.Write(Listed(edition) + "instalator", ReadFileBytes(os::ExecutablePath()));
         }
     }
@@ -207,7 +207,7 @@ std::map<std::string, std::string> Everything(const std::string& folder) {
 
 void Install(const std::string& game, const std::string& program) {
     RecordingObserver observer;
-    install::Install(install::FoldersOfProgram(game, program), observer);
+    install::Install(install::InputsOfProgram(game, program), observer);
 }
 
 std::vector<std::string> Status(const std::string& game, const std::string& program) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Backup.h"
+#include "BackupFormat.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
@@ -88,7 +89,7 @@ TEST(ReleasedBackupTest, EverySeedReadsAsWrittenAndEncodesBackToItsBytes) {
         const install::Backup backup = install::DecodeBackup(bytes, one.seed);
         ASSERT_EQ(backup.files.size(), one.entries.size());
         for (std::size_t i = 0; i < one.entries.size(); ++i) {
-            const install::FileBackup& file = backup.files[i];
+            const install::BackupEntry& file = backup.files[i];
             const Entry& expected = one.entries[i];
             EXPECT_EQ(file.name, expected.name);
             EXPECT_EQ(file.existed, expected.existed) << file.name;
@@ -103,7 +104,7 @@ TEST(ReleasedBackupTest, EverySeedReadsAsWrittenAndEncodesBackToItsBytes) {
 TEST(ReleasedBackupTest, ARealInstallationsBackupGivesTheSampleGameBack) {
     TempFolder root;
     const std::string game = GameWithBackup(root, VORNA_SAMPLE_EXPECTED, "sample-installation");
-    install::Folders folders;
+    install::RunInputs folders;
     folders.game = game;
     folders.scripts =
         std::string(VORNA_SAMPLE_INT) + static_cast<char>(fs::path::preferred_separator);

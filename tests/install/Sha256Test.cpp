@@ -57,41 +57,41 @@ const Vector kLongMessages[] = {
     {VariedBytes(1000003), "4416270537367ef217e9d3da717af57b6dc2979d2c16b7f133a4e7c6898c93ee"},
 };
 
-class Sha256 : public testing::TestWithParam<install::Sha256Code> {
+class Sha256 : public testing::TestWithParam<translation::Sha256Code> {
 protected:
     void SetUp() override {
-        if (!install::Sha256CodeRuns(GetParam())) {
+        if (!translation::Sha256CodeRuns(GetParam())) {
             GTEST_SKIP() << "this processor has no SHA extensions";
         }
-        before_ = install::Sha256CodeInUse();
-        install::UseSha256Code(GetParam());
+        before_ = translation::Sha256CodeInUse();
+        translation::UseSha256Code(GetParam());
     }
-    void TearDown() override { install::UseSha256Code(before_); }
+    void TearDown() override { translation::UseSha256Code(before_); }
 
 private:
-    install::Sha256Code before_ = install::Sha256Code::kPortable;
+    translation::Sha256Code before_ = translation::Sha256Code::kPortable;
 };
 
 INSTANTIATE_TEST_SUITE_P(EachCode, Sha256,
-                         testing::Values(install::Sha256Code::kPortable,
-                                         install::Sha256Code::kShaExtensions),
-                         [](const testing::TestParamInfo<install::Sha256Code>& param) {
-                             return param.param == install::Sha256Code::kPortable
+                         testing::Values(translation::Sha256Code::kPortable,
+                                         translation::Sha256Code::kShaExtensions),
+                         [](const testing::TestParamInfo<translation::Sha256Code>& param) {
+                             return param.param == translation::Sha256Code::kPortable
                                         ? std::string("Portable")
                                         : std::string("ShaExtensions");
                          });
 
 TEST_P(Sha256, GivesTheStandardsDigests) {
     for (const Vector& vector : kStandardVectors) {
-        EXPECT_EQ(install::Sha256HexOf(vector.message), vector.digest)
+        EXPECT_EQ(translation::Sha256HexOf(vector.message), vector.digest)
             << vector.message.size() << " bytes";
     }
     for (const Vector& vector : kPaddingEdges) {
-        EXPECT_EQ(install::Sha256HexOf(vector.message), vector.digest)
+        EXPECT_EQ(translation::Sha256HexOf(vector.message), vector.digest)
             << vector.message.size() << " bytes";
     }
     for (const Vector& vector : kLongMessages) {
-        EXPECT_EQ(install::Sha256HexOf(vector.message), vector.digest)
+        EXPECT_EQ(translation::Sha256HexOf(vector.message), vector.digest)
             << vector.message.size() << " bytes";
     }
 }
@@ -110,7 +110,7 @@ TEST_P(Sha256, IsTheSameWhateverPiecesTheBytesComeIn) {
     {
         for (const Vector* each : vectors) {
             const Vector& vector = *each;
-            install::Sha256 hash;
+            translation::Sha256 hash;
             std::size_t at = 0;
             for (std::size_t i = 0; at < vector.message.size(); ++i) {
                 const std::size_t size = pieceSizes[i % std::size(pieceSizes)];
@@ -127,39 +127,39 @@ TEST_P(Sha256, IsTheSameWhateverPiecesTheBytesComeIn) {
 TEST_P(Sha256, AgreesWithThePortableCodeAtEveryLength) {
     const std::string bytes = VariedBytes(300);
     std::vector<std::string> portable;
-    install::UseSha256Code(install::Sha256Code::kPortable);
+    translation::UseSha256Code(translation::Sha256Code::kPortable);
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
-        portable.push_back(install::Sha256HexOf(std::string_view(bytes).substr(0, size)));
+        portable.push_back(translation::Sha256HexOf(std::string_view(bytes).substr(0, size)));
     }
-    install::UseSha256Code(GetParam());
+    translation::UseSha256Code(GetParam());
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
-        install::Sha256 hash;
+        translation::Sha256 hash;
         for (std::size_t i = 0; i < size; ++i) {
             hash.Update(bytes.data() + i, 1);
         }
         EXPECT_EQ(hash.HexDigest(), portable[size]) << size << " bytes, byte by byte";
-        EXPECT_EQ(install::Sha256HexOf(std::string_view(bytes).substr(0, size)), portable[size])
+        EXPECT_EQ(translation::Sha256HexOf(std::string_view(bytes).substr(0, size)), portable[size])
             << size << " bytes";
     }
 }
 
 TEST(Sha256Code, IsTheExtensionsWhereTheProcessorHasThemAndRefusedElsewhere) {
-    EXPECT_TRUE(install::Sha256CodeRuns(install::Sha256Code::kPortable));
-    if (install::Sha256CodeRuns(install::Sha256Code::kShaExtensions)) {
-        EXPECT_EQ(install::Sha256CodeInUse(), install::Sha256Code::kShaExtensions);
+    EXPECT_TRUE(translation::Sha256CodeRuns(translation::Sha256Code::kPortable));
+    if (translation::Sha256CodeRuns(translation::Sha256Code::kShaExtensions)) {
+        EXPECT_EQ(translation::Sha256CodeInUse(), translation::Sha256Code::kShaExtensions);
     } else {
-        EXPECT_EQ(install::Sha256CodeInUse(), install::Sha256Code::kPortable);
-        EXPECT_THROW(install::UseSha256Code(install::Sha256Code::kShaExtensions),
+        EXPECT_EQ(translation::Sha256CodeInUse(), translation::Sha256Code::kPortable);
+        EXPECT_THROW(translation::UseSha256Code(translation::Sha256Code::kShaExtensions),
                      std::invalid_argument);
-        EXPECT_EQ(install::Sha256CodeInUse(), install::Sha256Code::kPortable);
+        EXPECT_EQ(translation::Sha256CodeInUse(), translation::Sha256Code::kPortable);
     }
 }
 
 TEST_P(Sha256, ADigestTakenMidwayLeavesTheHashToGoOn) {
     const Vector& longest = kStandardVectors[3];
-    install::Sha256 hash;
+    translation::Sha256 hash;
     hash.Update(longest.message.substr(0, 70));
-    EXPECT_EQ(hash.HexDigest(), install::Sha256HexOf(longest.message.substr(0, 70)));
+    EXPECT_EQ(hash.HexDigest(), translation::Sha256HexOf(longest.message.substr(0, 70)));
     hash.Update(longest.message.substr(70));
     EXPECT_EQ(hash.HexDigest(), longest.digest);
 }

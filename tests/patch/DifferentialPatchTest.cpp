@@ -83,27 +83,29 @@ const Routine kReferenceBlock = reference::ApplyBlockPatch;
 // The routines with the script read ahead, as the installation runs them: the game file opened
 // for writing first, then the script read whole.
 const Routine kReadAheadGuarded = [](const std::string& game, const std::string& script,
-                                     PatchReporter& reporter) {
+                                     patch::PatchReporter& reporter) {
     os::File::Open(game, os::File::Access::Update).Close();
-    ApplyGuardedPatch(game, ReadGuardedScript(script), reporter);
+    patch::ApplyGuardedPatch(game, patch::ReadGuardedScript(script), reporter);
 };
 const Routine kReadAheadBlock = [](const std::string& game, const std::string& script,
-                                   PatchReporter& reporter) {
+                                   patch::PatchReporter& reporter) {
     os::File::Open(game, os::File::Access::Update).Close();
-    ApplyBlockPatch(game, ReadBlockScript(script), reporter);
+    patch::ApplyBlockPatch(game, patch::ReadBlockScript(script), reporter);
 };
 // The same with the script's bytes in memory, as an installer's own payload holds them.
 const Routine kInMemoryGuarded = [](const std::string& game, const std::string& script,
-                                    PatchReporter& reporter) {
+                                    patch::PatchReporter& reporter) {
     os::File::Open(game, os::File::Access::Update).Close();
     const std::string bytes = ReadFileBytes(script);
-    ApplyGuardedPatch(game, ReadGuardedScript(ScriptSource::InMemory(bytes)), reporter);
+    patch::ApplyGuardedPatch(game, patch::ReadGuardedScript(patch::ScriptSource::InMemory(bytes)),
+                             reporter);
 };
 const Routine kInMemoryBlock = [](const std::string& game, const std::string& script,
-                                  PatchReporter& reporter) {
+                                  patch::PatchReporter& reporter) {
     os::File::Open(game, os::File::Access::Update).Close();
     const std::string bytes = ReadFileBytes(script);
-    ApplyBlockPatch(game, ReadBlockScript(ScriptSource::InMemory(bytes)), reporter);
+    patch::ApplyBlockPatch(game, patch::ReadBlockScript(patch::ScriptSource::InMemory(bytes)),
+                           reporter);
 };
 
 // Generates game files and scripts: mostly well formed, with the awkward cases mixed in at a

@@ -16,15 +16,17 @@ using namespace std::string_literals;
 
 class DryRunTest : public ::testing::Test {
 protected:
-    Inspection Guarded(const std::string& game, const std::string& script) {
-        FileOverlay file(folder_.Write("vornam.exe", game));
-        Inspection inspection = Inspect(file, ReadGuardedScript(folder_.Write("s", script)));
+    patch::Inspection Guarded(const std::string& game, const std::string& script) {
+        patch::FileOverlay file(folder_.Write("vornam.exe", game));
+        patch::Inspection inspection =
+            patch::Inspect(file, patch::ReadGuardedScript(folder_.Write("s", script)));
         after_ = file.Read(0, static_cast<std::size_t>(file.Size()));
         return inspection;
     }
-    Inspection Block(const std::string& game, const std::string& script) {
-        FileOverlay file(folder_.Write("vorna.dat", game));
-        Inspection inspection = Inspect(file, ReadBlockScript(folder_.Write("s", script)));
+    patch::Inspection Block(const std::string& game, const std::string& script) {
+        patch::FileOverlay file(folder_.Write("vorna.dat", game));
+        patch::Inspection inspection =
+            patch::Inspect(file, patch::ReadBlockScript(folder_.Write("s", script)));
         after_ = file.Read(0, static_cast<std::size_t>(file.Size()));
         return inspection;
     }
@@ -38,25 +40,25 @@ struct GuardedCase {
     const char* name;
     const char* game;
     const char* record;  // offset, expected and replacement lines
-    RecordState state;
+    patch::RecordState state;
 };
 
 const GuardedCase kGuardedCases[] = {
-    {"expected bytes found", "0123456789", "2\r\n234\r\nabc\r\n", RecordState::Applies},
-    {"replacement found", "01abc56789", "2\r\n234\r\nabc\r\n", RecordState::Applied},
-    {"partly replaced", "01a3c56789", "2\r\n234\r\nabc\r\n", RecordState::Partial},
-    {"neither at one byte", "01a#c56789", "2\r\n234\r\nabc\r\n", RecordState::Mismatch},
-    {"past the end", "0123456789", "8\r\n890\r\nxyz\r\n", RecordState::PastEnd},
-    {"negative offset", "0123456789", "-1\r\n0\r\nx\r\n", RecordState::BadOffset},
+    {"expected bytes found", "0123456789", "2\r\n234\r\nabc\r\n", patch::RecordState::Applies},
+    {"replacement found", "01abc56789", "2\r\n234\r\nabc\r\n", patch::RecordState::Applied},
+    {"partly replaced", "01a3c56789", "2\r\n234\r\nabc\r\n", patch::RecordState::Partial},
+    {"neither at one byte", "01a#c56789", "2\r\n234\r\nabc\r\n", patch::RecordState::Mismatch},
+    {"past the end", "0123456789", "8\r\n890\r\nxyz\r\n", patch::RecordState::PastEnd},
+    {"negative offset", "0123456789", "-1\r\n0\r\nx\r\n", patch::RecordState::BadOffset},
     // A byte whose replacement is itself counts for both sides.
-    {"unchanged bytes ignored", "01a3456789", "2\r\n234\r\na3b\r\n", RecordState::Partial},
-    {"changes nothing", "0123456789", "2\r\n23\r\n23\r\n", RecordState::Applied},
+    {"unchanged bytes ignored", "01a3456789", "2\r\n234\r\na3b\r\n", patch::RecordState::Partial},
+    {"changes nothing", "0123456789", "2\r\n23\r\n23\r\n", patch::RecordState::Applied},
 };
 
 TEST_F(DryRunTest, JudgesEachGuardedRecordByTheBytesItMeets) {
     for (const GuardedCase& c : kGuardedCases) {
         SCOPED_TRACE(c.name);
-        const Inspection inspection = Guarded(c.game, "10\r\n"s + c.record);
+        const patch::Inspection inspection = Guarded(c.game, "10\r\n"s + c.record);
         ASSERT_EQ(inspection.records.size(), 1u);
         EXPECT_EQ(inspection.records[0].state, c.state);
         EXPECT_EQ(inspection.records[0].line, 2);
@@ -65,21 +67,22 @@ TEST_F(DryRunTest, JudgesEachGuardedRecordByTheBytesItMeets) {
 }
 
 TEST_F(DryRunTest, LaterRecordsSeeWhatEarlierOnesWouldWrite) {
-    const Inspection inspection = Guarded("0123456789", "10\r\n2\r\n23\r\nab\r\n3\r\nb4\r\nQR\r\n");
+    const patch::Inspection inspection =
+        Guarded("0123456789", "10\r\n2\r\n23\r\nab\r\n3\r\nb4\r\nQR\r\n");
     ASSERT_EQ(inspection.records.size(), 2u);
-    EXPECT_EQ(inspection.records[0].state, RecordState::Applies);
-    EXPECT_EQ(inspection.records[1].state, RecordState::Applies);
+    EXPECT_EQ(inspection.records[0].state, patch::RecordState::Applies);
+    EXPECT_EQ(inspection.records[1].state, patch::RecordState::Applies);
     EXPECT_EQ(after_, "01aQR56789");
     EXPECT_EQ(ReadFileBytes(folder_.File("vornam.exe")), "0123456789");  // nothing written
 }
 
 TEST_F(DryRunTest, JudgesBlocksAndGrowsTheFileInMemory) {
-    const Inspection inspection =
+    const patch::Inspection inspection =
         Block("0123456789", "10\r\n0\r\n2\r\nab\r\n4\r\n2\r\n45\r\n8\r\n5\r\nxy\r\nz\r\n");
     ASSERT_EQ(inspection.records.size(), 3u);
-    EXPECT_EQ(inspection.records[0].state, RecordState::Applies);
-    EXPECT_EQ(inspection.records[1].state, RecordState::Applied);
-    EXPECT_EQ(inspection.records[2].state, RecordState::PastEnd);
+    EXPECT_EQ(inspection.records[0].state, patch::RecordState::Applies);
+    EXPECT_EQ(inspection.records[1].state, patch::RecordState::Applied);
+    EXPECT_EQ(inspection.records[2].state, patch::RecordState::PastEnd);
     EXPECT_EQ(inspection.sizeBefore, 10);
     EXPECT_EQ(inspection.sizeAfter, 13);
     EXPECT_EQ(after_, "ab234567xy\rz\r");  // the script ends inside the last block
@@ -88,14 +91,14 @@ TEST_F(DryRunTest, JudgesBlocksAndGrowsTheFileInMemory) {
 struct VerdictCase {
     const char* name;
     const char* game;
-    ScriptVerdict verdict;
+    patch::ScriptVerdict verdict;
 };
 
 // One way of summing up a dry run, and what it says of each file: guarded files judged by one
 // script, then block files, each with its own.
 struct SummaryCases {
     const char* name;
-    ScriptVerdict (*summarize)(const Inspection&);
+    patch::ScriptVerdict (*summarize)(const patch::Inspection&);
     std::vector<VerdictCase> guarded;
     std::vector<VerdictCase> block;
 };
@@ -105,38 +108,39 @@ const std::string kVerdictBlocks = "4\r\n0\r\n2\r\nab\r\n3\r\n3\r\nxyz\r\n";
 
 // A block file that has not grown yet is the original; one holding its blocks is translated.
 const std::vector<VerdictCase> kBlockVerdicts = {
-    {"not grown yet", "0123", ScriptVerdict::Original},
-    {"holding its blocks", "ab2xyz", ScriptVerdict::Translated},
-    {"one block written", "ab23", ScriptVerdict::PartlyTranslated},
+    {"not grown yet", "0123", patch::ScriptVerdict::Original},
+    {"holding its blocks", "ab2xyz", patch::ScriptVerdict::Translated},
+    {"one block written", "ab23", patch::ScriptVerdict::PartlyTranslated},
 };
 
 const SummaryCases kSummaries[] = {
     {"SummarizesTheWholeFile",
-     &Summarize,
+     &patch::Summarize,
      {
-         {"original", "0123456789", ScriptVerdict::Original},
-         {"translated", "0AB345XY89", ScriptVerdict::Translated},
-         {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
-         {"one record half applied", "0A23456789", ScriptVerdict::PartlyTranslated},
-         {"another version", "0AB345##89", ScriptVerdict::ChangedElsewhere},
-         {"a shorter file", "0AB345", ScriptVerdict::ChangedElsewhere},
+         {"original", "0123456789", patch::ScriptVerdict::Original},
+         {"translated", "0AB345XY89", patch::ScriptVerdict::Translated},
+         {"one record applied", "0AB3456789", patch::ScriptVerdict::PartlyTranslated},
+         {"one record half applied", "0A23456789", patch::ScriptVerdict::PartlyTranslated},
+         {"another version", "0AB345##89", patch::ScriptVerdict::ChangedElsewhere},
+         {"a shorter file", "0AB345", patch::ScriptVerdict::ChangedElsewhere},
      },
      kBlockVerdicts},
     // Bytes that fit neither a record's expected value nor its replacement count for nothing:
     // the same file read by the bytes that do fit.
     {"SummarizesTheFittingBytesOfTheWholeFile",
-     &SummarizeFittingBytes,
+     &patch::SummarizeFittingBytes,
      {
-         {"original", "0123456789", ScriptVerdict::Original},
-         {"translated", "0AB345XY89", ScriptVerdict::Translated},
-         {"one record applied", "0AB3456789", ScriptVerdict::PartlyTranslated},
-         {"one record made for another release", "0123##6789", ScriptVerdict::Original},
-         {"one byte of a record that does not fit", "01#3456789", ScriptVerdict::Original},
-         {"translated, one record not fitting", "0AB345##89", ScriptVerdict::Translated},
-         {"a byte of each kind in one record", "0A#3456789", ScriptVerdict::PartlyTranslated},
-         {"nothing fits", "0##345##89", ScriptVerdict::ChangedElsewhere},
-         {"a shorter original", "012345", ScriptVerdict::Original},
-         {"a shorter translation", "0AB345", ScriptVerdict::Translated},
+         {"original", "0123456789", patch::ScriptVerdict::Original},
+         {"translated", "0AB345XY89", patch::ScriptVerdict::Translated},
+         {"one record applied", "0AB3456789", patch::ScriptVerdict::PartlyTranslated},
+         {"one record made for another release", "0123##6789", patch::ScriptVerdict::Original},
+         {"one byte of a record that does not fit", "01#3456789", patch::ScriptVerdict::Original},
+         {"translated, one record not fitting", "0AB345##89", patch::ScriptVerdict::Translated},
+         {"a byte of each kind in one record", "0A#3456789",
+          patch::ScriptVerdict::PartlyTranslated},
+         {"nothing fits", "0##345##89", patch::ScriptVerdict::ChangedElsewhere},
+         {"a shorter original", "012345", patch::ScriptVerdict::Original},
+         {"a shorter translation", "0AB345", patch::ScriptVerdict::Translated},
      },
      kBlockVerdicts},
 };
@@ -156,7 +160,7 @@ TEST_F(DryRunTest, EachSummaryGivesEachFileItsVerdict) {
 }
 
 TEST_F(DryRunTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {
-    const Inspection inspection = Guarded("0123", "4\r\n0\r\n0\r\nx\r\n1\r\n123\r\nx\r\n");
+    const patch::Inspection inspection = Guarded("0123", "4\r\n0\r\n0\r\nx\r\n1\r\n123\r\nx\r\n");
     ASSERT_EQ(inspection.records.size(), 1u);
     ASSERT_TRUE(inspection.fault);
     EXPECT_EQ(inspection.fault->error.Code(), EInOutError::kInvalidGuardedRecord);
@@ -166,7 +170,7 @@ TEST_F(DryRunTest, KeepsTheScriptsFaultAfterTheRecordsBeforeIt) {
 
 TEST(FileOverlayTest, ACutAndALaterWriteLeaveZerosBetween) {
     TempFolder folder;
-    FileOverlay file(folder.Write("f", "0123456789"));
+    patch::FileOverlay file(folder.Write("f", "0123456789"));
     file.Write(2, "ab");
     file.Resize(3);
     EXPECT_EQ(file.Read(0, 100), "01a");
@@ -217,11 +221,11 @@ TEST(InspectionDifferentialTest, TheOverlayEndsAsTheReferenceLeavesTheFile) {
             // The dry run's result is taken, and the file let go, before the reference runs.
             std::string dryRun;
             {
-                FileOverlay overlay(gamePath);
+                patch::FileOverlay overlay(gamePath);
                 if (blocks) {
-                    Inspect(overlay, ReadBlockScript(scriptPath));
+                    patch::Inspect(overlay, patch::ReadBlockScript(scriptPath));
                 } else {
-                    Inspect(overlay, ReadGuardedScript(scriptPath));
+                    patch::Inspect(overlay, patch::ReadGuardedScript(scriptPath));
                 }
                 dryRun = overlay.Read(0, 1000);
             }

@@ -88,7 +88,7 @@ TEST(HeldScriptPatchTest, ThousandsOfBlocksAndMegabytesOfTextEndAsOneAfterTheOth
         TempFolder folder;
         const std::string gamePath = folder.Write("vorna.dat", game);
         RecordingReporter reporter;
-        ApplyBlockPatch(gamePath, folder.Write("vorna.int", script), reporter);
+        patch::ApplyBlockPatch(gamePath, folder.Write("vorna.int", script), reporter);
         EXPECT_TRUE(folder.Read("vorna.dat") == expected);
     }
 }
@@ -148,7 +148,7 @@ TEST(HeldScriptPatchTest, ThousandsOfGuardedRecordsAndMegabytesOfTextEndAsOneAft
         TempFolder folder;
         const std::string gamePath = folder.Write("vornam.exe", game);
         RecordingReporter reporter;
-        ApplyGuardedPatch(gamePath, folder.Write("vornam.int", script), reporter);
+        patch::ApplyGuardedPatch(gamePath, folder.Write("vornam.int", script), reporter);
         EXPECT_TRUE(folder.Read("vornam.exe") == expected);
         EXPECT_EQ(
             reporter.lastPosition,

@@ -15,8 +15,8 @@
 // byte-at-a-time reference.
 struct PatchEngine {
     const char* name;
-    void (*guarded)(const std::string&, const std::string&, PatchReporter&);
-    void (*block)(const std::string&, const std::string&, PatchReporter&);
+    void (*guarded)(const std::string&, const std::string&, patch::PatchReporter&);
+    void (*block)(const std::string&, const std::string&, patch::PatchReporter&);
 };
 
 inline std::ostream& operator<<(std::ostream& out, const PatchEngine& engine) {
@@ -24,7 +24,7 @@ inline std::ostream& operator<<(std::ostream& out, const PatchEngine& engine) {
 }
 
 inline const PatchEngine kPatchEngines[] = {
-    {"Engine", &ApplyGuardedPatch, &ApplyBlockPatch},
+    {"Engine", &patch::ApplyGuardedPatch, &patch::ApplyBlockPatch},
     {"Reference", &reference::ApplyGuardedPatch, &reference::ApplyBlockPatch},
 };
 

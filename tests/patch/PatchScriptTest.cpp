@@ -14,11 +14,11 @@ using namespace std::string_literals;
 
 class PatchScriptTest : public ::testing::Test {
 protected:
-    GuardedScript Guarded(const std::string& bytes) {
-        return ReadGuardedScript(folder_.Write("vornam.int", bytes));
+    patch::GuardedScript Guarded(const std::string& bytes) {
+        return patch::ReadGuardedScript(folder_.Write("vornam.int", bytes));
     }
-    BlockScript Block(const std::string& bytes) {
-        return ReadBlockScript(folder_.Write("vorna.int", bytes));
+    patch::BlockScript Block(const std::string& bytes) {
+        return patch::ReadBlockScript(folder_.Write("vorna.int", bytes));
     }
 
     TempFolder folder_;
@@ -26,7 +26,8 @@ protected:
 
 TEST_F(PatchScriptTest, GuardedRecordsCarryTheLineOfTheirOffset) {
     // Blank lines before an offset are skipped; the record begins where its number stands.
-    const GuardedScript script = Guarded("10\r\n2\r\nab\r\nAB\r\n\r\n\r\n  $7 x\r\n\r\nQ\r\n");
+    const patch::GuardedScript script =
+        Guarded("10\r\n2\r\nab\r\nAB\r\n\r\n\r\n  $7 x\r\n\r\nQ\r\n");
     ASSERT_EQ(script.expectedSize, 10);
     ASSERT_EQ(script.records.size(), 2u);
     EXPECT_EQ(script.records[0].offset, 2);
@@ -42,7 +43,8 @@ TEST_F(PatchScriptTest, GuardedRecordsCarryTheLineOfTheirOffset) {
 
 TEST_F(PatchScriptTest, LineFeedsAloneAndByte26FollowTheLineRules) {
     // A line feed alone is part of a text; nothing after a byte 26 is read.
-    const GuardedScript script = Guarded("4\r\n0\r\na\nb\r\nc\nd\r\n1\x1a\r\n9\r\nzz\r\nzz\r\n"s);
+    const patch::GuardedScript script =
+        Guarded("4\r\n0\r\na\nb\r\nc\nd\r\n1\x1a\r\n9\r\nzz\r\nzz\r\n"s);
     ASSERT_EQ(script.records.size(), 2u);
     EXPECT_EQ(script.records[0].expected, "a\nb");
     EXPECT_EQ(script.records[1].offset, 1);
@@ -50,7 +52,7 @@ TEST_F(PatchScriptTest, LineFeedsAloneAndByte26FollowTheLineRules) {
 }
 
 TEST_F(PatchScriptTest, AnEmptyScriptHoldsOneEmptyRecord) {
-    const GuardedScript script = Guarded("");
+    const patch::GuardedScript script = Guarded("");
     EXPECT_EQ(script.expectedSize, 0);
     ASSERT_EQ(script.records.size(), 1u);
     EXPECT_EQ(script.records[0].offset, 0);
@@ -88,16 +90,16 @@ const FaultCase kFaultCases[] = {
 TEST_F(PatchScriptTest, FaultsKeepTheRecordsBeforeThemAndNameTheirLine) {
     for (const FaultCase& c : kFaultCases) {
         SCOPED_TRACE(c.name);
-        std::optional<ScriptFault> fault;
+        std::optional<patch::ScriptFault> fault;
         std::size_t records = 0;
         bool headerRead = false;
         if (c.blocks) {
-            const BlockScript script = Block(c.script);
+            const patch::BlockScript script = Block(c.script);
             fault = script.fault;
             records = script.records.size();
             headerRead = script.expectedSize.has_value();
         } else {
-            const GuardedScript script = Guarded(c.script);
+            const patch::GuardedScript script = Guarded(c.script);
             fault = script.fault;
             records = script.records.size();
             headerRead = script.expectedSize.has_value();
@@ -111,7 +113,7 @@ TEST_F(PatchScriptTest, FaultsKeepTheRecordsBeforeThemAndNameTheirLine) {
 }
 
 TEST_F(PatchScriptTest, BlocksJoinTheirLinesWithSingleCarriageReturns) {
-    const BlockScript script =
+    const patch::BlockScript script =
         Block("20\r\n3\r\n14\r\nfirst\r\n\r\nthird!!\r\n$10\r\n2\r\nok\r\n"s);
     ASSERT_EQ(script.records.size(), 2u);
     EXPECT_EQ(script.records[0].offset, 3);
@@ -125,18 +127,18 @@ TEST_F(PatchScriptTest, BlocksJoinTheirLinesWithSingleCarriageReturns) {
 
 TEST_F(PatchScriptTest, ABlockTheScriptEndsInsideIsPaddedByCount) {
     // A huge padding is kept as a count: the block is not built in memory.
-    const BlockScript script = Block("20\r\n0\r\n2000000000\r\nab"s);
+    const patch::BlockScript script = Block("20\r\n0\r\n2000000000\r\nab"s);
     ASSERT_EQ(script.records.size(), 1u);
     EXPECT_EQ(script.records[0].text, "ab");
     EXPECT_EQ(script.records[0].padding, 2000000000 - 2);
     EXPECT_FALSE(script.fault);
 }
 
-std::string Described(const HeldGuardedRecord& record) {
+std::string Described(const patch::HeldGuardedRecord& record) {
     return std::string(record.expected) + ">" + std::string(record.replacement);
 }
 
-std::string Described(const HeldBlockRecord& record) {
+std::string Described(const patch::HeldBlockRecord& record) {
     return std::to_string(record.length) + ":" + std::string(record.text) + "+" +
            std::to_string(record.padding);
 }
@@ -144,7 +146,7 @@ std::string Described(const HeldBlockRecord& record) {
 // The held form of either format, field by field, so that two readings can be compared (appended
 // piece by piece: GCC 12 takes `"," + std::to_string(n)` for an overlapping copy).
 template <typename Record>
-std::string Described(const HeldScript<Record>& script) {
+std::string Described(const patch::HeldScript<Record>& script) {
     std::string text = script.expectedSize ? std::to_string(*script.expectedSize) : "-";
     for (const Record& record : script.records) {
         text += '|';
@@ -155,7 +157,7 @@ std::string Described(const HeldScript<Record>& script) {
         text += Described(record);
     }
     text += script.writesInScriptOrder ? "|along" : "|listed";
-    for (const PlannedRecord& planned : script.writeOrder) {
+    for (const patch::PlannedRecord& planned : script.writeOrder) {
         text += ',';
         text += std::to_string(planned.record);
     }
@@ -184,10 +186,12 @@ TEST_F(PatchScriptTest, BytesInMemoryReadAsTheSameFileDoes) {
     for (const auto& [bytes, blocks] : scripts) {
         SCOPED_TRACE(bytes);
         if (blocks) {
-            const BlockScript fromMemory = ReadBlockScript(ScriptSource::InMemory(bytes));
+            const patch::BlockScript fromMemory =
+                patch::ReadBlockScript(patch::ScriptSource::InMemory(bytes));
             EXPECT_EQ(Described(fromMemory), Described(Block(bytes)));
         } else {
-            const GuardedScript fromMemory = ReadGuardedScript(ScriptSource::InMemory(bytes));
+            const patch::GuardedScript fromMemory =
+                patch::ReadGuardedScript(patch::ScriptSource::InMemory(bytes));
             EXPECT_EQ(Described(fromMemory), Described(Guarded(bytes)));
         }
     }
@@ -195,23 +199,24 @@ TEST_F(PatchScriptTest, BytesInMemoryReadAsTheSameFileDoes) {
 
 TEST_F(PatchScriptTest, TheWriteOrderListsTheWritingRecordsByOffset) {
     // Along the file, every record writing: the script's own order, nothing listed.
-    const GuardedScript along = Guarded("9\r\n1\r\na\r\nA\r\n1\r\nb\r\nB\r\n4\r\nc\r\nC\r\n");
+    const patch::GuardedScript along =
+        Guarded("9\r\n1\r\na\r\nA\r\n1\r\nb\r\nB\r\n4\r\nc\r\nC\r\n");
     EXPECT_TRUE(along.writesInScriptOrder);
     EXPECT_TRUE(along.writeOrder.empty());
     // Out of order, with records that write nothing: those are left out, equal offsets keep the
     // script's order.
-    const GuardedScript guarded =
+    const patch::GuardedScript guarded =
         Guarded("9\r\n5\r\nab\r\nAB\r\n1\r\n\r\nQ\r\n1\r\nx\r\nY\r\n5\r\nc\r\nC\r\n");
     ASSERT_EQ(guarded.records.size(), 4u);
     EXPECT_FALSE(guarded.writesInScriptOrder);
     ASSERT_EQ(guarded.writeOrder.size(), 3u);
     EXPECT_EQ(guarded.writeOrder[0].record, 2u);
-    EXPECT_EQ(guarded.writeOrder[0].range, (ByteRange{1, 2}));
+    EXPECT_EQ(guarded.writeOrder[0].range, (patch::ByteRange{1, 2}));
     EXPECT_EQ(guarded.writeOrder[1].record, 0u);
-    EXPECT_EQ(guarded.writeOrder[1].range, (ByteRange{5, 7}));
+    EXPECT_EQ(guarded.writeOrder[1].range, (patch::ByteRange{5, 7}));
     EXPECT_EQ(guarded.writeOrder[2].record, 3u);
     // A block of no bytes along the file still lists the others.
-    const BlockScript blocks = Block("20\r\n1\r\n2\r\nab\r\n3\r\n0\r\n\r\n4\r\n1\r\nc\r\n");
+    const patch::BlockScript blocks = Block("20\r\n1\r\n2\r\nab\r\n3\r\n0\r\n\r\n4\r\n1\r\nc\r\n");
     EXPECT_FALSE(blocks.writesInScriptOrder);
     ASSERT_EQ(blocks.writeOrder.size(), 2u);
     EXPECT_EQ(blocks.writeOrder[0].record, 0u);
@@ -220,22 +225,23 @@ TEST_F(PatchScriptTest, TheWriteOrderListsTheWritingRecordsByOffset) {
 
 TEST(GuardedRuleTest, ReplacesOnlyTheBytesThatHoldTheirExpectedValue) {
     std::string file = "abcdef";
-    ApplyGuardedRule(file.data(), "aXcdYf", "123456", 6);
+    patch::ApplyGuardedRule(file.data(), "aXcdYf", "123456", 6);
     EXPECT_EQ(file, "1b34e6");
     std::vector<std::pair<std::size_t, std::size_t>> runs;
-    ForEachReplacedRun("abcdef", "aXcdYf", 6,
-                       [&](std::size_t from, std::size_t to) { runs.emplace_back(from, to); });
+    patch::ForEachReplacedRun("abcdef", "aXcdYf", 6, [&](std::size_t from, std::size_t to) {
+        runs.emplace_back(from, to);
+    });
     const std::vector<std::pair<std::size_t, std::size_t>> expected = {{0, 1}, {2, 4}, {5, 6}};
     EXPECT_EQ(runs, expected);
     // A byte that already holds its replacement is no expected byte: it stays.
     std::string translated = "1b34e6";
-    ApplyGuardedRule(translated.data(), "abcdef", "1b34e6", 6);
+    patch::ApplyGuardedRule(translated.data(), "abcdef", "1b34e6", 6);
     EXPECT_EQ(translated, "1b34e6");
 }
 
 TEST_F(PatchScriptTest, AMissingScriptRaisesItsError) {
     try {
-        ReadGuardedScript(folder_.File("missing.int"));
+        patch::ReadGuardedScript(folder_.File("missing.int"));
         ADD_FAILURE() << "a missing script was read";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), EInOutError::kFileNotFound);

@@ -7,6 +7,6 @@
 
 // The two routines as they read their script from a path. Each has an overload that takes a
 // script already read, so a pointer to them has to say which one it means.
-using PathRoutine = void (*)(const std::string&, const std::string&, PatchReporter&);
-inline constexpr PathRoutine kApplyGuardedPatch = &ApplyGuardedPatch;
-inline constexpr PathRoutine kApplyBlockPatch = &ApplyBlockPatch;
+using PathRoutine = void (*)(const std::string&, const std::string&, patch::PatchReporter&);
+inline constexpr PathRoutine kApplyGuardedPatch = &patch::ApplyGuardedPatch;
+inline constexpr PathRoutine kApplyBlockPatch = &patch::ApplyBlockPatch;

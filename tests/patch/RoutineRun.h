@@ -15,7 +15,7 @@
 #include "RecordingReporter.h"
 #include "TempFolder.h"
 
-using Routine = std::function<void(const std::string&, const std::string&, PatchReporter&)>;
+using Routine = std::function<void(const std::string&, const std::string&, patch::PatchReporter&)>;
 
 struct RoutineOutcome {
     bool fileExists = false;

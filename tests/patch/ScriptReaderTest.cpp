@@ -15,8 +15,8 @@ using namespace std::string_literals;
 
 class ScriptReaderTest : public ::testing::Test {
 protected:
-    ScriptLineReader Open(const std::string& bytes) {
-        return ScriptLineReader(folder_.Write("script.int", bytes));
+    patch::ScriptLineReader Open(const std::string& bytes) {
+        return patch::ScriptLineReader(folder_.Write("script.int", bytes));
     }
 
     TempFolder folder_;
@@ -83,7 +83,7 @@ const NumberCase kNumberCases[] = {
 TEST_F(ScriptReaderTest, ReadsNumberTokens) {
     for (const NumberCase& c : kNumberCases) {
         SCOPED_TRACE("script: \"" + std::string(c.script) + "\"");
-        ScriptLineReader reader = Open(c.script);
+        patch::ScriptLineReader reader = Open(c.script);
         if (c.value) {
             EXPECT_EQ(reader.ReadNumber(), *c.value);
         } else {
@@ -99,14 +99,14 @@ TEST_F(ScriptReaderTest, ReadsNumberTokens) {
 }
 
 TEST_F(ScriptReaderTest, TokenIsCutAfter32BytesAndNextLineSkipsTheRest) {
-    ScriptLineReader reader = Open(std::string(32, '0') + "7\r\n5\r\n");
+    patch::ScriptLineReader reader = Open(std::string(32, '0') + "7\r\n5\r\n");
     EXPECT_EQ(reader.ReadNumber(), 0);
     reader.NextLine();
     EXPECT_EQ(reader.ReadNumber(), 5);
 }
 
 TEST_F(ScriptReaderTest, NumberThenNextLineStartsTheFollowingLine) {
-    ScriptLineReader reader = Open("  42\r\nnext");
+    patch::ScriptLineReader reader = Open("  42\r\nnext");
     EXPECT_EQ(reader.ReadNumber(), 42);
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), "next");
@@ -114,13 +114,13 @@ TEST_F(ScriptReaderTest, NumberThenNextLineStartsTheFollowingLine) {
 }
 
 TEST_F(ScriptReaderTest, ScriptOfBlanksReadsZeroAndEnds) {
-    ScriptLineReader reader = Open(" \t\r\n\r\n  ");
+    patch::ScriptLineReader reader = Open(" \t\r\n\r\n  ");
     EXPECT_EQ(reader.ReadNumber(), 0);
     EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST_F(ScriptReaderTest, CarriageReturnBeforeCarriageReturnLineFeedMakesOneEmptyLine) {
-    ScriptLineReader reader = Open("a\r\r\nb");
+    patch::ScriptLineReader reader = Open("a\r\r\nb");
     EXPECT_EQ(reader.ReadText(), "a");
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), "");
@@ -131,21 +131,21 @@ TEST_F(ScriptReaderTest, CarriageReturnBeforeCarriageReturnLineFeedMakesOneEmpty
 }
 
 TEST_F(ScriptReaderTest, LineFeedAloneIsAnOrdinaryByte) {
-    ScriptLineReader reader = Open("a\nb\nc\n");
+    patch::ScriptLineReader reader = Open("a\nb\nc\n");
     EXPECT_EQ(reader.ReadText(), "a\nb\nc\n");
     EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST_F(ScriptReaderTest, TextKeepsEveryByteButCarriageReturn) {
     const std::string line = "\t\0\xff\xe8\n x"s;
-    ScriptLineReader reader = Open(line + "\rnext");
+    patch::ScriptLineReader reader = Open(line + "\rnext");
     EXPECT_EQ(reader.ReadText(), line);
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), "next");
 }
 
 TEST_F(ScriptReaderTest, CtrlZEndsTheScriptWhereverItStands) {
-    ScriptLineReader reader = Open(
+    patch::ScriptLineReader reader = Open(
         "abc\x1a"
         "def\r\n12\r\n");
     EXPECT_EQ(reader.ReadText(), "abc");
@@ -157,7 +157,7 @@ TEST_F(ScriptReaderTest, CtrlZEndsTheScriptWhereverItStands) {
 }
 
 TEST_F(ScriptReaderTest, EmptyScriptReadsEmptyTextsAndZeros) {
-    ScriptLineReader reader = Open("");
+    patch::ScriptLineReader reader = Open("");
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(reader.ReadText(), "");
     reader.NextLine();
@@ -169,7 +169,7 @@ TEST_F(ScriptReaderTest, LongLinesAndLineEndsAcrossReadBuffersStayWhole) {
     // Lines longer than any buffer, with a line end split between two reads of the file.
     const std::string first(65535, 'a');
     const std::string second(200000, 'b');
-    ScriptLineReader reader = Open(first + "\r\n" + second + "\r\n" + "end");
+    patch::ScriptLineReader reader = Open(first + "\r\n" + second + "\r\n" + "end");
     EXPECT_EQ(reader.ReadText(), first);
     reader.NextLine();
     EXPECT_EQ(reader.ReadText(), second);
@@ -178,7 +178,7 @@ TEST_F(ScriptReaderTest, LongLinesAndLineEndsAcrossReadBuffersStayWhole) {
 }
 
 TEST_F(ScriptReaderTest, FinalCarriageReturnEndsTheScript) {
-    ScriptLineReader reader = Open("abc\r");
+    patch::ScriptLineReader reader = Open("abc\r");
     EXPECT_EQ(reader.ReadText(), "abc");
     EXPECT_FALSE(reader.AtEnd());
     reader.NextLine();
@@ -187,7 +187,7 @@ TEST_F(ScriptReaderTest, FinalCarriageReturnEndsTheScript) {
 
 TEST_F(ScriptReaderTest, MissingScriptIsFileNotFound) {
     try {
-        ScriptLineReader reader(folder_.File("missing.int"));
+        patch::ScriptLineReader reader(folder_.File("missing.int"));
         FAIL() << "opened a missing script";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.Code(), 2);

@@ -9,16 +9,16 @@
 namespace reference {
 
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
-                       PatchReporter& reporter) {
+                       patch::PatchReporter& reporter) {
     // The game file first: when both are missing, the user hears of the game file.
     GameFile game(gameFilePath);
-    ScriptLineReader script(scriptPath);
+    patch::ScriptLineReader script(scriptPath);
 
-    reporter.SetProgressMax(ToProgressValue(game.Size()));
+    reporter.SetProgressMax(patch::ToProgressValue(game.Size()));
     const std::int32_t expectedSize = script.ReadNumber();
     script.NextLine();
     if (game.Size() != expectedSize) {
-        reporter.ShowNotice(kSizeMismatchNotice);
+        reporter.ShowNotice(patch::kSizeMismatchNotice);
     }
 
     do {
@@ -35,7 +35,7 @@ void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scrip
         }
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const std::int64_t position = offset + static_cast<std::int64_t>(i);
-            reporter.SetProgressPosition(ToProgressValue(position));
+            reporter.SetProgressPosition(patch::ToProgressValue(position));
             game.Seek(position);
             const unsigned char found = game.ReadByte();
             game.Seek(position);
@@ -60,15 +60,15 @@ namespace {
 }  // namespace
 
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
-                     PatchReporter& reporter) {
+                     patch::PatchReporter& reporter) {
     GameFile game(gameFilePath);
-    ScriptLineReader script(scriptPath);
+    patch::ScriptLineReader script(scriptPath);
 
-    reporter.SetProgressMax(ToProgressValue(game.Size()));
+    reporter.SetProgressMax(patch::ToProgressValue(game.Size()));
     const std::int32_t expectedSize = script.ReadNumber();
     script.NextLine();
     if (game.Size() != expectedSize) {
-        reporter.ShowNotice(kSizeMismatchNotice);
+        reporter.ShowNotice(patch::kSizeMismatchNotice);
     }
 
     do {
@@ -95,7 +95,7 @@ void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptP
         }
         for (std::size_t i = 0; i < block.size(); ++i) {
             const std::int64_t position = offset + static_cast<std::int64_t>(i);
-            reporter.SetProgressPosition(ToProgressValue(position));
+            reporter.SetProgressPosition(patch::ToProgressValue(position));
             game.Seek(position);
             game.WriteByte(static_cast<unsigned char>(block[i]));
         }

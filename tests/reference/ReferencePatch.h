@@ -11,8 +11,8 @@
 namespace reference {
 
 void ApplyGuardedPatch(const std::string& gameFilePath, const std::string& scriptPath,
-                       PatchReporter& reporter);
+                       patch::PatchReporter& reporter);
 void ApplyBlockPatch(const std::string& gameFilePath, const std::string& scriptPath,
-                     PatchReporter& reporter);
+                     patch::PatchReporter& reporter);
 
 }  // namespace reference

@@ -7,7 +7,7 @@
 #include "PatchReporter.h"
 
 // Records what a patch routine reported, in order.
-class RecordingReporter : public PatchReporter {
+class RecordingReporter : public patch::PatchReporter {
 public:
     void SetProgressMax(std::int32_t maximum) override { maxima.push_back(maximum); }
     void SetProgressPosition(std::int32_t position) override {

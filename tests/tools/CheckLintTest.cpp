@@ -91,7 +91,7 @@ TEST(Lint, ReportsEachFindingOnItsLine) {
             std::filesystem::remove(folder.Path() / "int" / row.script);
         }
         std::ostringstream out;
-        EXPECT_EQ(RunLint(folder.File("int"), std::nullopt, out), row.status);
+        EXPECT_EQ(vorna_int::RunLint(folder.File("int"), std::nullopt, out), row.status);
         EXPECT_EQ(out.str(), row.expected);
     }
 }
@@ -100,11 +100,11 @@ TEST(Lint, ComparesTheHeaderWithTheGameFolder) {
     TempFolder folder;
     WriteCleanFolders(folder);
     std::ostringstream clean;
-    EXPECT_EQ(RunLint(folder.File("int"), folder.File("game"), clean), 0);
+    EXPECT_EQ(vorna_int::RunLint(folder.File("int"), folder.File("game"), clean), 0);
     EXPECT_EQ(clean.str(), "");
     folder.Write("game/qorgen.dat", "12345");
     std::ostringstream out;
-    EXPECT_EQ(RunLint(folder.File("int"), folder.File("game"), out), 0);
+    EXPECT_EQ(vorna_int::RunLint(folder.File("int"), folder.File("game"), out), 0);
     EXPECT_EQ(
         out.str(),
         "qorgen.int:1: varovani: velikost v hlavicce 0 se lisi od velikosti qorgen.dat, 5 bajtu\n");
@@ -211,7 +211,8 @@ TEST(Check, ReportsEachRecordsStateAndTheFilesState) {
         folder.Write("game/"s + row.gameFile, row.game);
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), out, err), row.status);
+        EXPECT_EQ(vorna_int::RunCheck(folder.File("int"), folder.File("game"), out, err),
+                  row.status);
         const std::string report = ReportOf(out.str(), row.script);
         for (const std::string& line : row.lines) {
             EXPECT_NE(report.find(line + "\n"), std::string::npos) << line << "\nin:\n" << report;
@@ -241,10 +242,10 @@ TEST(Check, AMissingFileFailsTheCheck) {
         WriteCleanFolders(folder);
         std::ostringstream before;
         std::ostringstream err;
-        EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), before, err), 0);
+        EXPECT_EQ(vorna_int::RunCheck(folder.File("int"), folder.File("game"), before, err), 0);
         std::filesystem::remove(folder.Path() / missing);
         std::ostringstream out;
-        EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), out, err), 1);
+        EXPECT_EQ(vorna_int::RunCheck(folder.File("int"), folder.File("game"), out, err), 1);
         // The path as the tool names it, with the system's separators.
         const std::string name = std::filesystem::path(missing).filename().string();
         const std::size_t at = out.str().find("  missing: ");
@@ -259,18 +260,18 @@ TEST(Check, TellsWhetherTheSoundFileIsInPlace) {
     WriteCleanFolders(folder);
     std::ostringstream out;
     std::ostringstream err;
-    RunCheck(folder.File("int"), folder.File("game"), out, err);
+    vorna_int::RunCheck(folder.File("int"), folder.File("game"), out, err);
     EXPECT_NE(out.str().find("sound.int -> sound.ltx\n  hra tento soubor uz ma\n"),
               std::string::npos);
     std::filesystem::remove(folder.Path() / "game" / "sound.ltx");
     std::ostringstream missing;
-    EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), missing, err), 0);
+    EXPECT_EQ(vorna_int::RunCheck(folder.File("int"), folder.File("game"), missing, err), 0);
     EXPECT_NE(missing.str().find(
                   "sound.int -> sound.ltx\n  hra nema soubor sound.ltx: instalator ho zapise\n"),
               std::string::npos);
     folder.Write("game/sound.ltx", "old sound");
     std::ostringstream changed;
-    EXPECT_EQ(RunCheck(folder.File("int"), folder.File("game"), changed, err), 0);
+    EXPECT_EQ(vorna_int::RunCheck(folder.File("int"), folder.File("game"), changed, err), 0);
     EXPECT_NE(changed.str().find("sound.int -> sound.ltx\n  instalator ho prepise\n"),
               std::string::npos);
 }

@@ -28,9 +28,9 @@ void Make(const TempFolder& folder) {
     folder.Write("translated/qorgen.dat", "q");
     folder.Write("translated/sound.ltx", "sound");
     std::ostringstream out, err;
-    ASSERT_EQ(RunMake(folder.File("original"), folder.File("translated"), folder.File("int"),
-                      OffsetBase::Decimal, out, err),
-              kExitOk)
+    ASSERT_EQ(vorna_int::RunMake(folder.File("original"), folder.File("translated"),
+                                 folder.File("int"), patch::OffsetBase::Decimal, out, err),
+              vorna_int::kExitOk)
         << err.str();
     EXPECT_NE(out.str().find("kontrola.sha256: kontrolni soucty SHA-256 5 souboru\n"),
               std::string::npos)
@@ -43,7 +43,7 @@ TEST(ChecksumListCommands, MakeListsTheFourFilesItWroteAndTheOriginalsList) {
     std::string expected;
     for (const char* script :
          {"vorna.int", "vornam.int", "qorgen.int", "sound.int", "puvodni.sha256"}) {
-        expected += install::Sha256HexOf(folder.Read("int/"s + script)) + "  " + script + "\n";
+        expected += translation::Sha256HexOf(folder.Read("int/"s + script)) + "  " + script + "\n";
     }
     EXPECT_EQ(folder.Read("int/kontrola.sha256"), expected);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "int" / "kontrola.sha256.new"));
@@ -65,9 +65,10 @@ TEST(ChecksumListCommands, MakeListsEachScriptByTheNameItHasInTheFolder) {
     }
     const std::string list = folder.Read("int/kontrola.sha256");
     EXPECT_EQ(list.substr(0, list.find('\n')),
-              install::Sha256HexOf(folder.Read("int/" + held)) + "  " + held)
+              translation::Sha256HexOf(folder.Read("int/" + held)) + "  " + held)
         << list;
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
 }
 
 struct Outputs {
@@ -78,13 +79,13 @@ struct Outputs {
 
 Outputs Check(const TempFolder& folder) {
     std::ostringstream out, err;
-    const int status = RunCheck(folder.File("int"), folder.File("original"), out, err);
+    const int status = vorna_int::RunCheck(folder.File("int"), folder.File("original"), out, err);
     return {status, out.str(), err.str()};
 }
 
 Outputs Lint(const TempFolder& folder) {
     std::ostringstream out;
-    const int status = RunLint(folder.File("int"), std::nullopt, out);
+    const int status = vorna_int::RunLint(folder.File("int"), std::nullopt, out);
     return {status, out.str(), ""};
 }
 
@@ -106,7 +107,7 @@ TEST(ChecksumListCommands, CheckAndLintNameWhatNoLongerFitsTheList) {
              f.Write("int/vorna.int", f.Read("int/vorna.int") + "\r\n");
              f.Write("int/sound.int", "jiny zvuk");
              std::string list = f.Read("int/kontrola.sha256");
-             list.erase(list.find(install::Sha256HexOf(f.Read("int/qorgen.int"))), 64 + 13);
+             list.erase(list.find(translation::Sha256HexOf(f.Read("int/qorgen.int"))), 64 + 13);
              f.Write("int/kontrola.sha256", list);
          },
          "kontrola.sha256 nesedi k souborum: vorna.int (jiny obsah), qorgen.int (chybi v "
@@ -131,18 +132,19 @@ TEST(ChecksumListCommands, CheckAndLintNameWhatNoLongerFitsTheList) {
         const Outputs check = Check(folder);
         const Outputs lint = Lint(folder);
         if (row.problem.empty()) {
-            EXPECT_EQ(check.status, kExitOk) << row.what << "\n" << check.out << check.err;
-            EXPECT_EQ(lint.status, kExitOk) << row.what << "\n" << lint.out;
+            EXPECT_EQ(check.status, vorna_int::kExitOk) << row.what << "\n"
+                                                        << check.out << check.err;
+            EXPECT_EQ(lint.status, vorna_int::kExitOk) << row.what << "\n" << lint.out;
             EXPECT_EQ(check.out.find("kontrola.sha256"), std::string::npos) << row.what;
             EXPECT_EQ(lint.out, "") << row.what;
             continue;
         }
-        EXPECT_EQ(check.status, kExitFindings) << row.what;
+        EXPECT_EQ(check.status, vorna_int::kExitFindings) << row.what;
         EXPECT_NE(check.out.find("kontrola.sha256\n  " + row.problem + "\n"), std::string::npos)
             << row.what << "\n"
             << check.out;
         EXPECT_EQ(check.err, "vorna-int check: " + row.problem + "\n") << row.what;
-        EXPECT_EQ(lint.status, kExitFindings) << row.what;
+        EXPECT_EQ(lint.status, vorna_int::kExitFindings) << row.what;
         EXPECT_EQ(lint.out, "kontrola.sha256: chyba: " + row.problem + "\n") << row.what;
     }
 }
@@ -151,9 +153,9 @@ TEST(ChecksumListCommands, LintWarnsOfNamesTheInstallerDoesNotCheck) {
     TempFolder folder;
     Make(folder);
     folder.Write("int/kontrola.sha256", folder.Read("int/kontrola.sha256") +
-                                            install::Sha256HexOf("") + "  ctime mne.txt\n");
+                                            translation::Sha256HexOf("") + "  ctime mne.txt\n");
     const Outputs lint = Lint(folder);
-    EXPECT_EQ(lint.status, kExitOk);
+    EXPECT_EQ(lint.status, vorna_int::kExitOk);
     EXPECT_EQ(lint.out,
               "kontrola.sha256: varovani: ctime mne.txt neni soubor instalatoru: instalator ho "
               "nekontroluje\n");

@@ -13,10 +13,10 @@ TEST(CzechCount, TakesTheFormTheNumberAsksFor) {
     } rows[]{{0, "0 bajtu"}, {1, "1 bajt"},    {2, "2 bajty"},   {4, "4 bajty"},
              {5, "5 bajtu"}, {11, "11 bajtu"}, {22, "22 bajtu"}, {16777216, "16777216 bajtu"}};
     for (const auto& row : rows) {
-        EXPECT_EQ(Bytes(row.count), row.expected);
+        EXPECT_EQ(vorna_int::Bytes(row.count), row.expected);
     }
-    EXPECT_EQ(Counted(3, "zaznam", "zaznamy", "zaznamu"), "3 zaznamy");
-    EXPECT_EQ(Counted(1, "zaznam", "zaznamy", "zaznamu"), "1 zaznam");
+    EXPECT_EQ(vorna_int::Counted(3, "zaznam", "zaznamy", "zaznamu"), "3 zaznamy");
+    EXPECT_EQ(vorna_int::Counted(1, "zaznam", "zaznamy", "zaznamu"), "1 zaznam");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ std::string Installer(const TempFolder& folder, const std::string& name, bool re
     if (readsVersion2) {
         const std::size_t at = bytes.find(kPlaceholder);
         EXPECT_NE(at, std::string::npos);
-        const std::string mark =
-            std::string(install::kInstallerMarkHead) + std::string(install::kPayloadVersion2Mark);
+        const std::string mark = std::string(translation::kInstallerMarkHead) +
+                                 std::string(translation::kPayloadVersion2Mark);
         bytes.replace(at, mark.size(), mark);
     }
     const std::string path = folder.Write(name, bytes);
@@ -51,13 +51,13 @@ void MakeWithRelease(const TempFolder& folder) {
         folder.Write(std::string(release) + "-t/sound.ltx", "sound");
     }
     std::ostringstream out, err;
-    ASSERT_EQ(RunMake(folder.File("cd"), folder.File("cd-t"), folder.File("int"),
-                      OffsetBase::Decimal, out, err),
-              kExitOk)
+    ASSERT_EQ(vorna_int::RunMake(folder.File("cd"), folder.File("cd-t"), folder.File("int"),
+                                 patch::OffsetBase::Decimal, out, err),
+              vorna_int::kExitOk)
         << err.str();
-    ASSERT_EQ(RunMakeRelease("gog", folder.File("gog"), folder.File("gog-t"), folder.File("int"),
-                             OffsetBase::Decimal, out, err),
-              kExitOk)
+    ASSERT_EQ(vorna_int::RunMakeRelease("gog", folder.File("gog"), folder.File("gog-t"),
+                                        folder.File("int"), patch::OffsetBase::Decimal, out, err),
+              vorna_int::kExitOk)
         << err.str();
 }
 
@@ -66,7 +66,8 @@ TEST(PackReleases, AnInstallerTooOldForTheSecondVersionIsRefused) {
     MakeWithRelease(folder);
     const std::string old = Installer(folder, "stary", false);
     std::ostringstream out, err;
-    EXPECT_EQ(RunPack(folder.File("int"), old, folder.File("jeden"), out, err), kExitFindings);
+    EXPECT_EQ(vorna_int::RunPack(folder.File("int"), old, folder.File("jeden"), out, err),
+              vorna_int::kExitFindings);
     EXPECT_EQ(err.str(), old +
                              " je starsi instalator: preklad se seznamy a slozkami vydani by "
                              "neprecetl. Zadejte novejsi instalator.\n");
@@ -78,14 +79,15 @@ TEST(PackReleases, TheOneFileCarriesTheListsAndTheReleaseFolders) {
     MakeWithRelease(folder);
     const std::string program = Installer(folder, "novy", true);
     std::ostringstream out, err;
-    ASSERT_EQ(RunPack(folder.File("int"), program, folder.File("jeden"), out, err), kExitOk)
+    ASSERT_EQ(vorna_int::RunPack(folder.File("int"), program, folder.File("jeden"), out, err),
+              vorna_int::kExitOk)
         << err.str();
-    const std::optional<install::Payload> payload =
-        install::ReadProgramPayload(folder.File("jeden"));
+    const std::optional<translation::Payload> payload =
+        translation::ReadProgramPayload(folder.File("jeden"));
     ASSERT_TRUE(payload.has_value());
     EXPECT_EQ(payload->version, 2);
     std::map<std::string, std::string> carried;
-    for (const install::PayloadFile& file : payload->files) {
+    for (const translation::PayloadFile& file : payload->files) {
         carried[file.name] = file.bytes;
     }
     std::map<std::string, std::string> expected;

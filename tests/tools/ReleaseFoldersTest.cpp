@@ -52,22 +52,23 @@ struct Outcome {
 
 Outcome Make(const TempFolder& folder, const std::string& original, const std::string& translated) {
     std::ostringstream out, err;
-    const int status = RunMake(folder.File(original), folder.File(translated), folder.File("int"),
-                               OffsetBase::Decimal, out, err);
+    const int status = vorna_int::RunMake(folder.File(original), folder.File(translated),
+                                          folder.File("int"), patch::OffsetBase::Decimal, out, err);
     return {status, out.str(), err.str()};
 }
 
 Outcome MakeRelease(const TempFolder& folder, const std::string& release,
                     const std::string& original, const std::string& translated) {
     std::ostringstream out, err;
-    const int status = RunMakeRelease(release, folder.File(original), folder.File(translated),
-                                      folder.File("int"), OffsetBase::Decimal, out, err);
+    const int status =
+        vorna_int::RunMakeRelease(release, folder.File(original), folder.File(translated),
+                                  folder.File("int"), patch::OffsetBase::Decimal, out, err);
     return {status, out.str(), err.str()};
 }
 
 Outcome Lint(const TempFolder& folder) {
     std::ostringstream out;
-    const int status = RunLint(folder.File("int"), std::nullopt, out);
+    const int status = vorna_int::RunLint(folder.File("int"), std::nullopt, out);
     return {status, out.str(), ""};
 }
 
@@ -109,7 +110,7 @@ struct Releases : testing::Test {
         WriteGame(folder, "store", kStoreExe, false);
         WriteGame(folder, "store-translated", kStoreExeTranslated, true);
         const Outcome made = Make(folder, "cd", "cd-translated");
-        ASSERT_EQ(made.status, kExitOk) << made.err;
+        ASSERT_EQ(made.status, vorna_int::kExitOk) << made.err;
     }
     TempFolder folder;
 };
@@ -117,13 +118,14 @@ struct Releases : testing::Test {
 TEST_F(Releases, MakeListsTheOriginalsItReadAndTheListBeside) {
     std::string expected;
     for (const char* file : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
-        expected += install::Sha256HexOf(folder.Read("cd/"s + file)) + "  " + file + "\n";
+        expected += translation::Sha256HexOf(folder.Read("cd/"s + file)) + "  " + file + "\n";
     }
     EXPECT_EQ(folder.Read("int/puvodni.sha256"), expected);
     EXPECT_NE(folder.Read("int/kontrola.sha256")
-                  .find(install::Sha256HexOf(expected) + "  puvodni.sha256\n"),
+                  .find(translation::Sha256HexOf(expected) + "  puvodni.sha256\n"),
               std::string::npos);
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     if (kSha256sumRuns) {
         fs::copy_file(folder.Path() / "int" / "puvodni.sha256", folder.Path() / "cd" / "p.sha256");
         EXPECT_TRUE(Sha256sumChecks(folder.File("cd"), "p.sha256"));
@@ -136,7 +138,7 @@ TEST_F(Releases, MakeListsTheOriginalsItReadAndTheListBeside) {
 
 TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
     const Outcome made = MakeRelease(folder, "gog", "store", "store-translated");
-    ASSERT_EQ(made.status, kExitOk) << made.err;
+    ASSERT_EQ(made.status, vorna_int::kExitOk) << made.err;
     const auto files = FilesUnder(folder.Path() / "int" / "gog");
     ASSERT_EQ(files.size(), 2u) << made.out;
     ASSERT_EQ(files.count("vornam.int"), 1u);
@@ -149,25 +151,26 @@ TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
     reference::ApplyGuardedPatch(folder.File("game/vornam.exe"), folder.File("int/gog/vornam.int"),
                                  reporter);
     EXPECT_EQ(folder.Read("game/vornam.exe"), kStoreExeTranslated);
-    const install::ParsedOriginalsList originals =
-        install::ParseOriginalsList(files.at("puvodni.sha256"));
+    const translation::ParsedOriginalsList originals =
+        translation::ParseOriginalsList(files.at("puvodni.sha256"));
     ASSERT_EQ(originals.badLine, 0) << originals.fault;
     ASSERT_EQ(originals.lines.size(), 1u);
     EXPECT_EQ(originals.lines[0].name, "vornam.exe");
-    EXPECT_EQ(originals.lines[0].hash, install::Sha256HexOf(kStoreExe));
-    const install::ParsedChecksumList list =
-        install::ParseChecksumList(folder.Read("int/kontrola.sha256"));
-    EXPECT_EQ(originals.madeAgainst, install::MainFolderMark(list.lines));
+    EXPECT_EQ(originals.lines[0].hash, translation::Sha256HexOf(kStoreExe));
+    const translation::ParsedChecksumList list =
+        translation::ParseChecksumList(folder.Read("int/kontrola.sha256"));
+    EXPECT_EQ(originals.madeAgainst, translation::MainFolderMark(list.lines));
 
     // The int folder's list names every file under it, the release's as NAME/file.
     std::vector<std::string> listed;
-    for (const install::ChecksumLine& line : list.lines) {
+    for (const translation::ChecksumLine& line : list.lines) {
         listed.push_back(line.name);
     }
     EXPECT_EQ(listed,
               (std::vector<std::string>{"vorna.int", "vornam.int", "qorgen.int", "sound.int",
                                         "puvodni.sha256", "gog/puvodni.sha256", "gog/vornam.int"}));
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     if (kSha256sumRuns) {
         EXPECT_TRUE(Sha256sumChecks(folder.File("int"), "kontrola.sha256"));
         fs::copy_file(folder.Path() / "int" / "gog" / "puvodni.sha256",
@@ -175,18 +178,18 @@ TEST_F(Releases, AReleaseHoldsOnlyTheScriptsOfOriginalsNotYetListed) {
         EXPECT_TRUE(Sha256sumChecks(folder.File("store"), "p.sha256"));
     }
     const Outcome lint = Lint(folder);
-    EXPECT_EQ(lint.status, kExitOk) << lint.out;
+    EXPECT_EQ(lint.status, vorna_int::kExitOk) << lint.out;
 }
 
 TEST_F(Releases, AReleaseOfListedOriginalsOnlyNeedsNoFolder) {
     const Outcome made = MakeRelease(folder, "steam", "cd", "cd-translated");
-    EXPECT_EQ(made.status, kExitOk) << made.err;
+    EXPECT_EQ(made.status, vorna_int::kExitOk) << made.err;
     EXPECT_NE(made.out.find("nepotrebuje vlastni skripty"), std::string::npos) << made.out;
     EXPECT_FALSE(fs::exists(folder.Path() / "int" / "steam"));
     // A second release of the gog build's vornam.exe takes gog's script.
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const auto before = FilesUnder(folder.Path() / "int");
-    EXPECT_EQ(MakeRelease(folder, "steam", "store", "store-translated").status, kExitOk);
+    EXPECT_EQ(MakeRelease(folder, "steam", "store", "store-translated").status, vorna_int::kExitOk);
     EXPECT_EQ(FilesUnder(folder.Path() / "int"), before);
 }
 
@@ -221,7 +224,7 @@ TEST_F(Releases, MakeRefusesAndWritesNothing) {
         row.change(fresh);
         const auto before = FilesUnder(fresh.Path() / "int");
         const Outcome made = MakeRelease(fresh, row.release, "store", "store-translated");
-        EXPECT_EQ(made.status, kExitFindings) << row.what;
+        EXPECT_EQ(made.status, vorna_int::kExitFindings) << row.what;
         EXPECT_NE(made.err.find(row.refusal), std::string::npos) << row.what << "\n" << made.err;
         EXPECT_NE(made.err.find("nic nebylo zapsano"), std::string::npos) << row.what;
         EXPECT_EQ(FilesUnder(fresh.Path() / "int"), before) << row.what;
@@ -232,14 +235,14 @@ TEST_F(Releases, AListedScriptIsJudgedByWhatItsRecordsMakeInTheirOrder) {
     // vorna.dat's original is listed; a translator edited its script by hand, records out of
     // order or overlapping: applied in the script's order, each later one over the earlier.
     const auto block = [](std::int32_t offset, const std::string& text) {
-        BlockRecordToWrite record;
+        patch::BlockRecordToWrite record;
         record.offset = offset;
         record.text = text;
         return record;
     };
     struct Row {
         const char* what;
-        std::vector<BlockRecordToWrite> records;
+        std::vector<patch::BlockRecordToWrite> records;
         bool makesTheTranslation;
     } rows[] = {
         {"in order", {block(4, "Cesta "), block(10, "lesem")}, true},
@@ -256,13 +259,14 @@ TEST_F(Releases, AListedScriptIsJudgedByWhatItsRecordsMakeInTheirOrder) {
         for (const char* name : {"cd", "cd-translated", "store", "store-translated", "int"}) {
             fs::copy(folder.Path() / name, fresh.Path() / name, fs::copy_options::recursive);
         }
-        fresh.Write("int/vorna.int", FormatBlockScript(15, row.records, OffsetBase::Decimal));
+        fresh.Write("int/vorna.int",
+                    patch::FormatBlockScript(15, row.records, patch::OffsetBase::Decimal));
         const Outcome made = MakeRelease(fresh, "gog", "store", "store-translated");
         if (row.makesTheTranslation) {
-            EXPECT_EQ(made.status, kExitOk) << row.what << "\n" << made.err;
+            EXPECT_EQ(made.status, vorna_int::kExitOk) << row.what << "\n" << made.err;
             EXPECT_FALSE(fs::exists(fresh.Path() / "int" / "gog" / "vorna.int")) << row.what;
         } else {
-            EXPECT_EQ(made.status, kExitFindings) << row.what;
+            EXPECT_EQ(made.status, vorna_int::kExitFindings) << row.what;
             EXPECT_NE(made.err.find("vorna.dat: tento puvodni soubor uz je v seznamu"),
                       std::string::npos)
                 << row.what << "\n"
@@ -272,27 +276,29 @@ TEST_F(Releases, AListedScriptIsJudgedByWhatItsRecordsMakeInTheirOrder) {
 }
 
 TEST_F(Releases, MakeOfTheIntFolderKeepsReleasesAndLintNamesTheStaleOnes) {
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const std::string gogScript = folder.Read("int/gog/vornam.int");
     // A new translation of vorna.dat, made into the int folder only.
     folder.Write("cd-translated/vorna.dat", "The Nova cesta!");
     const Outcome made = Make(folder, "cd", "cd-translated");
-    ASSERT_EQ(made.status, kExitOk) << made.err;
+    ASSERT_EQ(made.status, vorna_int::kExitOk) << made.err;
     EXPECT_EQ(folder.Read("int/gog/vornam.int"), gogScript);
     const std::string list = folder.Read("int/kontrola.sha256");
-    EXPECT_NE(list.find(install::Sha256HexOf(gogScript) + "  gog/vornam.int\n"), std::string::npos)
+    EXPECT_NE(list.find(translation::Sha256HexOf(gogScript) + "  gog/vornam.int\n"),
+              std::string::npos)
         << list;
-    EXPECT_EQ(install::CheckScriptsFolder(folder.File("int")).verdict, install::ListVerdict::Fits);
+    EXPECT_EQ(translation::CheckScriptsFolder(folder.File("int")).verdict,
+              translation::ListVerdict::Fits);
     const Outcome stale = Lint(folder);
-    EXPECT_EQ(stale.status, kExitFindings);
+    EXPECT_EQ(stale.status, vorna_int::kExitFindings);
     EXPECT_EQ(stale.out,
               "gog/puvodni.sha256: chyba: slozka vydani gog byla vytvorena k drivejsi hlavni "
               "slozce: spustte znovu vorna-int make --release gog\n");
     // Made again, it is current.
     folder.Write("store-translated/vorna.dat", "The Nova cesta!");
-    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, kExitOk);
+    ASSERT_EQ(MakeRelease(folder, "gog", "store", "store-translated").status, vorna_int::kExitOk);
     const Outcome current = Lint(folder);
-    EXPECT_EQ(current.status, kExitOk) << current.out;
+    EXPECT_EQ(current.status, vorna_int::kExitOk) << current.out;
 }
 
 }  // namespace

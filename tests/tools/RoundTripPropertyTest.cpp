@@ -178,14 +178,14 @@ TEST(RoundTripProperty, MadeScriptsGiveTheTranslationOrMakeRefusesTheFirstUnwrit
         WriteFolders(folder, c);
         std::ostringstream out;
         std::ostringstream err;
-        const int status =
-            RunMake(folder.File("original"), folder.File("translated"), folder.File("int"),
-                    c.hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, out, err);
+        const int status = vorna_int::RunMake(
+            folder.File("original"), folder.File("translated"), folder.File("int"),
+            c.hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal, out, err);
         const std::optional<Unwritable> unwritable = FirstUnwritable(c);
         SCOPED_TRACE("case " + std::to_string(n) + ": " + err.str() + "\nblock " +
                      Shown(c.block.original) + " -> " + Shown(c.block.translated));
         if (unwritable) {
-            ASSERT_EQ(status, kExitFindings);
+            ASSERT_EQ(status, vorna_int::kExitFindings);
             EXPECT_NE(err.str().find(unwritable->file + ": posun " +
                                      std::to_string(unwritable->offset) + ": "),
                       std::string::npos);
@@ -193,7 +193,7 @@ TEST(RoundTripProperty, MadeScriptsGiveTheTranslationOrMakeRefusesTheFirstUnwrit
             ++refused;
             continue;
         }
-        ASSERT_EQ(status, kExitOk);
+        ASSERT_EQ(status, vorna_int::kExitOk);
         ++made;
         grew += c.block.translated.size() > c.block.original.size() ? 1 : 0;
         RecordingReporter reporter;

@@ -23,19 +23,20 @@ TEST(PatchScriptWriter, BlocksWithLineFeedsAfterCarriageReturnsReadBackWhole) {
     // carriage return ends with an empty line; one starting with a line feed keeps it.
     const std::vector<std::string> blocks{"a\r\nb"s, "\r\n\r\n"s, "x\r"s,
                                           "\nx\n"s,  "\r"s,       "\0\n\r\n\r"s};
-    std::vector<BlockRecordToWrite> records;
+    std::vector<patch::BlockRecordToWrite> records;
     std::int32_t offset = 0;
     for (const std::string& text : blocks) {
-        BlockRecordToWrite record;
+        patch::BlockRecordToWrite record;
         record.offset = offset;
         record.text = text;
         records.push_back(record);
         offset += 100;
     }
-    for (const OffsetBase base : {OffsetBase::Decimal, OffsetBase::Hexadecimal}) {
+    for (const patch::OffsetBase base :
+         {patch::OffsetBase::Decimal, patch::OffsetBase::Hexadecimal}) {
         TempFolder folder;
-        const std::string script = FormatBlockScript(1000, records, base);
-        const BlockScript read = ReadBlockScript(folder.Write("vorna.int", script));
+        const std::string script = patch::FormatBlockScript(1000, records, base);
+        const patch::BlockScript read = patch::ReadBlockScript(folder.Write("vorna.int", script));
         ASSERT_FALSE(read.fault);
         EXPECT_EQ(read.expectedSize, 1000);
         ASSERT_EQ(read.records.size(), blocks.size());
@@ -49,7 +50,7 @@ TEST(PatchScriptWriter, BlocksWithLineFeedsAfterCarriageReturnsReadBackWhole) {
 }
 
 TEST(PatchScriptWriter, GuardedTextsWithLineFeedsReadBackAndHexOffsetsToo) {
-    std::vector<GuardedRecordToWrite> records(2);
+    std::vector<patch::GuardedRecordToWrite> records(2);
     records[0].offset = 0;
     records[0].expected = "\nab\n";
     records[0].replacement = "\n\n\n\n";
@@ -57,9 +58,10 @@ TEST(PatchScriptWriter, GuardedTextsWithLineFeedsReadBackAndHexOffsetsToo) {
     records[1].expected = "\0"s;
     records[1].replacement = "\xff";
     TempFolder folder;
-    const std::string script = FormatGuardedScript(5, records, OffsetBase::Hexadecimal);
+    const std::string script =
+        patch::FormatGuardedScript(5, records, patch::OffsetBase::Hexadecimal);
     EXPECT_EQ(script.substr(0, 6), "5\r\n0x0");
-    const GuardedScript read = ReadGuardedScript(folder.Write("vornam.int", script));
+    const patch::GuardedScript read = patch::ReadGuardedScript(folder.Write("vornam.int", script));
     ASSERT_FALSE(read.fault);
     ASSERT_EQ(read.records.size(), 2u);
     EXPECT_EQ(read.records[0].expected, records[0].expected);
@@ -71,14 +73,14 @@ TEST(PatchScriptWriter, GuardedTextsWithLineFeedsReadBackAndHexOffsetsToo) {
 TEST(PatchScriptWriter, RefusesWhatWouldNotReadBack) {
     const auto guarded = [](std::int32_t offset, const std::string& expected,
                             const std::string& replacement) {
-        GuardedRecordToWrite record;
+        patch::GuardedRecordToWrite record;
         record.offset = offset;
         record.expected = expected;
         record.replacement = replacement;
-        return std::vector<GuardedRecordToWrite>{record};
+        return std::vector<patch::GuardedRecordToWrite>{record};
     };
     struct Row {
-        std::vector<GuardedRecordToWrite> records;
+        std::vector<patch::GuardedRecordToWrite> records;
         std::int64_t offset;
     };
     const std::vector<Row> rows{
@@ -93,19 +95,19 @@ TEST(PatchScriptWriter, RefusesWhatWouldNotReadBack) {
     };
     for (const Row& row : rows) {
         try {
-            FormatGuardedScript(100, row.records, OffsetBase::Decimal);
+            patch::FormatGuardedScript(100, row.records, patch::OffsetBase::Decimal);
             ADD_FAILURE() << "written: " << row.records[0].expected;
-        } catch (const UnwritableRecord& refused) {
+        } catch (const patch::UnwritableRecord& refused) {
             EXPECT_EQ(refused.Offset(), row.offset) << refused.what();
         }
     }
-    BlockRecordToWrite block;
+    patch::BlockRecordToWrite block;
     block.offset = 7;
     block.text = "a\r\n\x1a";
     try {
-        FormatBlockScript(100, {block}, OffsetBase::Decimal);
+        patch::FormatBlockScript(100, {block}, patch::OffsetBase::Decimal);
         ADD_FAILURE() << "a block with a byte 26 was written";
-    } catch (const UnwritableRecord& refused) {
+    } catch (const patch::UnwritableRecord& refused) {
         EXPECT_EQ(refused.Offset(), 10);
         EXPECT_EQ(refused.Reason(), "bajt 26 by ukoncil skript");
     }
@@ -125,14 +127,17 @@ TEST(ScriptMaker, MergesTwoRunsExactlyWhenOneRecordCostsLess) {
         std::string translated = original;
         translated[row.first] = 't';
         translated[row.second] = 't';
-        const auto records = MakeGuardedRecords(original, translated, OffsetBase::Decimal);
+        const auto records =
+            vorna_int::MakeGuardedRecords(original, translated, patch::OffsetBase::Decimal);
         EXPECT_EQ(records.size(), row.records) << row.first << " " << row.second;
         // Whichever way it went, the other way would not be smaller.
-        const std::size_t separate =
-            GuardedRecordCost(static_cast<std::int64_t>(row.first), 1, OffsetBase::Decimal) +
-            GuardedRecordCost(static_cast<std::int64_t>(row.second), 1, OffsetBase::Decimal);
-        const std::size_t merged = GuardedRecordCost(
-            static_cast<std::int64_t>(row.first), row.second - row.first + 1, OffsetBase::Decimal);
+        const std::size_t separate = patch::GuardedRecordCost(static_cast<std::int64_t>(row.first),
+                                                              1, patch::OffsetBase::Decimal) +
+                                     patch::GuardedRecordCost(static_cast<std::int64_t>(row.second),
+                                                              1, patch::OffsetBase::Decimal);
+        const std::size_t merged =
+            patch::GuardedRecordCost(static_cast<std::int64_t>(row.first),
+                                     row.second - row.first + 1, patch::OffsetBase::Decimal);
         EXPECT_EQ(records.size() == 1, merged < separate);
     }
 }
@@ -141,26 +146,28 @@ TEST(ScriptMaker, SplitsAroundUnchangedBytesThatNoTextHolds) {
     // An unchanged carriage return between two changes splits a guarded record, not a block.
     const std::string original = "aa\rbb";
     const std::string translated = "xa\rbx";
-    const auto guarded = MakeGuardedRecords(original, translated, OffsetBase::Decimal);
+    const auto guarded =
+        vorna_int::MakeGuardedRecords(original, translated, patch::OffsetBase::Decimal);
     ASSERT_EQ(guarded.size(), 2u);
     EXPECT_EQ(guarded[0].offset, 0);
     EXPECT_EQ(guarded[1].offset, 4);
-    const auto blocks = MakeBlockRecords(original, translated, OffsetBase::Decimal);
+    const auto blocks =
+        vorna_int::MakeBlockRecords(original, translated, patch::OffsetBase::Decimal);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].text, "xa\rbx");
     // An unchanged byte 26 splits both.
-    EXPECT_EQ(MakeBlockRecords("aa\x1a"
-                               "bb",
-                               "xa\x1a"
-                               "bx",
-                               OffsetBase::Decimal)
+    EXPECT_EQ(vorna_int::MakeBlockRecords("aa\x1a"
+                                          "bb",
+                                          "xa\x1a"
+                                          "bx",
+                                          patch::OffsetBase::Decimal)
                   .size(),
               2u);
-    EXPECT_EQ(MakeGuardedRecords("aa\x1a"
-                                 "bb",
-                                 "xa\x1a"
-                                 "bx",
-                                 OffsetBase::Decimal)
+    EXPECT_EQ(vorna_int::MakeGuardedRecords("aa\x1a"
+                                            "bb",
+                                            "xa\x1a"
+                                            "bx",
+                                            patch::OffsetBase::Decimal)
                   .size(),
               2u);
 }
@@ -196,23 +203,26 @@ TEST(ScriptMaker, RecordsDoNotDependOnThePiecesTheFilesAreReadIn) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const auto [original, translated] = Versions(seed, seed % 3 == 0 ? 100 : 0);
         const std::string same(translated.begin(), translated.begin() + 3000);
-        const BytesVersion from(original);
-        const BytesVersion to(translated);
-        const BytesVersion toSameSize(same);
-        const auto blocks = MakeBlockRecords(from, to, OffsetBase::Decimal, 1 << 20);
-        const auto guarded = MakeGuardedRecords(from, toSameSize, OffsetBase::Hexadecimal, 1 << 20);
+        const vorna_int::BytesVersion from(original);
+        const vorna_int::BytesVersion to(translated);
+        const vorna_int::BytesVersion toSameSize(same);
+        const auto blocks =
+            vorna_int::MakeBlockRecords(from, to, patch::OffsetBase::Decimal, 1 << 20);
+        const auto guarded = vorna_int::MakeGuardedRecords(from, toSameSize,
+                                                           patch::OffsetBase::Hexadecimal, 1 << 20);
         ASSERT_GT(blocks.size(), 10u);
         for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{63},
                                         std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
-            const auto inPieces = MakeBlockRecords(from, to, OffsetBase::Decimal, piece);
+            const auto inPieces =
+                vorna_int::MakeBlockRecords(from, to, patch::OffsetBase::Decimal, piece);
             ASSERT_EQ(inPieces.size(), blocks.size()) << seed << " " << piece;
             for (std::size_t i = 0; i < blocks.size(); ++i) {
                 EXPECT_EQ(inPieces[i].offset, blocks[i].offset);
                 EXPECT_EQ(inPieces[i].text, blocks[i].text);
                 EXPECT_EQ(inPieces[i].length, blocks[i].length);
             }
-            const auto guardedInPieces =
-                MakeGuardedRecords(from, toSameSize, OffsetBase::Hexadecimal, piece);
+            const auto guardedInPieces = vorna_int::MakeGuardedRecords(
+                from, toSameSize, patch::OffsetBase::Hexadecimal, piece);
             ASSERT_EQ(guardedInPieces.size(), guarded.size()) << seed << " " << piece;
             for (std::size_t i = 0; i < guarded.size(); ++i) {
                 EXPECT_EQ(guardedInPieces[i].offset, guarded[i].offset);
@@ -248,19 +258,21 @@ TEST(ScriptMaker, RefusesWithTheOffsetAndTheSizes) {
     for (const Row& row : rows) {
         try {
             if (row.block) {
-                MakeBlockRecords(row.original, row.translated, OffsetBase::Decimal);
+                vorna_int::MakeBlockRecords(row.original, row.translated,
+                                            patch::OffsetBase::Decimal);
             } else {
-                MakeGuardedRecords(row.original, row.translated, OffsetBase::Decimal);
+                vorna_int::MakeGuardedRecords(row.original, row.translated,
+                                              patch::OffsetBase::Decimal);
             }
             ADD_FAILURE() << "made: " << row.translated;
-        } catch (const Refusal& refusal) {
+        } catch (const vorna_int::Refusal& refusal) {
             EXPECT_EQ(refusal.Offset(), row.offset) << refusal.what();
             EXPECT_NE(std::string(refusal.what()).find(row.reason), std::string::npos)
                 << refusal.what();
         }
     }
     // A changed carriage return in a block is written as a line end.
-    EXPECT_EQ(MakeBlockRecords("abcd", "a\r\nd", OffsetBase::Decimal).size(), 1u);
+    EXPECT_EQ(vorna_int::MakeBlockRecords("abcd", "a\r\nd", patch::OffsetBase::Decimal).size(), 1u);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "Application.h"
 #include "Backup.h"
+#include "BackupFolder.h"
 #include "FolderLock.h"
 #include "Installer.h"
 #include "Os.h"
@@ -635,7 +636,7 @@ TEST_F(UiTest, ASizeMismatchShowsItsNoticeAndTheRunGoesOn) {
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].kind, ShownModal::Kind::Notice);
-    EXPECT_EQ(seen[1].text, kSizeMismatchNotice);
+    EXPECT_EQ(seen[1].text, patch::kSizeMismatchNotice);
     EXPECT_EQ(Form1->Label1->Caption(), "Hotovo");
 }
 

@@ -15,7 +15,9 @@
 
 #include "Application.h"
 #include "Backup.h"
-#include "Checksum.h"
+#include "BackupFolder.h"
+#include "BackupFormat.h"
+#include "BackupReader.h"
 #include "FolderLock.h"
 #include "Installer.h"
 #include "QtBackend.h"
@@ -23,6 +25,7 @@
 #include "RunLock.h"
 #include "RunTexts.h"
 #include "Unit3.h"
+#include "Xxh64.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ protected:
     }
 
     void Install() {
-        install::Folders folders;
+        install::RunInputs folders;
         folders.game = game_.string() + "/";
         folders.scripts = std::string(VORNA_SAMPLE_INT) + "/";
         Quiet quiet;
@@ -178,7 +181,7 @@ TEST_F(UninstallWindowTest, APlantedBackupIsRefusedInTheErrorBoxAndChangesNothin
     // An entry that would give back a file beside the game folder, sealed with a fitting hash.
     install::Backup planted = *install::ReadBackup(game_.string() + "/");
     planted.files.push_back(
-        {"../outside.txt", true, true, {7, install::Hash64Of("planted")}, {}, {{0, "planted"}}});
+        {"../outside.txt", true, true, {7, translation::Xxh64Of("planted")}, {}, {{0, "planted"}}});
     std::ofstream(BackupFolder() / "zaloha.dat", std::ios::binary | std::ios::trunc)
         << install::EncodeBackup(planted);
     const std::vector<ShownModal> seen = ClickOdinstalovat();

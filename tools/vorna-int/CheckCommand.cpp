@@ -12,22 +12,25 @@
 #include "IntFiles.h"
 #include "Os.h"
 
+namespace vorna_int {
+
 namespace {
 
 // How many offsets of each kind are listed.
 constexpr std::size_t kOffsetsShown = 5;
 
-constexpr std::array<RecordState, 6> kStates{RecordState::Applies, RecordState::Applied,
-                                             RecordState::Partial, RecordState::Mismatch,
-                                             RecordState::PastEnd, RecordState::BadOffset};
+constexpr std::array<patch::RecordState, 6> kStates{
+    patch::RecordState::Applies,  patch::RecordState::Applied, patch::RecordState::Partial,
+    patch::RecordState::Mismatch, patch::RecordState::PastEnd, patch::RecordState::BadOffset};
 
 // A record a run carries out: it applies, is applied, or is a block that grows the file.
-bool Carried(const Inspection& inspection, const RecordFinding& finding) {
-    return finding.state == RecordState::Applies || finding.state == RecordState::Applied ||
-           (inspection.blocks && finding.state == RecordState::PastEnd);
+bool Carried(const patch::Inspection& inspection, const patch::RecordFinding& finding) {
+    return finding.state == patch::RecordState::Applies ||
+           finding.state == patch::RecordState::Applied ||
+           (inspection.blocks && finding.state == patch::RecordState::PastEnd);
 }
 
-void Report(const Inspection& inspection, std::ostream& out) {
+void Report(const patch::Inspection& inspection, std::ostream& out) {
     out << "  velikost: " << Bytes(inspection.sizeBefore) << ", skript ocekava ";
     if (inspection.expectedSize) {
         out << *inspection.expectedSize << (inspection.SizeMatches() ? "" : " (lisi se)");
@@ -39,7 +42,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     // counted apart.
     std::size_t changingNothing = 0;
     std::array<std::size_t, kStates.size()> counts{};
-    for (const RecordFinding& finding : inspection.records) {
+    for (const patch::RecordFinding& finding : inspection.records) {
         if (finding.changesNothing) {
             ++changingNothing;
             continue;
@@ -51,7 +54,7 @@ void Report(const Inspection& inspection, std::ostream& out) {
     out << "  zaznamy: " << inspection.records.size() - changingNothing;
     const char* separator = " (";
     for (std::size_t i = 0; i < kStates.size(); ++i) {
-        out << separator << RecordStateName(kStates[i]) << ' ' << counts[i];
+        out << separator << patch::RecordStateName(kStates[i]) << ' ' << counts[i];
         separator = ", ";
     }
     out << ')';
@@ -59,14 +62,14 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "; " << changingNothing << " nemeni nic";
     }
     out << '\n';
-    for (const RecordState state : kStates) {
+    for (const patch::RecordState state : kStates) {
         std::size_t shown = 0;
-        for (const RecordFinding& finding : inspection.records) {
+        for (const patch::RecordFinding& finding : inspection.records) {
             if (finding.state != state || finding.changesNothing) {
                 continue;
             }
             if (shown == 0) {
-                out << "  " << RecordStateName(state) << ':';
+                out << "  " << patch::RecordStateName(state) << ':';
             }
             if (shown == kOffsetsShown) {
                 out << ", ...";
@@ -87,7 +90,8 @@ void Report(const Inspection& inspection, std::ostream& out) {
         out << "  soubor se zvetsi na " << Bytes(inspection.sizeAfter) << '\n';
     }
     // In the installer's own words for a file's state (`instalator --status`).
-    out << "  stav: " << install::FileStateName(install::FileStateOfVerdict(Summarize(inspection)))
+    out << "  stav: "
+        << install::FileStateName(install::FileStateOfVerdict(patch::Summarize(inspection)))
         << '\n';
 }
 
@@ -97,18 +101,18 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
              std::ostream& err) {
     bool allCarried = true;
     // The release each file is of, by its original, as the installer chooses its script.
-    std::vector<install::FileRelease> releases(install::Steps().size());
+    std::vector<install::FileRelease> releases(translation::Steps().size());
     try {
-        install::Folders folders;
+        install::RunInputs folders;
         folders.game = os::WithSeparator(gameDir.empty() ? "." : gameDir);
         folders.scripts = os::WithSeparator(intDir.empty() ? "." : intDir);
-        releases = install::ReleasesOfFolder(folders);
+        releases = install::GameFileReleases(folders);
     } catch (const EInOutError& error) {
         err << "vorna-int check: " << gameDir << ": " << error.Message() << '\n';
         allCarried = false;
     }
     std::size_t index = 0;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         const install::FileRelease& release = releases[index++];
         std::string scriptPath = PathIn(intDir, file.script);
         if (!release.release.empty()) {
@@ -139,7 +143,8 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
                 allCarried = false;
                 continue;
         }
-        if (file.kind == install::CopyKind && FileExists(scriptPath) && !FileExists(gamePath)) {
+        if (!translation::PatchesInPlace(file.kind) && FileExists(scriptPath) &&
+            !FileExists(gamePath)) {
             // The installer creates it.
             out << "  hra nema soubor " << file.gameFile << ": instalator ho zapise\n";
             continue;
@@ -153,18 +158,28 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
             continue;
         }
         try {
-            if (file.kind == install::CopyKind) {
-                const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
-                out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise") << '\n';
-                continue;
+            patch::Inspection inspection;
+            switch (file.kind) {
+                case translation::StepKind::Copy: {
+                    const bool same = os::ReadWholeFile(scriptPath) == os::ReadWholeFile(gamePath);
+                    out << "  " << (same ? "hra tento soubor uz ma" : "instalator ho prepise")
+                        << '\n';
+                    continue;
+                }
+                case translation::StepKind::BlockPatch: {
+                    patch::FileOverlay game(gamePath);
+                    inspection = patch::Inspect(game, patch::ReadBlockScript(scriptPath));
+                    break;
+                }
+                case translation::StepKind::GuardedPatch: {
+                    patch::FileOverlay game(gamePath);
+                    inspection = patch::Inspect(game, patch::ReadGuardedScript(scriptPath));
+                    break;
+                }
             }
-            FileOverlay game(gamePath);
-            const Inspection inspection = file.kind == install::BlockPatchKind
-                                              ? Inspect(game, ReadBlockScript(scriptPath))
-                                              : Inspect(game, ReadGuardedScript(scriptPath));
             Report(inspection, out);
             allCarried = allCarried && !inspection.fault;
-            for (const RecordFinding& finding : inspection.records) {
+            for (const patch::RecordFinding& finding : inspection.records) {
                 allCarried = allCarried && Carried(inspection, finding);
             }
         } catch (const EInOutError& error) {
@@ -175,9 +190,11 @@ int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream
         }
     }
     if (const std::string problem = ReportChecksumList(intDir).problem; !problem.empty()) {
-        out << install::kChecksumListName << "\n  " << problem << '\n';
+        out << translation::kChecksumListName << "\n  " << problem << '\n';
         err << "vorna-int check: " << problem << '\n';
         allCarried = false;
     }
     return allCarried ? kExitOk : kExitFindings;
 }
+
+}  // namespace vorna_int

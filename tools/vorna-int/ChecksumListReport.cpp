@@ -3,6 +3,8 @@
 #include "ChecksumList.h"
 #include "InOutError.h"
 
+namespace vorna_int {
+
 namespace {
 
 constexpr const char* kWayOut =
@@ -12,20 +14,21 @@ constexpr const char* kWayOut =
 
 ChecksumListReport ReportChecksumList(const std::string& intDir) {
     ChecksumListReport report;
-    const std::string list = install::kChecksumListName;
+    const std::string list = translation::kChecksumListName;
     try {
-        const install::ListCheck check = install::CheckScriptsFolder(intDir.empty() ? "." : intDir);
+        const translation::ListCheck check =
+            translation::CheckScriptsFolder(intDir.empty() ? "." : intDir);
         report.unchecked = check.unchecked;
         switch (check.verdict) {
-            case install::ListVerdict::NoList:
-            case install::ListVerdict::Fits:
+            case translation::ListVerdict::NoList:
+            case translation::ListVerdict::Fits:
                 break;
-            case install::ListVerdict::DoesNotFit:
-                report.problem = list +
-                                 " nesedi k souborum: " + install::DescribeMisfits(check.misfits) +
-                                 kWayOut;
+            case translation::ListVerdict::DoesNotFit:
+                report.problem =
+                    list + " nesedi k souborum: " + translation::DescribeMisfits(check.misfits) +
+                    kWayOut;
                 break;
-            case install::ListVerdict::Unreadable:
+            case translation::ListVerdict::Unreadable:
                 report.problem = list + " nelze precist (" + check.fault + ")" + kWayOut;
                 break;
         }
@@ -34,3 +37,5 @@ ChecksumListReport ReportChecksumList(const std::string& intDir) {
     }
     return report;
 }
+
+}  // namespace vorna_int

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vorna_int {
+
 struct ChecksumListReport {
     // Why the list does not fit the folder, with the way out; empty when there is no list or it
     // fits.
@@ -16,3 +18,5 @@ struct ChecksumListReport {
 };
 
 ChecksumListReport ReportChecksumList(const std::string& intDir);
+
+}  // namespace vorna_int

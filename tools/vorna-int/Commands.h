@@ -9,6 +9,8 @@
 
 #include "PatchScriptWriter.h"
 
+namespace vorna_int {
+
 // Exit statuses shared by the commands.
 inline constexpr int kExitOk = 0;
 // make refused or failed; check found a record that would not apply; lint found an error.
@@ -20,14 +22,15 @@ inline constexpr int kExitUsage = 2;
 // TRANSLATED_DIR's, the originals' list puvodni.sha256 and kontrola.sha256, or nothing at all.
 // Release folders already in the int folder stay, and stay listed.
 int RunMake(const std::string& originalDir, const std::string& translatedDir,
-            const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err);
+            const std::string& intDir, patch::OffsetBase base, std::ostream& out,
+            std::ostream& err);
 // Adds the release folder INT_DIR/`release`: the scripts of the files whose original is none of
 // those the int folder and its other release folders already list, with its own puvodni.sha256,
 // and lists them in kontrola.sha256. Refuses (writing nothing) where an original is listed but its
 // script would make another file of it than TRANSLATED_DIR's.
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
-                   const std::string& translatedDir, const std::string& intDir, OffsetBase base,
-                   std::ostream& out, std::ostream& err);
+                   const std::string& translatedDir, const std::string& intDir,
+                   patch::OffsetBase base, std::ostream& out, std::ostream& err);
 // Each script's dry run against the game folder.
 int RunCheck(const std::string& intDir, const std::string& gameDir, std::ostream& out,
              std::ostream& err);
@@ -38,3 +41,5 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
 // What the installer's reader makes of each script, as file:line: findings.
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out);
+
+}  // namespace vorna_int

@@ -5,5 +5,9 @@
 #include <cstdint>
 #include <string>
 
+namespace vorna_int {
+
 std::string Counted(std::int64_t count, const char* one, const char* twoToFour, const char* many);
 std::string Bytes(std::int64_t count);
+
+}  // namespace vorna_int

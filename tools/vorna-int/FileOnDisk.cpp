@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vorna_int {
+
 FileOnDisk::FileOnDisk(const std::string& path)
     : path_(path), file_(os::File::Open(path, os::File::Access::ReadShared)), size_(file_.Size()) {}
 
@@ -54,3 +56,5 @@ bool SameRange(const FileVersion& a, const FileVersion& b, std::int64_t offset,
     }
     return true;
 }
+
+}  // namespace vorna_int

@@ -11,6 +11,8 @@
 #include "ScriptMaker.h"
 #include "Sha256.h"
 
+namespace vorna_int {
+
 class FileOnDisk final : public FileVersion {
 public:
     // Raises EInOutError when the file cannot be opened.
@@ -28,10 +30,12 @@ private:
     os::File file_;
     std::int64_t size_ = 0;
     // The bytes [0, hashed_) are in hash_.
-    mutable install::Sha256 hash_;
+    mutable translation::Sha256 hash_;
     mutable std::int64_t hashed_ = 0;
 };
 
 // Whether `a` and `b` both hold the bytes [offset, offset + count) and they are the same,
 // compared a piece at a time (an empty range is the same anywhere).
 bool SameRange(const FileVersion& a, const FileVersion& b, std::int64_t offset, std::int64_t count);
+
+}  // namespace vorna_int

@@ -2,6 +2,8 @@
 
 #include "Os.h"
 
+namespace vorna_int {
+
 std::string PathIn(const std::string& folder, const std::string& name) {
     return os::ResolveIgnoringCase(os::WithSeparator(folder.empty() ? "." : folder), name);
 }
@@ -16,3 +18,5 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     file.Flush();
     file.Close();
 }
+
+}  // namespace vorna_int

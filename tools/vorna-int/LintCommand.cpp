@@ -12,6 +12,8 @@
 #include "Os.h"
 #include "PatchScript.h"
 
+namespace vorna_int {
+
 namespace {
 
 // A block whose script ends this many carriage returns short of its length is most likely cut.
@@ -56,7 +58,7 @@ void LintRawBytes(const std::string& bytes, Findings& findings) {
     }
 }
 
-void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
+void LintFault(const std::optional<patch::ScriptFault>& fault, Findings& findings) {
     if (fault) {
         findings.Error(fault->line, fault->error.Message() + " (kod " +
                                         std::to_string(fault->error.Code()) + ")");
@@ -65,7 +67,7 @@ void LintFault(const std::optional<ScriptFault>& fault, Findings& findings) {
 
 // A record's range and the line it stands on.
 struct RecordPlace {
-    ByteRange range;
+    patch::ByteRange range;
     int line = 0;
 };
 
@@ -97,10 +99,10 @@ void LintOverlaps(std::vector<RecordPlace> places, Findings& findings) {
     }
 }
 
-void LintGuarded(const GuardedScript& script, Findings& findings) {
+void LintGuarded(const patch::GuardedScript& script, Findings& findings) {
     script.RaiseFailure();
     std::vector<RecordPlace> places;
-    for (const HeldGuardedRecord& record : script.records) {
+    for (const patch::HeldGuardedRecord& record : script.records) {
         const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
@@ -120,10 +122,10 @@ void LintGuarded(const GuardedScript& script, Findings& findings) {
     LintFault(script.fault, findings);
 }
 
-void LintBlock(const BlockScript& script, Findings& findings) {
+void LintBlock(const patch::BlockScript& script, Findings& findings) {
     script.RaiseFailure();
     std::vector<RecordPlace> places;
-    for (const HeldBlockRecord& record : script.records) {
+    for (const patch::HeldBlockRecord& record : script.records) {
         const std::int64_t end = record.End();
         if (record.offset < 0) {
             findings.Error(record.line, "zaporny posun " + std::to_string(record.offset) +
@@ -153,20 +155,20 @@ namespace {
 // Each release folder kontrola.sha256 names must have been made against the int folder as it is:
 // after a new make of the int folder, a release folder still holds the earlier translation.
 int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
-    const std::string listPath = PathIn(intDir, install::kChecksumListName);
+    const std::string listPath = PathIn(intDir, translation::kChecksumListName);
     if (!FileExists(listPath)) {
         return 0;
     }
-    install::ParsedChecksumList list;
+    translation::ParsedChecksumList list;
     try {
-        list = install::ParseChecksumList(os::ReadWholeFile(listPath));
+        list = translation::ParseChecksumList(os::ReadWholeFile(listPath));
     } catch (const EInOutError&) {
         return 0;  // reported with the list above
     }
-    const std::string mark = install::MainFolderMark(list.lines);
+    const std::string mark = translation::MainFolderMark(list.lines);
     std::vector<std::string> releases;
-    for (const install::ChecksumLine& line : list.lines) {
-        const std::string release = install::SplitListedName(line.name).release;
+    for (const translation::ChecksumLine& line : list.lines) {
+        const std::string release = translation::SplitListedName(line.name).release;
         if (!release.empty() &&
             std::find(releases.begin(), releases.end(), release) == releases.end()) {
             releases.push_back(release);
@@ -174,15 +176,15 @@ int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
     }
     int errors = 0;
     for (const std::string& release : releases) {
-        const std::string name = release + "/" + install::kOriginalsListName;
+        const std::string name = release + "/" + translation::kOriginalsListName;
         Findings findings(name.c_str(), out);
-        const std::string path = PathIn(PathIn(intDir, release), install::kOriginalsListName);
+        const std::string path = PathIn(PathIn(intDir, release), translation::kOriginalsListName);
         try {
             if (!FileExists(path)) {
                 findings.Error(0, "slozka vydani " + release + " nema seznam puvodnich souboru");
             } else {
-                const install::ParsedOriginalsList originals =
-                    install::ParseOriginalsList(os::ReadWholeFile(path));
+                const translation::ParsedOriginalsList originals =
+                    translation::ParseOriginalsList(os::ReadWholeFile(path));
                 if (originals.badLine != 0) {
                     findings.Error(originals.badLine, originals.fault);
                 } else if (originals.madeAgainst != mark) {
@@ -205,7 +207,7 @@ int LintReleaseFolders(const std::string& intDir, std::ostream& out) {
 int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir,
             std::ostream& out) {
     int errors = 0;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         Findings findings(file.script, out);
         const std::string path = PathIn(intDir, file.script);
         if (!FileExists(path)) {
@@ -215,25 +217,37 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
             continue;
         }
         try {
-            if (file.kind != install::CopyKind) {
-                const std::string bytes = os::ReadWholeFile(path);
+            // A patch script's bytes, linted as bytes first.
+            std::string bytes;
+            const auto source = [&] {
+                bytes = os::ReadWholeFile(path);
                 LintRawBytes(bytes, findings);
-                const ScriptSource source = ScriptSource::InMemory(bytes);
-                std::optional<std::int32_t> expectedSize;
-                if (file.kind == install::BlockPatchKind) {
-                    const BlockScript script = ReadBlockScript(source);
+                return patch::ScriptSource::InMemory(bytes);
+            };
+            std::optional<std::int32_t> expectedSize;
+            switch (file.kind) {
+                case translation::StepKind::Copy:
+                    // sound.int is copied whole: any bytes serve.
+                    break;
+                case translation::StepKind::BlockPatch: {
+                    const patch::BlockScript script = patch::ReadBlockScript(source());
                     expectedSize = script.expectedSize;
                     LintBlock(script, findings);
-                } else {
-                    const GuardedScript script = ReadGuardedScript(source);
+                    break;
+                }
+                case translation::StepKind::GuardedPatch: {
+                    const patch::GuardedScript script = patch::ReadGuardedScript(source());
                     expectedSize = script.expectedSize;
                     LintGuarded(script, findings);
+                    break;
                 }
+            }
+            {
                 if (gameDir && expectedSize) {
                     const std::string gamePath = PathIn(*gameDir, file.gameFile);
                     if (!FileExists(gamePath)) {
                         findings.Warning(0, std::string("hra nema soubor ") + file.gameFile);
-                    } else if (const std::int64_t size = FileOverlay(gamePath).Size();
+                    } else if (const std::int64_t size = patch::FileOverlay(gamePath).Size();
                                size != *expectedSize) {
                         findings.Warning(1, "velikost v hlavicce " + std::to_string(*expectedSize) +
                                                 " se lisi od velikosti " + file.gameFile + ", " +
@@ -246,7 +260,7 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
         }
         errors += findings.Errors();
     }
-    Findings findings(install::kChecksumListName, out);
+    Findings findings(translation::kChecksumListName, out);
     const ChecksumListReport list = ReportChecksumList(intDir);
     if (!list.problem.empty()) {
         findings.Error(0, list.problem);
@@ -258,3 +272,5 @@ int RunLint(const std::string& intDir, const std::optional<std::string>& gameDir
     errors += LintReleaseFolders(intDir, out);
     return errors == 0 ? kExitOk : kExitFindings;
 }
+
+}  // namespace vorna_int

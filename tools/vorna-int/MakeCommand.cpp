@@ -15,10 +15,12 @@
 #include "ScriptMaker.h"
 #include "Sha256.h"
 
+namespace vorna_int {
+
 namespace {
 
 struct MadeFile {
-    const install::Step* file = nullptr;
+    const translation::Step* file = nullptr;
     std::string originalPath;
     std::string translatedPath;
     // Of the original, for a patched file.
@@ -37,37 +39,37 @@ struct Applied {
     std::string why;
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
-    std::optional<ScriptFault> fault;
+    std::optional<patch::ScriptFault> fault;
     // Whether they make `translated` exactly.
     bool makesTranslation = false;
 };
 
-std::string GuardedPastTheEnd(const HeldGuardedRecord& record, std::int64_t size) {
+std::string GuardedPastTheEnd(const patch::HeldGuardedRecord& record, std::int64_t size) {
     const std::size_t at = record.offset < 0 ? static_cast<std::size_t>(record.offset)
                                              : std::max(static_cast<std::size_t>(size),
                                                         static_cast<std::size_t>(record.offset));
     return "zaznam saha za konec souboru na posunu " + std::to_string(at);
 }
 
-std::string BlockHole(const HeldBlockRecord& record) {
+std::string BlockHole(const patch::HeldBlockRecord& record) {
     return "blok nechava diru na posunu " + std::to_string(record.offset);
 }
 
 // Where a record's bytes end, as ApplyAlong reads them.
-std::int64_t EndOf(const HeldGuardedRecord& record) {
+std::int64_t EndOf(const patch::HeldGuardedRecord& record) {
     return record.End();
 }
-std::int64_t EndOf(const HeldBlockRecord& record) {
+std::int64_t EndOf(const patch::HeldBlockRecord& record) {
     return record.offset + static_cast<std::int64_t>(record.text.size()) + record.padding;
 }
 
 // Records as a hand-edited script may give them, in any order, overlapping: applied in their
 // order to the original held whole.
-void ApplyWhole(const GuardedScript& script, const FileVersion& originalFile,
+void ApplyWhole(const patch::GuardedScript& script, const FileVersion& originalFile,
                 const FileVersion& translatedFile, Applied& applied) {
     std::string file(static_cast<std::size_t>(originalFile.Size()), '\0');
     originalFile.Read(0, file.data(), file.size());
-    for (const HeldGuardedRecord& record : script.records) {
+    for (const patch::HeldGuardedRecord& record : script.records) {
         if (!record.Writes()) {
             continue;
         }
@@ -76,19 +78,19 @@ void ApplyWhole(const GuardedScript& script, const FileVersion& originalFile,
             applied.why = GuardedPastTheEnd(record, static_cast<std::int64_t>(file.size()));
             return;
         }
-        ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
-                         record.replacement.data(), record.expected.size());
+        patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
+                                record.replacement.data(), record.expected.size());
     }
     applied.makesTranslation =
         SameRange(BytesVersion(file), translatedFile, 0, translatedFile.Size()) &&
         static_cast<std::int64_t>(file.size()) == translatedFile.Size();
 }
 
-void ApplyWhole(const BlockScript& script, const FileVersion& originalFile,
+void ApplyWhole(const patch::BlockScript& script, const FileVersion& originalFile,
                 const FileVersion& translatedFile, Applied& applied) {
     std::string file(static_cast<std::size_t>(originalFile.Size()), '\0');
     originalFile.Read(0, file.data(), file.size());
-    for (const HeldBlockRecord& record : script.records) {
+    for (const patch::HeldBlockRecord& record : script.records) {
         applied.records += record.Writes() ? 1 : 0;
         std::string block(record.text);
         block.append(static_cast<std::size_t>(record.padding), '\r');
@@ -109,14 +111,14 @@ void ApplyWhole(const BlockScript& script, const FileVersion& originalFile,
 
 // Records in ascending order that do not overlap, as make writes them: each applies where it
 // lies, so the result is checked along the files a piece at a time, the original never held.
-void ApplyAlong(const GuardedScript& script, const FileVersion& original,
+void ApplyAlong(const patch::GuardedScript& script, const FileVersion& original,
                 const FileVersion& translated, Applied& applied) {
     const std::int64_t size = original.Size();
     bool same = translated.Size() == size;
     std::int64_t checked = 0;
     std::string from;
     std::string to;
-    for (const HeldGuardedRecord& record : script.records) {
+    for (const patch::HeldGuardedRecord& record : script.records) {
         if (!record.Writes()) {
             continue;
         }
@@ -133,21 +135,21 @@ void ApplyAlong(const GuardedScript& script, const FileVersion& original,
         to.resize(record.expected.size());
         original.Read(record.offset, from.data(), from.size());
         translated.Read(record.offset, to.data(), to.size());
-        ApplyGuardedRule(from.data(), record.expected.data(), record.replacement.data(),
-                         from.size());
+        patch::ApplyGuardedRule(from.data(), record.expected.data(), record.replacement.data(),
+                                from.size());
         same = same && from == to;
         checked = record.End();
     }
     applied.makesTranslation = same && SameRange(original, translated, checked, size - checked);
 }
 
-void ApplyAlong(const BlockScript& script, const FileVersion& original,
+void ApplyAlong(const patch::BlockScript& script, const FileVersion& original,
                 const FileVersion& translated, Applied& applied) {
     std::int64_t size = original.Size();
     bool same = true;
     std::int64_t checked = 0;
     std::string to;
-    for (const HeldBlockRecord& record : script.records) {
+    for (const patch::HeldBlockRecord& record : script.records) {
         applied.records += record.Writes() ? 1 : 0;
         if (record.offset < 0 || record.offset > size) {
             applied.why = BlockHole(record);
@@ -200,13 +202,13 @@ void Apply(const Script& script, const FileVersion& original, const FileVersion&
     }
 }
 
-Applied ApplyToOriginal(const install::Step& step, const std::string& scriptPath,
+Applied ApplyToOriginal(const translation::Step& step, const std::string& scriptPath,
                         const FileVersion& original, const FileVersion& translated) {
     Applied applied;
-    if (step.kind == install::GuardedPatchKind) {
-        Apply(ReadGuardedScript(scriptPath), original, translated, applied);
+    if (step.kind == translation::StepKind::GuardedPatch) {
+        Apply(patch::ReadGuardedScript(scriptPath), original, translated, applied);
     } else {
-        Apply(ReadBlockScript(scriptPath), original, translated, applied);
+        Apply(patch::ReadBlockScript(scriptPath), original, translated, applied);
     }
     return applied;
 }
@@ -214,7 +216,7 @@ Applied ApplyToOriginal(const install::Step& step, const std::string& scriptPath
 // Empty when the script, read back, makes the translated file from the original; otherwise why
 // not.
 std::string WhyNotRoundTrip(const MadeFile& made) {
-    if (made.file->kind == install::CopyKind) {
+    if (!translation::PatchesInPlace(made.file->kind)) {
         const FileOnDisk copy(made.temporaryPath);
         const FileOnDisk translated(made.translatedPath);
         return copy.Size() == translated.Size() && SameRange(copy, translated, 0, copy.Size())
@@ -270,20 +272,20 @@ std::string NameIn(const std::vector<std::string>& names, const std::string& scr
 }
 
 // The name each made file has in the folder holding `names`, with its hash.
-std::vector<install::ChecksumLine> LinesOf(const std::vector<MadeFile>& made,
-                                           const std::vector<std::string>& names) {
-    std::vector<install::ChecksumLine> lines;
+std::vector<translation::ChecksumLine> LinesOf(const std::vector<MadeFile>& made,
+                                               const std::vector<std::string>& names) {
+    std::vector<translation::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        lines.push_back({install::Sha256HexOf(one.script), NameIn(names, one.file->script)});
+        lines.push_back({translation::Sha256HexOf(one.script), NameIn(names, one.file->script)});
     }
     return lines;
 }
 
 // puvodni.sha256: the hash of each patched file's original that `made` holds.
-std::vector<install::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made) {
-    std::vector<install::ChecksumLine> lines;
+std::vector<translation::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& made) {
+    std::vector<translation::ChecksumLine> lines;
     for (const MadeFile& one : made) {
-        if (one.file->kind != install::CopyKind) {
+        if (translation::PatchesInPlace(one.file->kind)) {
             lines.push_back({one.originalHash, one.file->gameFile});
         }
     }
@@ -296,8 +298,8 @@ std::vector<std::string> ReleaseFoldersIn(const std::string& intDir, const std::
     std::vector<std::string> releases;
     const std::string folder = os::WithSeparator(intDir.empty() ? "." : intDir);
     for (const std::string& name : os::Subfolders(folder)) {
-        if (install::IsReleaseName(name) && name != except &&
-            os::FileExists(PathIn(folder + name, install::kOriginalsListName))) {
+        if (translation::IsReleaseName(name) && name != except &&
+            os::FileExists(PathIn(folder + name, translation::kOriginalsListName))) {
             releases.push_back(name);
         }
     }
@@ -306,15 +308,15 @@ std::vector<std::string> ReleaseFoldersIn(const std::string& intDir, const std::
 }
 
 // Every file in the release folders as kontrola.sha256 lists it, "NAME/file", hashed as it is.
-std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
-                                                const std::vector<std::string>& releases) {
-    std::vector<install::ChecksumLine> lines;
+std::vector<translation::ChecksumLine> ReleaseLines(const std::string& intDir,
+                                                    const std::vector<std::string>& releases) {
+    std::vector<translation::ChecksumLine> lines;
     for (const std::string& release : releases) {
         const std::string folder = PathIn(intDir, release);
         std::vector<std::string> files = os::FilesIn(folder);
         std::sort(files.begin(), files.end());
         for (const std::string& file : files) {
-            lines.push_back({install::Sha256HexOf(os::ReadWholeFile(PathIn(folder, file))),
+            lines.push_back({translation::Sha256HexOf(os::ReadWholeFile(PathIn(folder, file))),
                              release + "/" + file});
         }
     }
@@ -324,15 +326,15 @@ std::vector<install::ChecksumLine> ReleaseLines(const std::string& intDir,
 // Reads the translated file and, for a patch, the original along them and makes its script,
 // into `one`. Returns the refusal for err, empty when made.
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
-                         const std::string& translatedDir, OffsetBase base) {
-    const install::Step& file = *one.file;
+                         const std::string& translatedDir, patch::OffsetBase base) {
+    const translation::Step& file = *one.file;
     std::string reading;
     std::optional<FileOnDisk> translated;
     std::optional<FileOnDisk> original;
     try {
         reading = PathIn(translatedDir, file.gameFile);
         one.translatedPath = reading;
-        if (file.kind == install::CopyKind) {
+        if (!translation::PatchesInPlace(file.kind)) {
             one.script = os::ReadWholeFile(reading);
             return {};
         }
@@ -345,19 +347,19 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
     }
     try {
         one.originalSize = original->Size();
-        if (file.kind == install::GuardedPatchKind) {
+        if (file.kind == translation::StepKind::GuardedPatch) {
             const auto records = MakeGuardedRecords(*original, *translated, base);
             one.records = records.size();
-            one.script = FormatGuardedScript(one.originalSize, records, base);
+            one.script = patch::FormatGuardedScript(one.originalSize, records, base);
         } else {
             const auto records = MakeBlockRecords(*original, *translated, base);
             one.records = records.size();
-            one.script = FormatBlockScript(one.originalSize, records, base);
+            one.script = patch::FormatBlockScript(one.originalSize, records, base);
         }
         one.originalHash = original->Sha256Hex();
     } catch (const Refusal& refusal) {
         return std::string(file.gameFile) + ": " + refusal.what();
-    } catch (const UnwritableRecord& unwritable) {
+    } catch (const patch::UnwritableRecord& unwritable) {
         return std::string(file.gameFile) + ": " + unwritable.what();
     } catch (const EInOutError& error) {
         // Its message names the file.
@@ -391,7 +393,7 @@ std::string WriteMade(std::vector<MadeFile>& made, const std::string& folder,
 void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, std::ostream& out) {
     for (const MadeFile& one : made) {
         out << prefix << one.file->script << ": ";
-        if (one.file->kind == install::CopyKind) {
+        if (!translation::PatchesInPlace(one.file->kind)) {
             out << "kopie " << one.file->gameFile;
         } else {
             out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
@@ -405,10 +407,11 @@ constexpr const char* kNothingWritten = "; nic nebylo zapsano\n";
 }  // namespace
 
 int RunMake(const std::string& originalDir, const std::string& translatedDir,
-            const std::string& intDir, OffsetBase base, std::ostream& out, std::ostream& err) {
+            const std::string& intDir, patch::OffsetBase base, std::ostream& out,
+            std::ostream& err) {
     std::vector<MadeFile> made;
     // Everything is made in memory first: a refusal leaves the int folder untouched.
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         MadeFile one;
         one.file = &file;
         const std::string refusal = MakeInMemory(one, originalDir, translatedDir, base);
@@ -430,21 +433,21 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         os::CreateFolders(intDir);
         const std::vector<std::string> names = os::FilesIn(intDir.empty() ? "." : intDir);
         const std::string originals =
-            install::FormatOriginalsList(OriginalsOf(made), std::string());
+            translation::FormatOriginalsList(OriginalsOf(made), std::string());
         const std::string originalsPath =
-            PathIn(intDir, NameIn(names, install::kOriginalsListName));
+            PathIn(intDir, NameIn(names, translation::kOriginalsListName));
         originalsTemporary = originalsPath + ".new";
         WriteWholeFile(originalsTemporary, originals);
-        std::vector<install::ChecksumLine> lines = LinesOf(made, names);
+        std::vector<translation::ChecksumLine> lines = LinesOf(made, names);
         lines.push_back(
-            {install::Sha256HexOf(originals), NameIn(names, install::kOriginalsListName)});
-        for (install::ChecksumLine& line : ReleaseLines(intDir, ReleaseFoldersIn(intDir, ""))) {
+            {translation::Sha256HexOf(originals), NameIn(names, translation::kOriginalsListName)});
+        for (translation::ChecksumLine& line : ReleaseLines(intDir, ReleaseFoldersIn(intDir, ""))) {
             lines.push_back(std::move(line));
         }
         listed = lines.size();
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, install::FormatChecksumList(lines));
+        WriteWholeFile(listTemporary, translation::FormatChecksumList(lines));
         const std::string why = WriteMade(made, intDir, names);
         if (!why.empty()) {
             err << "vorna-int make: " << why << kNothingWritten;
@@ -461,48 +464,49 @@ int RunMake(const std::string& originalDir, const std::string& translatedDir,
         return kExitFindings;
     }
     ReportMade(made, "", out);
-    out << install::kOriginalsListName << ": puvodni soubory hry, " << OriginalsOf(made).size()
+    out << translation::kOriginalsListName << ": puvodni soubory hry, " << OriginalsOf(made).size()
         << '\n';
-    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listed << " souboru\n";
+    out << translation::kChecksumListName << ": kontrolni soucty SHA-256 " << listed
+        << " souboru\n";
     return kExitOk;
 }
 
 int RunMakeRelease(const std::string& release, const std::string& originalDir,
-                   const std::string& translatedDir, const std::string& intDir, OffsetBase base,
-                   std::ostream& out, std::ostream& err) {
+                   const std::string& translatedDir, const std::string& intDir,
+                   patch::OffsetBase base, std::ostream& out, std::ostream& err) {
     const std::string command = "vorna-int make --release " + release + ": ";
-    if (!install::IsReleaseName(release)) {
+    if (!translation::IsReleaseName(release)) {
         err << command << "jmeno vydani smi mit jen mala pismena a-z, cislice a '-'"
             << kNothingWritten;
         return kExitFindings;
     }
     // The int folder's own list and originals, and those of the other release folders: which
     // original each already listed script is for.
-    std::vector<install::ChecksumLine> mainLines;
+    std::vector<translation::ChecksumLine> mainLines;
     struct Listed {
         std::string folder;  // empty: the int folder itself
-        install::ChecksumLine original;
+        translation::ChecksumLine original;
     };
     std::vector<Listed> listed;
     const std::vector<std::string> others = ReleaseFoldersIn(intDir, release);
     try {
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
-        const std::string originalsPath = PathIn(intDir, install::kOriginalsListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
+        const std::string originalsPath = PathIn(intDir, translation::kOriginalsListName);
         if (!os::FileExists(listPath) || !os::FileExists(originalsPath)) {
-            err << command << intDir << ": chybi " << install::kChecksumListName << " nebo "
-                << install::kOriginalsListName
+            err << command << intDir << ": chybi " << translation::kChecksumListName << " nebo "
+                << translation::kOriginalsListName
                 << "; nejdriv vytvorte hlavni slozku prikazem vorna-int make" << kNothingWritten;
             return kExitFindings;
         }
-        const install::ParsedChecksumList list =
-            install::ParseChecksumList(os::ReadWholeFile(listPath));
+        const translation::ParsedChecksumList list =
+            translation::ParseChecksumList(os::ReadWholeFile(listPath));
         if (list.badLine != 0) {
             err << command << listPath << ":" << list.badLine << ": " << list.fault
                 << kNothingWritten;
             return kExitFindings;
         }
-        for (const install::ChecksumLine& line : list.lines) {
-            if (install::SplitListedName(line.name).release.empty()) {
+        for (const translation::ChecksumLine& line : list.lines) {
+            if (translation::SplitListedName(line.name).release.empty()) {
                 mainLines.push_back(line);
             }
         }
@@ -511,15 +515,15 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         for (const std::string& folder : folders) {
             const std::string path =
                 folder.empty() ? originalsPath
-                               : PathIn(PathIn(intDir, folder), install::kOriginalsListName);
-            const install::ParsedOriginalsList originals =
-                install::ParseOriginalsList(os::ReadWholeFile(path));
+                               : PathIn(PathIn(intDir, folder), translation::kOriginalsListName);
+            const translation::ParsedOriginalsList originals =
+                translation::ParseOriginalsList(os::ReadWholeFile(path));
             if (originals.badLine != 0) {
                 err << command << path << ":" << originals.badLine << ": " << originals.fault
                     << kNothingWritten;
                 return kExitFindings;
             }
-            for (const install::ChecksumLine& line : originals.lines) {
+            for (const translation::ChecksumLine& line : originals.lines) {
                 listed.push_back({folder, line});
             }
         }
@@ -529,7 +533,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
     }
 
     std::vector<MadeFile> made;
-    for (const install::Step& file : install::Steps()) {
+    for (const translation::Step& file : translation::Steps()) {
         MadeFile one;
         one.file = &file;
         std::string refusal = MakeInMemory(one, originalDir, translatedDir, base);
@@ -538,7 +542,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
             return kExitFindings;
         }
         try {
-            if (file.kind == install::CopyKind) {
+            if (!translation::PatchesInPlace(file.kind)) {
                 // sound.int replaces the file whole, whatever the release holds.
                 if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.script) {
                     err << command << file.gameFile << ": prelozeny soubor se lisi od "
@@ -585,10 +589,10 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         const std::string folder = os::WithSeparator(intDir.empty() ? "." : intDir) + release;
         os::CreateFolders(folder);
         const std::vector<std::string> names = os::FilesIn(folder);
-        const std::string originals =
-            install::FormatOriginalsList(OriginalsOf(made), install::MainFolderMark(mainLines));
+        const std::string originals = translation::FormatOriginalsList(
+            OriginalsOf(made), translation::MainFolderMark(mainLines));
         const std::string originalsPath =
-            PathIn(folder, NameIn(names, install::kOriginalsListName));
+            PathIn(folder, NameIn(names, translation::kOriginalsListName));
         originalsTemporary = originalsPath + ".new";
         WriteWholeFile(originalsTemporary, originals);
         const std::string why = WriteMade(made, folder, names);
@@ -599,22 +603,22 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         }
         os::RenameOver(originalsTemporary, originalsPath);
         // Scripts of an earlier make of this release that it no longer needs.
-        for (const install::Step& step : install::Steps()) {
+        for (const translation::Step& step : translation::Steps()) {
             const bool needed = std::any_of(made.begin(), made.end(),
                                             [&](const MadeFile& one) { return one.file == &step; });
             if (!needed && os::FileExists(PathIn(folder, step.script))) {
                 os::RemoveFile(PathIn(folder, step.script));
             }
         }
-        std::vector<install::ChecksumLine> lines = mainLines;
-        for (install::ChecksumLine& line :
+        std::vector<translation::ChecksumLine> lines = mainLines;
+        for (translation::ChecksumLine& line :
              ReleaseLines(intDir, ReleaseFoldersIn(intDir, std::string()))) {
             lines.push_back(std::move(line));
         }
         listedCount = lines.size();
-        const std::string listPath = PathIn(intDir, install::kChecksumListName);
+        const std::string listPath = PathIn(intDir, translation::kChecksumListName);
         listTemporary = listPath + ".new";
-        WriteWholeFile(listTemporary, install::FormatChecksumList(lines));
+        WriteWholeFile(listTemporary, translation::FormatChecksumList(lines));
         os::RenameOver(listTemporary, listPath);
     } catch (const EInOutError& error) {
         err << command << intDir << ": " << error.Message() << kNothingWritten;
@@ -623,9 +627,11 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         return kExitFindings;
     }
     ReportMade(made, release + "/", out);
-    out << release << "/" << install::kOriginalsListName << ": puvodni soubory hry, " << made.size()
-        << '\n';
-    out << install::kChecksumListName << ": kontrolni soucty SHA-256 " << listedCount
+    out << release << "/" << translation::kOriginalsListName << ": puvodni soubory hry, "
+        << made.size() << '\n';
+    out << translation::kChecksumListName << ": kontrolni soucty SHA-256 " << listedCount
         << " souboru\n";
     return kExitOk;
 }
+
+}  // namespace vorna_int

@@ -13,11 +13,13 @@
 #include "Os.h"
 #include "Payload.h"
 
+namespace vorna_int {
+
 namespace {
 
 // Why `program` cannot carry a translation; empty when it can.
 std::string RefusalOfProgram(const std::string& program, const std::string& bytes,
-                             const std::optional<install::ProgramLayout>& layout) {
+                             const std::optional<translation::ProgramLayout>& layout) {
     if (!layout) {
         return program + " neni program pro Windows ani pro Linux.";
     }
@@ -33,12 +35,12 @@ std::string RefusalOfProgram(const std::string& program, const std::string& byte
         return program + " uz nese preklad (nebo je poskozeny); zadejte program bez nej.";
     }
     const std::string mark =
-        std::string(install::kInstallerMarkHead) + std::string(install::kInstallerMarkTail);
+        std::string(translation::kInstallerMarkHead) + std::string(translation::kInstallerMarkTail);
     if (bytes.find(mark) == std::string::npos) {
         return program + " neni instalator cestiny do hry Vorna.";
     }
-    const std::string version2 =
-        std::string(install::kInstallerMarkHead) + std::string(install::kPayloadVersion2Mark);
+    const std::string version2 = std::string(translation::kInstallerMarkHead) +
+                                 std::string(translation::kPayloadVersion2Mark);
     if (bytes.find(version2) == std::string::npos) {
         return program +
                " je starsi instalator: preklad se seznamy a slozkami vydani by neprecetl. Zadejte "
@@ -51,14 +53,14 @@ std::string RefusalOfProgram(const std::string& program, const std::string& byte
 // the release folders' scripts and lists, as kontrola.sha256 names them.
 std::vector<std::string> FurtherFilesOf(const std::string& intDir) {
     std::vector<std::string> names;
-    const std::string listPath = PathIn(intDir, install::kChecksumListName);
+    const std::string listPath = PathIn(intDir, translation::kChecksumListName);
     if (!FileExists(listPath)) {
         return names;
     }
-    names.push_back(install::kChecksumListName);
-    for (const install::ChecksumLine& line :
-         install::ParseChecksumList(os::ReadWholeFile(listPath)).lines) {
-        if (install::IsFurtherTranslationFile(install::SplitListedName(line.name))) {
+    names.push_back(translation::kChecksumListName);
+    for (const translation::ChecksumLine& line :
+         translation::ParseChecksumList(os::ReadWholeFile(listPath)).lines) {
+        if (translation::IsFurtherTranslationFile(translation::SplitListedName(line.name))) {
             names.push_back(line.name);
         }
     }
@@ -70,8 +72,8 @@ std::vector<std::string> FurtherFilesOf(const std::string& intDir) {
 int RunPack(const std::string& intDir, const std::string& program, const std::string& output,
             std::ostream& out, std::ostream& err) {
     try {
-        std::vector<install::PayloadFile> files;
-        for (const install::Step& step : install::Steps()) {
+        std::vector<translation::PayloadFile> files;
+        for (const translation::Step& step : translation::Steps()) {
             const std::string path = PathIn(intDir, step.script);
             if (!FileExists(path)) {
                 err << "V adresari int chybi " << step.script << ": " << path << '\n';
@@ -87,13 +89,13 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
         // The lists and the release folders' files go with the scripts, as the list names them:
         // it fits the folder (above), so each exists.
         for (const std::string& name : FurtherFilesOf(intDir)) {
-            const install::ListedName listed = install::SplitListedName(name);
+            const translation::ListedName listed = translation::SplitListedName(name);
             const std::string folder =
                 listed.release.empty() ? intDir : PathIn(intDir, listed.release);
             files.push_back({name, os::ReadWholeFile(PathIn(folder, listed.file))});
         }
         os::File file = os::File::Open(program, os::File::Access::ReadShared);
-        const std::optional<install::ProgramLayout> layout = install::LayoutOfProgram(file);
+        const std::optional<translation::ProgramLayout> layout = translation::LayoutOfProgram(file);
         file.Close();
         std::string bytes = os::ReadWholeFile(program);
         if (const std::string refusal = RefusalOfProgram(program, bytes, layout);
@@ -102,7 +104,7 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
             return kExitFindings;
         }
         const std::int64_t programSize = static_cast<std::int64_t>(bytes.size());
-        const std::string payload = install::EncodePayload(files, programSize);
+        const std::string payload = translation::EncodePayload(files, programSize);
         bytes += payload;
         // The program's permissions go with it: the Linux program stays executable.
         os::WriteFileOver(bytes, output, program);
@@ -114,3 +116,5 @@ int RunPack(const std::string& intDir, const std::string& program, const std::st
         return kExitFindings;
     }
 }
+
+}  // namespace vorna_int

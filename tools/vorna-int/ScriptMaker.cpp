@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+namespace vorna_int {
+
 namespace {
 
 constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
@@ -129,9 +131,9 @@ void ChangedSpans(const FileVersion& original, const FileVersion& translated,
 }
 
 struct GuardedRules {
-    OffsetBase base;
+    patch::OffsetBase base;
     static bool Unwritable(char byte) {
-        return FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
+        return patch::FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
     }
     static void Check(std::int64_t offset, const char* from, char to) {
         for (const auto& [byte, whose] :
@@ -139,28 +141,28 @@ struct GuardedRules {
             if (Unwritable(byte)) {
                 throw Refusal(offset, std::string(whose) + " bajt je " +
                                           (byte == '\r' ? "13" : "26") +
-                                          " a meni se: " + UnwritableReason(byte, true));
+                                          " a meni se: " + patch::UnwritableReason(byte, true));
             }
         }
     }
     std::size_t Cost(std::int64_t offset, std::size_t length, std::size_t) const {
-        return GuardedRecordCost(offset, length, base);
+        return patch::GuardedRecordCost(offset, length, base);
     }
 };
 
 struct BlockRules {
-    OffsetBase base;
+    patch::OffsetBase base;
     static bool Unwritable(char byte) {
-        return FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
+        return patch::FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
     }
     static void Check(std::int64_t offset, const char* from, char to) {
         if (Unwritable(to)) {
             throw Refusal(offset, std::string(from == nullptr ? "novy" : "prelozeny") +
-                                      " bajt je 26: " + UnwritableReason(to, false));
+                                      " bajt je 26: " + patch::UnwritableReason(to, false));
         }
     }
     std::size_t Cost(std::int64_t offset, std::size_t length, std::size_t returns) const {
-        return BlockRecordCost(offset, length, returns, base);
+        return patch::BlockRecordCost(offset, length, returns, base);
     }
 };
 
@@ -174,17 +176,18 @@ void BytesVersion::Read(std::int64_t offset, char* into, std::size_t count) cons
     bytes_.copy(into, count, static_cast<std::size_t>(offset));
 }
 
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(const FileVersion& original,
-                                                     const FileVersion& translated, OffsetBase base,
-                                                     std::size_t pieceBytes) {
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(const FileVersion& original,
+                                                            const FileVersion& translated,
+                                                            patch::OffsetBase base,
+                                                            std::size_t pieceBytes) {
     if (original.Size() != translated.Size()) {
         throw Refusal(-1, "hlidany soubor se nesmi zvetsit ani zmensit: " +
                               Sizes(original.Size(), translated.Size()));
     }
     RequireSmallEnough(original.Size());
-    std::vector<GuardedRecordToWrite> records;
+    std::vector<patch::GuardedRecordToWrite> records;
     ChangedSpans(original, translated, pieceBytes, true, GuardedRules{base}, [&](Span&& span) {
-        GuardedRecordToWrite record;
+        patch::GuardedRecordToWrite record;
         record.offset = static_cast<std::int32_t>(span.offset);
         record.expected = std::move(span.original);
         record.replacement = std::move(span.translated);
@@ -193,17 +196,18 @@ std::vector<GuardedRecordToWrite> MakeGuardedRecords(const FileVersion& original
     return records;
 }
 
-std::vector<BlockRecordToWrite> MakeBlockRecords(const FileVersion& original,
-                                                 const FileVersion& translated, OffsetBase base,
-                                                 std::size_t pieceBytes) {
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(const FileVersion& original,
+                                                        const FileVersion& translated,
+                                                        patch::OffsetBase base,
+                                                        std::size_t pieceBytes) {
     if (translated.Size() < original.Size()) {
         throw Refusal(
             -1, "blokovy soubor se nesmi zmensit: " + Sizes(original.Size(), translated.Size()));
     }
     RequireSmallEnough(translated.Size());
-    std::vector<BlockRecordToWrite> records;
+    std::vector<patch::BlockRecordToWrite> records;
     ChangedSpans(original, translated, pieceBytes, false, BlockRules{base}, [&](Span&& span) {
-        BlockRecordToWrite record;
+        patch::BlockRecordToWrite record;
         record.offset = static_cast<std::int32_t>(span.offset);
         record.length = static_cast<std::int32_t>(span.translated.size());
         record.text = std::move(span.translated);
@@ -212,12 +216,16 @@ std::vector<BlockRecordToWrite> MakeBlockRecords(const FileVersion& original,
     return records;
 }
 
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
-                                                     std::string_view translated, OffsetBase base) {
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                            std::string_view translated,
+                                                            patch::OffsetBase base) {
     return MakeGuardedRecords(BytesVersion(original), BytesVersion(translated), base);
 }
 
-std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
-                                                 std::string_view translated, OffsetBase base) {
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                        std::string_view translated,
+                                                        patch::OffsetBase base) {
     return MakeBlockRecords(BytesVersion(original), BytesVersion(translated), base);
 }
+
+}  // namespace vorna_int

@@ -4,10 +4,10 @@
 //
 // Every run of changed bytes becomes a record, in ascending order. Two neighbouring records are
 // merged into one covering the unchanged bytes between them when that one record takes fewer
-// script bytes than the two (decided left to right by the exact sizes of GuardedRecordCost and
-// BlockRecordCost; for guarded records that is when 2 x gap < digits of the second offset + 6).
-// Unchanged bytes that a record's text cannot hold (PatchScriptWriter.h) are never merged over; a
-// changed byte that no text can hold makes the file impossible to write: Refusal.
+// script bytes than the two (decided left to right by the exact sizes of patch::GuardedRecordCost
+// and patch::BlockRecordCost; for guarded records that is when 2 x gap < digits of the second
+// offset + 6). Unchanged bytes that a record's text cannot hold (PatchScriptWriter.h) are never
+// merged over; a changed byte that no text can hold makes the file impossible to write: Refusal.
 
 #include <cstdint>
 #include <stdexcept>
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "PatchScriptWriter.h"
+
+namespace vorna_int {
 
 class Refusal : public std::runtime_error {
 public:
@@ -53,16 +55,21 @@ constexpr std::size_t kMakerPieceBytes = std::size_t{1} << 20;
 
 // A guarded file keeps its size: expected bytes are the original ones, replacements the
 // translated ones.
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(const FileVersion& original,
-                                                     const FileVersion& translated, OffsetBase base,
-                                                     std::size_t pieceBytes = kMakerPieceBytes);
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(
+    const FileVersion& original, const FileVersion& translated, patch::OffsetBase base,
+    std::size_t pieceBytes = kMakerPieceBytes);
 // A block file may grow (its new bytes are written by blocks), never shrink.
-std::vector<BlockRecordToWrite> MakeBlockRecords(const FileVersion& original,
-                                                 const FileVersion& translated, OffsetBase base,
-                                                 std::size_t pieceBytes = kMakerPieceBytes);
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(const FileVersion& original,
+                                                        const FileVersion& translated,
+                                                        patch::OffsetBase base,
+                                                        std::size_t pieceBytes = kMakerPieceBytes);
 
 // The same of two versions in memory.
-std::vector<GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
-                                                     std::string_view translated, OffsetBase base);
-std::vector<BlockRecordToWrite> MakeBlockRecords(std::string_view original,
-                                                 std::string_view translated, OffsetBase base);
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
+                                                            std::string_view translated,
+                                                            patch::OffsetBase base);
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
+                                                        std::string_view translated,
+                                                        patch::OffsetBase base);
+
+}  // namespace vorna_int

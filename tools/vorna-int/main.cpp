@@ -105,24 +105,26 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
-        return status == 0 ? kExitOk : kExitUsage;
+        return status == 0 ? vorna_int::kExitOk : vorna_int::kExitUsage;
     }
 
     if (make->parsed() && !release.empty()) {
-        return RunMakeRelease(release, originalDir, translatedDir, intDir,
-                              hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout,
-                              std::cerr);
+        return vorna_int::RunMakeRelease(
+            release, originalDir, translatedDir, intDir,
+            hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal, std::cout,
+            std::cerr);
     }
     if (make->parsed()) {
-        return RunMake(originalDir, translatedDir, intDir,
-                       hex ? OffsetBase::Hexadecimal : OffsetBase::Decimal, std::cout, std::cerr);
+        return vorna_int::RunMake(originalDir, translatedDir, intDir,
+                                  hex ? patch::OffsetBase::Hexadecimal : patch::OffsetBase::Decimal,
+                                  std::cout, std::cerr);
     }
     if (pack->parsed()) {
-        return RunPack(intDir, program, output, std::cout, std::cerr);
+        return vorna_int::RunPack(intDir, program, output, std::cout, std::cerr);
     }
     if (check->parsed()) {
-        return RunCheck(intDir, gameDir, std::cout, std::cerr);
+        return vorna_int::RunCheck(intDir, gameDir, std::cout, std::cerr);
     }
-    return RunLint(intDir, gameDir.empty() ? std::nullopt : std::optional<std::string>(gameDir),
-                   std::cout);
+    return vorna_int::RunLint(
+        intDir, gameDir.empty() ? std::nullopt : std::optional<std::string>(gameDir), std::cout);
 }

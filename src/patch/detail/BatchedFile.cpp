@@ -5,6 +5,8 @@
 
 #include "InOutError.h"
 
+namespace patch {
+
 namespace {
 
 // Large enough that a window or a queue serves hundreds of nearby records with one system call,
@@ -206,3 +208,5 @@ void BatchedFile::WriteByte(std::int64_t offset, unsigned char byte) {
     wrote_ = true;
     CopyIntoWindow(offset, reinterpret_cast<const char*>(&byte), 1);
 }
+
+}  // namespace patch

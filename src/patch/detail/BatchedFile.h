@@ -11,6 +11,8 @@
 #include "Os.h"
 #include "ProgressGauge.h"
 
+namespace patch {
+
 // A game file opened for update, as the patch routines read and write it: in as few system calls
 // as the records allow, with the outcome of writing and reading one byte at a time.
 //
@@ -91,3 +93,5 @@ private:
 
     bool wrote_ = false;
 };
+
+}  // namespace patch

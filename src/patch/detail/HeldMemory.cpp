@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace patch {
+
 namespace {
 
 // One large page: a script's held bytes take a few of them.
@@ -67,3 +69,5 @@ HeldMemoryPointer NewHeldMemory() {
 void* TakeHeldMemory(HeldMemory& memory, std::size_t count) {
     return memory.Take(count);
 }
+
+}  // namespace patch

@@ -7,6 +7,8 @@
 #include "HeldRecords.h"
 #include "Os.h"
 
+namespace patch {
+
 // The memory of a script held whole: texts and records in the same few blocks of bulk memory,
 // taken from the system in large pieces. An installer reads a script once per process, and there
 // placing the held bytes in fresh small pages costs more than reading the script.
@@ -35,3 +37,5 @@ private:
     char* free_ = nullptr;
     std::size_t left_ = 0;
 };
+
+}  // namespace patch

@@ -4,6 +4,8 @@
 
 #include "Os.h"
 
+namespace patch {
+
 void RunPatch(os::File& game, PatchReporter& reporter, const ExpectedSize& expectedSize,
               const RecordLoop& applyRecords) {
     const std::int32_t maximum = ToProgressValue(game.Size());
@@ -31,3 +33,5 @@ void RunPatch(os::File& game, PatchReporter& reporter, const ExpectedSize& expec
     }
     game.Close();
 }
+
+}  // namespace patch

@@ -9,6 +9,8 @@
 #include "PatchReporter.h"
 #include "ProgressGauge.h"
 
+namespace patch {
+
 // What both patch routines do around their records, with the game file open (before the script,
 // so that when both are missing the user hears of the game file): set the progress maximum, take
 // the expected size (`expectedSize` raises the first line's fault) and show the notice when the
@@ -19,3 +21,5 @@ using RecordLoop = std::function<void(BatchedFile&, ProgressGauge&)>;
 
 void RunPatch(os::File& game, PatchReporter& reporter, const ExpectedSize& expectedSize,
               const RecordLoop& applyRecords);
+
+}  // namespace patch

@@ -1,5 +1,7 @@
 #include "ProgressGauge.h"
 
+namespace patch {
+
 namespace {
 
 // About thirty updates a second are all an eye can follow.
@@ -66,3 +68,5 @@ void ProgressGauge::Finish() {
         Report(lastHandled_);
     }
 }
+
+}  // namespace patch

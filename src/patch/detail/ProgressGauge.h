@@ -5,6 +5,8 @@
 
 #include "PatchReporter.h"
 
+namespace patch {
+
 // Stands between a patch routine and its progress indicator, so that the routine can say where it
 // is as often as it likes while the indicator hears of it only when what it shows would change:
 // the position has to move to another of the indicator's steps, and no more often than about
@@ -38,3 +40,5 @@ private:
     // The last report, or the start of the routine before the first one.
     std::chrono::steady_clock::time_point lastReportTime_;
 };
+
+}  // namespace patch

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace patch {
+
 namespace {
 
 [[noreturn]] void UnreachableLength(std::int32_t offset, std::int32_t length) {
@@ -102,3 +104,5 @@ bool ScriptRecordReader::NextBlock(ScriptRecordReader::Block& record) {
     record.line = line;
     return true;
 }
+
+}  // namespace patch

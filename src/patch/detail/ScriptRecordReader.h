@@ -11,6 +11,8 @@
 #include "PatchScript.h"
 #include "ScriptLineReader.h"
 
+namespace patch {
+
 // Reads the records of one script one after the other, raising each fault as the patch routines
 // do: 106 for a number line that holds no number, kInvalidGuardedRecord for a replacement shorter
 // than its expected bytes, kInvalidBlockRecord for a length that no number of lines makes. Nothing
@@ -61,3 +63,5 @@ private:
     bool first_ = true;
     int faultLine_ = 0;
 };
+
+}  // namespace patch

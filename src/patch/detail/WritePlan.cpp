@@ -1,5 +1,7 @@
 #include "WritePlan.h"
 
+namespace patch {
+
 namespace {
 
 // Reservations closer than this are made as one: a few system calls instead of one per record.
@@ -20,3 +22,5 @@ std::vector<ByteRange> write_plan::MergeGrowth(std::vector<ByteRange> growth) {
     }
     return merged;
 }
+
+}  // namespace patch

@@ -12,6 +12,8 @@
 #include "PatchScript.h"
 #include "ProgressGauge.h"
 
+namespace patch {
+
 // The order in which planned writes reach a game file: by offset, whatever order the script gives
 // its records in, with the outcome of applying the records one after the other.
 //
@@ -195,3 +197,5 @@ void WriteRecords(const Script& script, std::size_t stop, ProgressGauge& gauge,
     }
     script.RaiseEnd();
 }
+
+}  // namespace patch
