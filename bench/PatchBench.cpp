@@ -6,8 +6,10 @@
 //   patch_bench [--work DIR] [--reps N] [--reference-reps N] [--large-reference-reps N]
 //               [--only realistic|large] [--bar-update-us MICROSECONDS] [--skip-bsdiff 1]
 //   patch_bench --apply-once block|guarded GAME SCRIPT   (one engine run; prints its memory)
-//   patch_bench --install-folder DIR   (the realistic workload, records shuffled, as the
-//                                        installer's game folder DIR/game and DIR/int)
+//   patch_bench --install-folder DIR [in-order|shuffled [MIB]]   (the realistic workload,
+//                                        records shuffled unless in-order, as the installer's
+//                                        game folder DIR/game and DIR/int; with MIB, VORNA.DAT
+//                                        and VORNAM.EXE of MIB MiB, records scaled alike)
 //   patch_bench --install-steps GAME INT   (the installer's four steps without the window;
 //                                            prints their seconds)
 //   patch_bench --install GAME INT PROGRAM  (the window's whole run without it: the steps, the
@@ -775,14 +777,21 @@ void RunWorkload(Workload& w, const std::string& folder, const std::string& self
     std::fflush(stdout);
 }
 
-// The installer's game files and scripts made of the realistic workload with its records shuffled:
-// VORNA.DAT takes the block script, VORNAM.EXE the guarded one (both start as the workload's
-// original), QORGEN.DAT a small guarded script, and SOUND.LTX is copied over.
-int MakeInstallFolder(const std::string& folder) {
-    Workload w = Generate("realistic", 16 << 20, 10000, 1 << 20, 20000, 200000, 1);
+// The installer's game files and scripts made of the realistic workload, its records shuffled or
+// in order: VORNA.DAT takes the block script, VORNAM.EXE the guarded one (both start as the
+// workload's original, of `mib` MiB, 16 in the realistic workload, with records in proportion),
+// QORGEN.DAT a small guarded script, and SOUND.LTX is copied over.
+int MakeInstallFolder(const std::string& folder, bool shuffled, std::int64_t mib) {
+    const auto scaled = [mib](std::size_t count) {
+        return static_cast<std::size_t>(static_cast<std::int64_t>(count) * mib / 16);
+    };
+    Workload w = Generate("realistic", mib << 20, scaled(10000), scaled(1 << 20), scaled(20000),
+                          scaled(200000), 1);
     std::mt19937_64 random(99);
-    std::shuffle(w.blocks.begin(), w.blocks.end(), random);
-    std::shuffle(w.guarded.begin(), w.guarded.end(), random);
+    if (shuffled) {
+        std::shuffle(w.blocks.begin(), w.blocks.end(), random);
+        std::shuffle(w.guarded.begin(), w.guarded.end(), random);
+    }
     fs::create_directories(folder + "/game");
     fs::create_directories(folder + "/int");
     w.original = folder + "/game/vorna.dat";
@@ -793,7 +802,9 @@ int MakeInstallFolder(const std::string& folder) {
     WriteText(folder + "/int/vorna.int", BlockScriptText(w));
     WriteText(folder + "/int/vornam.int", GuardedScriptText(w));
     Workload small = Generate("small", 4 << 20, 1, 100, 1000, 10000, 4);
-    std::shuffle(small.guarded.begin(), small.guarded.end(), random);
+    if (shuffled) {
+        std::shuffle(small.guarded.begin(), small.guarded.end(), random);
+    }
     small.original = folder + "/game/qorgen.dat";
     small.expected = folder + "/expected.dat";
     WriteGameFiles(small);
@@ -844,8 +855,12 @@ int main(int argc, char** argv) {
         if (args.size() == 4 && args[0] == "--apply-once") {
             return ApplyOnce(args[1], args[2], args[3]);
         }
-        if (args.size() == 2 && args[0] == "--install-folder") {
-            return MakeInstallFolder(args[1]);
+        if (args.size() >= 2 && args.size() <= 4 && args[0] == "--install-folder") {
+            if (args.size() >= 3 && args[2] != "in-order" && args[2] != "shuffled") {
+                throw std::runtime_error("--install-folder: in-order or shuffled, not " + args[2]);
+            }
+            return MakeInstallFolder(args[1], args.size() < 3 || args[2] == "shuffled",
+                                     args.size() == 4 ? std::stoll(args[3]) : 16);
         }
         if (args.size() == 3 && args[0] == "--install-steps") {
             return RunInstallSteps(args[1], args[2]);

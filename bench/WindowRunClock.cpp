@@ -3,13 +3,13 @@
 // the run) and watches what follows from outside: the game folder through inotify and the main
 // window's drawing through the X server's DAMAGE extension. Nothing of the program is traced.
 //
-//   window_run_clock MAIN_WINDOW GAME_FOLDER [--events]
+//   window_run_clock MAIN_WINDOW GAME_FOLDER [--from-start] [--events]
 //
 // MAIN_WINDOW is the main window's X id (decimal or 0x hex), GAME_FOLDER the folder the run
 // installs into. The clock starts just before the key press is sent, after the connection to the
-// X server is made. Prints one line of five numbers:
+// X server is made. Prints one line of five numbers (seven with --from-start):
 //
-//   SENT SYNCED OPENED RENAMED SHOWN
+//   SENT SYNCED OPENED RENAMED SHOWN [TO_NOTE NOTE_TO_SENT]
 //
 // SENT is the wall clock at the key press (seconds since the epoch, to align a trace with it);
 // the others are seconds after it: SYNCED when the X server had handled the key press and
@@ -18,6 +18,13 @@
 // after that: the bar set full when the run has returned (a drawing read together with the rename
 // is taken when nothing is drawn after it within a second). --events prints every event seen on
 // standard error, with its time after the key press, to find where a run spends its time.
+//
+// --from-start presses Space first in the window that has the focus (the main window's Start)
+// and waits for the next top-level window to be mapped (the translator's note), gives it the
+// focus and presses its OK at once: TO_NOTE is the time from Start's key press to the note's
+// mapping (the check of the translation and the originals' hashing lie there), NOTE_TO_SENT the
+// moment the note stood before this clock pressed its OK, which a player's reading takes
+// instead. TO_NOTE + SHOWN is the player's wait from Start with the note's reading left out.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -65,6 +72,45 @@ bool IsGameFile(const char* name) {
 int Fail(const char* what) {
     std::fprintf(stderr, "window_run_clock: %s\n", what);
     return 1;
+}
+
+// A top-level window may go away between its mapping and the focus given to it.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Presses Space (Start, which has the focus) and waits until another top-level window than
+// `main` is mapped; gives that one the focus. Returns it, or 0 when none came in time; the
+// moments in seconds on the monotonic clock.
+Window PressStartAndWaitForNote(Display* display, Window main, double& pressed, double& mapped) {
+    const KeyCode space = XKeysymToKeycode(display, XK_space);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    pressed = Now(CLOCK_MONOTONIC);
+    XTestFakeKeyEvent(display, space, True, CurrentTime);
+    XTestFakeKeyEvent(display, space, False, CurrentTime);
+    XFlush(display);
+    const double deadline = pressed + kTimeoutMilliseconds / 1000.0;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.window != main &&
+                event.xmap.event == DefaultRootWindow(display) && !event.xmap.override_redirect) {
+                mapped = Now(CLOCK_MONOTONIC);
+                XSetInputFocus(display, event.xmap.window, RevertToParent, CurrentTime);
+                XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+                XSync(display, False);
+                return event.xmap.window;
+            }
+        }
+        const int left = static_cast<int>((deadline - Now(CLOCK_MONOTONIC)) * 1000);
+        if (left <= 0) {
+            return 0;
+        }
+        pollfd watched{XConnectionNumber(display), POLLIN, 0};
+        poll(&watched, 1, left);
+    }
 }
 
 struct Moments {
@@ -138,11 +184,22 @@ double ReadWindowEvents(Display* display, int damageEvents, Moments& moments, bo
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--events") != 0)) {
-        std::fprintf(stderr, "usage: window_run_clock MAIN_WINDOW GAME_FOLDER [--events]\n");
+    bool verbose = false;
+    bool fromStart = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--events") == 0) {
+            verbose = true;
+        } else if (std::strcmp(argv[i], "--from-start") == 0) {
+            fromStart = true;
+        } else {
+            argc = 0;
+        }
+    }
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: window_run_clock MAIN_WINDOW GAME_FOLDER [--from-start] [--events]\n");
         return 2;
     }
-    const bool verbose = argc == 4;
     const Window window = std::strtoul(argv[1], nullptr, 0);
 
     Display* display = XOpenDisplay(nullptr);
@@ -171,10 +228,20 @@ int main(int argc, char** argv) {
                                         IN_OPEN | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO) < 0) {
         return Fail("cannot watch the game folder");
     }
+    XSetErrorHandler(IgnoreXError);
+    double startPressed = 0;
+    double noteMapped = 0;
+    if (fromStart && PressStartAndWaitForNote(display, window, startPressed, noteMapped) == 0) {
+        return Fail("no note after Start in time");
+    }
     XSync(display, False);
     // The drawings so far are the window as it stood before the key.
     Moments before;
     ReadWindowEvents(display, damageEvents, before, false);
+    // The game files the run read before the note (the originals' hashing) are not its start.
+    alignas(inotify_event) char drained[16384];
+    while (read(folder, drained, sizeof drained) > 0) {
+    }
 
     Moments moments;
     const double sentWallClock = Now(CLOCK_REALTIME);
@@ -226,8 +293,12 @@ int main(int argc, char** argv) {
             graceEnd = Now(CLOCK_MONOTONIC) + kUnorderedGraceMilliseconds / 1000.0;
         }
     }
-    std::printf("%.6f %.6f %.6f %.6f %.6f\n", sentWallClock, synced, moments.opened,
-                moments.renamed, moments.shown);
+    std::printf("%.6f %.6f %.6f %.6f %.6f", sentWallClock, synced, moments.opened, moments.renamed,
+                moments.shown);
+    if (fromStart) {
+        std::printf(" %.6f %.6f", noteMapped - startPressed, moments.sent - noteMapped);
+    }
+    std::printf("\n");
     close(folder);
     XCloseDisplay(display);
     return 0;

@@ -4,10 +4,13 @@
 // maker refuses, and then exactly at the first change that no script can carry (a byte 26 in a
 // block; a byte 13 or 26, original or translated, in a guarded file).
 //
-// Input: byte 0 picks the routine (bit 0: block script) and the offsets' base (bit 1:
-// hexadecimal); byte 1 how many bytes a block file grows by (0-63); the rest is halved: the first
-// half is the original, the second a mask XORed onto it (zero bytes leave a byte unchanged), and
-// the growth's bytes follow the mask.
+// The maker reads both files a piece at a time: a second make, reading pieces of 1 to 64 bytes,
+// must write the same script.
+//
+// Input: byte 0 picks the routine (bit 0: block script), the offsets' base (bit 1:
+// hexadecimal) and the second make's pieces (bits 2-7: 1 to 64 bytes); byte 1 how many bytes a
+// block file grows by (0-63); the rest is halved: the first half is the original, the second a
+// mask XORed onto it (zero bytes leave a byte unchanged), and the growth's bytes follow the mask.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,16 +118,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     translated += rest.substr(2 * half, growth);
 
     const std::optional<std::size_t> unwritable = FirstUnwritable(block, original, translated);
+    const std::size_t piece = 1 + (data[0] >> 2);
     std::string script;
     try {
+        const vorna_int::BytesVersion from(original);
+        const vorna_int::BytesVersion to(translated);
+        std::string inPieces;
         if (block) {
             script = patch::FormatBlockScript(
                 static_cast<std::int64_t>(original.size()),
                 vorna_int::MakeBlockRecords(original, translated, base), base);
+            inPieces =
+                patch::FormatBlockScript(static_cast<std::int64_t>(original.size()),
+                                         vorna_int::MakeBlockRecords(from, to, base, piece), base);
         } else {
             script = patch::FormatGuardedScript(
                 static_cast<std::int64_t>(original.size()),
                 vorna_int::MakeGuardedRecords(original, translated, base), base);
+            inPieces = patch::FormatGuardedScript(
+                static_cast<std::int64_t>(original.size()),
+                vorna_int::MakeGuardedRecords(from, to, base, piece), base);
+        }
+        if (inPieces != script) {
+            Fail("a make in pieces of " + std::to_string(piece) + " bytes wrote another script");
         }
     } catch (const vorna_int::Refusal& refusal) {
         if (!unwritable || refusal.Offset() != static_cast<std::int64_t>(*unwritable)) {

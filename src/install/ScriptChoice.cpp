@@ -115,13 +115,19 @@ std::vector<FileRelease> LookUpHashes(const RunInputs& folders,
 
 }  // namespace
 
-std::vector<FileRelease> ReleasesByListsAndBackup(const RunInputs& folders,
-                                                  const std::optional<Backup>& saved) {
+std::vector<FileRelease> ReleasesByListsAndBackup(
+    const RunInputs& folders, const std::optional<Backup>& saved,
+    std::vector<std::optional<OriginalHash>>* hashes) {
     const std::vector<ListedOriginal> listed = ListedOriginals(folders);
     if (listed.empty()) {
         return std::vector<FileRelease>(translation::Steps().size());
     }
-    return LookUpHashes(folders, listed, HashEach(folders.game, saved));
+    std::vector<std::optional<OriginalHash>> hashed = HashEach(folders.game, saved);
+    std::vector<FileRelease> releases = LookUpHashes(folders, listed, hashed);
+    if (hashes != nullptr) {
+        *hashes = std::move(hashed);
+    }
+    return releases;
 }
 
 HashedOriginals HashOriginals(const std::string& gameFolder) {

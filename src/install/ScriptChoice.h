@@ -24,9 +24,11 @@ namespace install {
 
 // The release of each step's file (FileRelease, Installer.h), in the step table's order, the game
 // folder `folders.game` (ending in a separator) holding `saved` as its backup. Only reads; the
-// caller holds the folder's lock. Raises kDamagedInstaller for a list that cannot be read.
-std::vector<FileRelease> ReleasesByListsAndBackup(const RunInputs& folders,
-                                                  const std::optional<Backup>& saved);
+// caller holds the folder's lock. Raises kDamagedInstaller for a list that cannot be read. With
+// `hashes`, the originals' hashes it chose by go there, one per step (none without lists).
+std::vector<FileRelease> ReleasesByListsAndBackup(
+    const RunInputs& folders, const std::optional<Backup>& saved,
+    std::vector<std::optional<OriginalHash>>* hashes = nullptr);
 
 // The hashes of the game folder's originals, one per step (nothing for a missing file or a kind
 // that serves every release), taken under the folder's shared lock, which they hold while they

@@ -14,10 +14,13 @@
 #include "BackupFolder.h"
 #include "BackupFormat.h"
 #include "BackupWriter.h"
+#include "ChecksumList.h"
 #include "GameCase.h"
 #include "InOutError.h"
 #include "Installer.h"
+#include "OriginalsList.h"
 #include "RunTexts.h"
+#include "Sha256.h"
 #include "TempFolder.h"
 #include "UninstallerCopy.h"
 #include "Xxh64.h"
@@ -271,6 +274,112 @@ TEST(InstallTransitionTest, ARunAnnouncesEachStepAndARestoreEachFile) {
     EXPECT_EQ(restoring.steps, (std::vector<std::string>{
                                    "Obnovuji soubor VORNA.DAT", "Obnovuji soubor VORNAM.EXE",
                                    "Obnovuji soubor QORGEN.DAT", "Obnovuji soubor SOUND.LTX"}));
+}
+
+// The int folder of `edition` with the lists vorna-int make writes beside its scripts, by which
+// the state's hashing checks each file against its backup entry first.
+install::RunInputs WithLists(const GameCase& game, const std::string& folder, int edition) {
+    const fs::path scripts = game.Root().Path() / ("listed-" + std::to_string(edition));
+    fs::remove_all(scripts);
+    fs::copy(fs::path(game.Scripts(edition)).parent_path(), scripts, fs::copy_options::recursive);
+    std::vector<translation::ChecksumLine> originals;
+    for (const char* name : {"vorna.dat", "vornam.exe", "qorgen.dat"}) {
+        originals.push_back({translation::Sha256HexOf(*game.Original().at(name)), name});
+    }
+    game.Root().Write(scripts.filename().string() + "/puvodni.sha256",
+                      translation::FormatOriginalsList(originals, ""));
+    std::vector<translation::ChecksumLine> lines;
+    for (const auto& entry : fs::directory_iterator(scripts)) {
+        lines.push_back({translation::Sha256HexOf(ReadFileBytes(entry.path().string())),
+                         entry.path().filename().string()});
+    }
+    game.Root().Write(scripts.filename().string() + "/kontrola.sha256",
+                      translation::FormatChecksumList(lines));
+    install::RunInputs folders = game.FoldersFor(folder, edition);
+    folders.scripts = (scripts / "").string();
+    return folders;
+}
+
+// The first byte the translation changes, and a byte with none changed within 200 bytes of it.
+std::size_t FirstChanged(const std::string& original, const std::string& translated) {
+    std::size_t i = 0;
+    while (original[i] == translated[i]) {
+        ++i;
+    }
+    return i;
+}
+std::size_t FarFromChanges(const std::string& original, const std::string& translated) {
+    for (std::size_t i = 200; i + 200 < original.size(); ++i) {
+        if (original.compare(i - 200, 401, translated, i - 200, 401) == 0) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+TEST(InstallTransitionTest, TheStateOverABackupComparesWhatTheRunWroteAndChecksTheRest) {
+    GameCase game;
+    const FileState P = FileState::PartlyTranslated;
+    struct Row {
+        const char* what;
+        int edition;
+        std::string file;
+        std::function<void(std::string&, const std::string& original,
+                           const std::string& translated)>
+            change;
+        FileState state;
+        // With lists: a file that no longer fits its entry is hashed as it stands, which no list
+        // names.
+        FileState stateWithLists;
+    } rows[] = {
+        {"translated", 1, "vorna.dat", [](std::string&, const std::string&, const std::string&) {},
+         T, T},
+        {"a block's byte given back", 1, "vorna.dat",
+         [](std::string& bytes, const std::string& original, const std::string& translated) {
+             const std::size_t at = FirstChanged(original, translated);
+             bytes[at] = original[at];
+         },
+         P, P},
+        {"a guarded record's byte given back", 1, "vornam.exe",
+         [](std::string& bytes, const std::string& original, const std::string& translated) {
+             const std::size_t at = FirstChanged(original, translated);
+             bytes[at] = original[at];
+         },
+         P, P},
+        {"a byte far from every range changed", 1, "vornam.exe",
+         [](std::string& bytes, const std::string& original, const std::string& translated) {
+             const std::size_t at = FarFromChanges(original, translated);
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = static_cast<char>(bytes[at] ^ 1);
+         },
+         C, FileState::UnknownRelease},
+        {"the growth past the original's end cut off", 2, "vorna.dat",
+         [](std::string& bytes, const std::string& original, const std::string&) {
+             ASSERT_GT(bytes.size(), original.size());
+             bytes.resize(original.size());
+         },
+         P, P},
+    };
+    for (const Row& row : rows) {
+        for (const bool lists : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (lists ? ", with lists" : ""));
+            const std::string folder = game.MakeGame("game");
+            const install::RunInputs folders =
+                lists ? WithLists(game, folder, row.edition) : game.FoldersFor(folder, row.edition);
+            RecordingObserver observer;
+            install::Install(folders, observer);
+            std::string bytes = ReadFileBytes(folder + row.file);
+            row.change(bytes, *game.Original().at(row.file),
+                       *game.Translated(row.edition).at(row.file));
+            game.Root().Write("game/" + row.file, bytes);
+            for (const install::FileStatus& status : install::InspectFolder(folders)) {
+                EXPECT_EQ(status.state, status.name != row.file ? T
+                                        : lists                 ? row.stateWithLists
+                                                                : row.state)
+                    << status.name;
+            }
+        }
+    }
 }
 
 TEST(InstallTransitionTest, TheStateOfAFolderNamesEachKindOfFile) {

@@ -11,10 +11,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ChecksumList.h"
 #include "Commands.h"
 #include "OriginalsList.h"
+#include "PatchScriptWriter.h"
 #include "RecordingReporter.h"
 #include "ReferencePatch.h"
 #include "Sha256.h"
@@ -226,6 +228,50 @@ TEST_F(Releases, MakeRefusesAndWritesNothing) {
         EXPECT_NE(made.err.find(row.refusal), std::string::npos) << row.what << "\n" << made.err;
         EXPECT_NE(made.err.find("nic nebylo zapsano"), std::string::npos) << row.what;
         EXPECT_EQ(FilesUnder(fresh.Path() / "int"), before) << row.what;
+    }
+}
+
+TEST_F(Releases, AListedScriptIsJudgedByWhatItsRecordsMakeInTheirOrder) {
+    // vorna.dat's original is listed; a translator edited its script by hand, records out of
+    // order or overlapping: applied in the script's order, each later one over the earlier.
+    const auto block = [](std::int32_t offset, const std::string& text) {
+        patch::BlockRecordToWrite record;
+        record.offset = offset;
+        record.text = text;
+        return record;
+    };
+    struct Row {
+        const char* what;
+        std::vector<patch::BlockRecordToWrite> records;
+        bool makesTheTranslation;
+    } rows[] = {
+        {"in order", {block(4, "Cesta "), block(10, "lesem")}, true},
+        {"reversed", {block(10, "lesem"), block(4, "Cesta ")}, true},
+        {"a later record over an earlier one", {block(4, "Jina! lesem"), block(4, "Cesta")}, true},
+        {"an earlier record under a later one",
+         {block(4, "Cesta"), block(4, "Jina! lesem")},
+         false},
+        {"in order, one byte off", {block(4, "Cesta "), block(10, "lesen")}, false},
+        {"reversed, one byte off", {block(10, "lesen"), block(4, "Cesta ")}, false},
+    };
+    for (const Row& row : rows) {
+        TempFolder fresh;
+        for (const char* name : {"cd", "cd-translated", "store", "store-translated", "int"}) {
+            fs::copy(folder.Path() / name, fresh.Path() / name, fs::copy_options::recursive);
+        }
+        fresh.Write("int/vorna.int",
+                    patch::FormatBlockScript(15, row.records, patch::OffsetBase::Decimal));
+        const Outcome made = MakeRelease(fresh, "gog", "store", "store-translated");
+        if (row.makesTheTranslation) {
+            EXPECT_EQ(made.status, vorna_int::kExitOk) << row.what << "\n" << made.err;
+            EXPECT_FALSE(fs::exists(fresh.Path() / "int" / "gog" / "vorna.int")) << row.what;
+        } else {
+            EXPECT_EQ(made.status, vorna_int::kExitFindings) << row.what;
+            EXPECT_NE(made.err.find("vorna.dat: tento puvodni soubor uz je v seznamu"),
+                      std::string::npos)
+                << row.what << "\n"
+                << made.err;
+        }
     }
 }
 

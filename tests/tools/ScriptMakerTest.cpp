@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PatchScript.h"
@@ -167,6 +170,67 @@ TEST(ScriptMaker, SplitsAroundUnchangedBytesThatNoTextHolds) {
                                             patch::OffsetBase::Decimal)
                   .size(),
               2u);
+}
+
+// Two versions of a file from `seed`: changes of up to 8 bytes, gaps on both sides of the
+// longest one a record is merged over, carriage returns and bytes 26 among the unchanged bytes,
+// and `growth` new bytes.
+std::pair<std::string, std::string> Versions(unsigned seed, std::size_t growth) {
+    std::mt19937 random(seed);
+    std::string original(3000, '\0');
+    for (char& byte : original) {
+        byte = "ab c\r\n\x1a"[random() % 7];
+    }
+    std::string translated = original;
+    for (std::size_t at = 0; at < translated.size();) {
+        const std::size_t changed = random() % 9;
+        for (std::size_t i = at; i < std::min(at + changed, translated.size()); ++i) {
+            // A guarded record cannot change a carriage return or a byte 26.
+            if (original[i] != '\r' && original[i] != '\x1a') {
+                translated[i] = static_cast<char>('A' + random() % 26);
+            }
+        }
+        // Gaps of 0 to 70 unchanged bytes: both sides of the longest one merged over.
+        at += changed + 60 + random() % 11 - (random() % 2 == 0 ? 60 : 0);
+    }
+    for (std::size_t i = 0; i < growth; ++i) {
+        translated.push_back(static_cast<char>('a' + random() % 26));
+    }
+    return {original, translated};
+}
+
+TEST(ScriptMaker, RecordsDoNotDependOnThePiecesTheFilesAreReadIn) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        const auto [original, translated] = Versions(seed, seed % 3 == 0 ? 100 : 0);
+        const std::string same(translated.begin(), translated.begin() + 3000);
+        const vorna_int::BytesVersion from(original);
+        const vorna_int::BytesVersion to(translated);
+        const vorna_int::BytesVersion toSameSize(same);
+        const auto blocks =
+            vorna_int::MakeBlockRecords(from, to, patch::OffsetBase::Decimal, 1 << 20);
+        const auto guarded = vorna_int::MakeGuardedRecords(from, toSameSize,
+                                                           patch::OffsetBase::Hexadecimal, 1 << 20);
+        ASSERT_GT(blocks.size(), 10u);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{63},
+                                        std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
+            const auto inPieces =
+                vorna_int::MakeBlockRecords(from, to, patch::OffsetBase::Decimal, piece);
+            ASSERT_EQ(inPieces.size(), blocks.size()) << seed << " " << piece;
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                EXPECT_EQ(inPieces[i].offset, blocks[i].offset);
+                EXPECT_EQ(inPieces[i].text, blocks[i].text);
+                EXPECT_EQ(inPieces[i].length, blocks[i].length);
+            }
+            const auto guardedInPieces = vorna_int::MakeGuardedRecords(
+                from, toSameSize, patch::OffsetBase::Hexadecimal, piece);
+            ASSERT_EQ(guardedInPieces.size(), guarded.size()) << seed << " " << piece;
+            for (std::size_t i = 0; i < guarded.size(); ++i) {
+                EXPECT_EQ(guardedInPieces[i].offset, guarded[i].offset);
+                EXPECT_EQ(guardedInPieces[i].expected, guarded[i].expected);
+                EXPECT_EQ(guardedInPieces[i].replacement, guarded[i].replacement);
+            }
+        }
+    }
 }
 
 TEST(ScriptMaker, RefusesWithTheOffsetAndTheSizes) {

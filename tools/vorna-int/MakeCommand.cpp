@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "ChecksumList.h"
 #include "Commands.h"
 #include "CzechCount.h"
+#include "FileOnDisk.h"
 #include "IntFiles.h"
 #include "OriginalsList.h"
 #include "Os.h"
@@ -20,8 +23,11 @@ namespace {
 
 struct MadeFile {
     const translation::Step* file = nullptr;
-    std::string original;
-    std::string translated;
+    std::string originalPath;
+    std::string translatedPath;
+    // Of the original, for a patched file.
+    std::int64_t originalSize = 0;
+    std::string originalHash;
     std::string script;
     std::size_t records = 0;
     // What the translation changes, for the summary (ChangeSummary.h).
@@ -30,57 +36,71 @@ struct MadeFile {
     std::string finalPath;
 };
 
-// What a patch script at `scriptPath` makes of `original`, worked out in memory from its records
-// as the engine's reader reads them.
+// What a patch script at `scriptPath` makes of `original`, as the engine's reader reads its
+// records, set against `translated`.
 struct Applied {
-    std::string file;
     // Why the records cannot be applied; empty when they can.
     std::string why;
     std::optional<std::int32_t> expectedSize;
     std::size_t records = 0;
     std::optional<patch::ScriptFault> fault;
+    // Whether they make `translated` exactly.
+    bool makesTranslation = false;
 };
 
-// Applies the guarded script at `scriptPath` to `applied.file`; sets `applied.why` and stops at
-// a record that does not fit.
-void ApplyGuardedInMemory(const std::string& scriptPath, Applied& applied) {
-    std::string& file = applied.file;
-    const patch::GuardedScript script = patch::ReadGuardedScript(scriptPath);
-    script.RaiseFailure();
-    applied.expectedSize = script.expectedSize;
-    applied.fault = script.fault;
+std::string GuardedPastTheEnd(const patch::HeldGuardedRecord& record, std::int64_t size) {
+    const std::size_t at = record.offset < 0 ? static_cast<std::size_t>(record.offset)
+                                             : std::max(static_cast<std::size_t>(size),
+                                                        static_cast<std::size_t>(record.offset));
+    return "zaznam saha za konec souboru na posunu " + std::to_string(at);
+}
+
+std::string BlockHole(const patch::HeldBlockRecord& record) {
+    return "blok nechava diru na posunu " + std::to_string(record.offset);
+}
+
+// Where a record's bytes end, as ApplyAlong reads them.
+std::int64_t EndOf(const patch::HeldGuardedRecord& record) {
+    return record.End();
+}
+std::int64_t EndOf(const patch::HeldBlockRecord& record) {
+    return record.offset + static_cast<std::int64_t>(record.text.size()) + record.padding;
+}
+
+// Records as a hand-edited script may give them, in any order, overlapping: applied in their
+// order to the original held whole.
+void ApplyWhole(const patch::GuardedScript& script, const FileVersion& originalFile,
+                const FileVersion& translatedFile, Applied& applied) {
+    std::string file(static_cast<std::size_t>(originalFile.Size()), '\0');
+    originalFile.Read(0, file.data(), file.size());
     for (const patch::HeldGuardedRecord& record : script.records) {
         if (!record.Writes()) {
             continue;
         }
         ++applied.records;
-        const auto size = static_cast<std::int64_t>(file.size());
-        if (record.offset < 0 || record.End() > size) {
-            const std::size_t at =
-                record.offset < 0 ? static_cast<std::size_t>(record.offset)
-                                  : std::max(file.size(), static_cast<std::size_t>(record.offset));
-            applied.why = "zaznam saha za konec souboru na posunu " + std::to_string(at);
+        if (record.offset < 0 || record.End() > static_cast<std::int64_t>(file.size())) {
+            applied.why = GuardedPastTheEnd(record, static_cast<std::int64_t>(file.size()));
             return;
         }
         patch::ApplyGuardedRule(file.data() + record.offset, record.expected.data(),
                                 record.replacement.data(), record.expected.size());
     }
+    applied.makesTranslation =
+        SameRange(BytesVersion(file), translatedFile, 0, translatedFile.Size()) &&
+        static_cast<std::int64_t>(file.size()) == translatedFile.Size();
 }
 
-// The same for the block script at `scriptPath`.
-void ApplyBlockInMemory(const std::string& scriptPath, Applied& applied) {
-    std::string& file = applied.file;
-    const patch::BlockScript script = patch::ReadBlockScript(scriptPath);
-    script.RaiseFailure();
-    applied.expectedSize = script.expectedSize;
-    applied.fault = script.fault;
+void ApplyWhole(const patch::BlockScript& script, const FileVersion& originalFile,
+                const FileVersion& translatedFile, Applied& applied) {
+    std::string file(static_cast<std::size_t>(originalFile.Size()), '\0');
+    originalFile.Read(0, file.data(), file.size());
     for (const patch::HeldBlockRecord& record : script.records) {
         applied.records += record.Writes() ? 1 : 0;
         std::string block(record.text);
         block.append(static_cast<std::size_t>(record.padding), '\r');
         const auto end = static_cast<std::size_t>(record.offset) + block.size();
         if (record.offset < 0 || static_cast<std::size_t>(record.offset) > file.size()) {
-            applied.why = "blok nechava diru na posunu " + std::to_string(record.offset);
+            applied.why = BlockHole(record);
             return;
         }
         if (end > file.size()) {
@@ -88,35 +108,128 @@ void ApplyBlockInMemory(const std::string& scriptPath, Applied& applied) {
         }
         file.replace(static_cast<std::size_t>(record.offset), block.size(), block);
     }
+    applied.makesTranslation =
+        SameRange(BytesVersion(file), translatedFile, 0, translatedFile.Size()) &&
+        static_cast<std::int64_t>(file.size()) == translatedFile.Size();
 }
 
-// What the step's script at `scriptPath` makes of `original`.
-Applied ApplyInMemory(const translation::Step& step, const std::string& scriptPath,
-                      const std::string& original) {
+// Records in ascending order that do not overlap, as make writes them: each applies where it
+// lies, so the result is checked along the files a piece at a time, the original never held.
+void ApplyAlong(const patch::GuardedScript& script, const FileVersion& original,
+                const FileVersion& translated, Applied& applied) {
+    const std::int64_t size = original.Size();
+    bool same = translated.Size() == size;
+    std::int64_t checked = 0;
+    std::string from;
+    std::string to;
+    for (const patch::HeldGuardedRecord& record : script.records) {
+        if (!record.Writes()) {
+            continue;
+        }
+        ++applied.records;
+        if (record.offset < 0 || record.End() > size) {
+            applied.why = GuardedPastTheEnd(record, size);
+            return;
+        }
+        if (!same) {
+            continue;
+        }
+        same = SameRange(original, translated, checked, record.offset - checked);
+        from.resize(record.expected.size());
+        to.resize(record.expected.size());
+        original.Read(record.offset, from.data(), from.size());
+        translated.Read(record.offset, to.data(), to.size());
+        patch::ApplyGuardedRule(from.data(), record.expected.data(), record.replacement.data(),
+                                from.size());
+        same = same && from == to;
+        checked = record.End();
+    }
+    applied.makesTranslation = same && SameRange(original, translated, checked, size - checked);
+}
+
+void ApplyAlong(const patch::BlockScript& script, const FileVersion& original,
+                const FileVersion& translated, Applied& applied) {
+    std::int64_t size = original.Size();
+    bool same = true;
+    std::int64_t checked = 0;
+    std::string to;
+    for (const patch::HeldBlockRecord& record : script.records) {
+        applied.records += record.Writes() ? 1 : 0;
+        if (record.offset < 0 || record.offset > size) {
+            applied.why = BlockHole(record);
+            return;
+        }
+        const std::int64_t end = EndOf(record);
+        size = std::max(size, end);
+        if (!same) {
+            continue;
+        }
+        same = SameRange(original, translated, checked, record.offset - checked) &&
+               end <= translated.Size();
+        if (same) {
+            to.resize(static_cast<std::size_t>(end - record.offset));
+            translated.Read(record.offset, to.data(), to.size());
+            same = std::string_view(to).substr(0, record.text.size()) == record.text &&
+                   std::all_of(to.begin() + static_cast<std::ptrdiff_t>(record.text.size()),
+                               to.end(), [](char byte) { return byte == '\r'; });
+        }
+        checked = end;
+    }
+    applied.makesTranslation =
+        same && size == translated.Size() &&
+        (checked >= original.Size() ||
+         SameRange(original, translated, checked, original.Size() - checked));
+}
+
+template <typename Script>
+bool Ascending(const Script& script) {
+    std::int64_t end = std::numeric_limits<std::int64_t>::min();
+    for (const auto& record : script.records) {
+        if (record.offset < end) {
+            return false;
+        }
+        end = std::max(end, EndOf(record));
+    }
+    return true;
+}
+
+template <typename Script>
+void Apply(const Script& script, const FileVersion& original, const FileVersion& translated,
+           Applied& applied) {
+    script.RaiseFailure();
+    applied.expectedSize = script.expectedSize;
+    applied.fault = script.fault;
+    if (Ascending(script)) {
+        ApplyAlong(script, original, translated, applied);
+    } else {
+        ApplyWhole(script, original, translated, applied);
+    }
+}
+
+Applied ApplyToOriginal(const translation::Step& step, const std::string& scriptPath,
+                        const FileVersion& original, const FileVersion& translated) {
     Applied applied;
-    applied.file = original;
-    switch (step.kind) {
-        case translation::StepKind::GuardedPatch:
-            ApplyGuardedInMemory(scriptPath, applied);
-            break;
-        case translation::StepKind::BlockPatch:
-            ApplyBlockInMemory(scriptPath, applied);
-            break;
-        case translation::StepKind::Copy:
-            // A copy makes the file what the script is.
-            applied.file = os::ReadWholeFile(scriptPath);
-            break;
+    if (step.kind == translation::StepKind::GuardedPatch) {
+        Apply(patch::ReadGuardedScript(scriptPath), original, translated, applied);
+    } else {
+        Apply(patch::ReadBlockScript(scriptPath), original, translated, applied);
     }
     return applied;
 }
 
-// Empty when the script, read back, makes `translated` from `original`; otherwise why not.
+// Empty when the script, read back, makes the translated file from the original; otherwise why
+// not.
 std::string WhyNotRoundTrip(const MadeFile& made) {
     if (!translation::PatchesInPlace(made.file->kind)) {
-        const std::string copy = os::ReadWholeFile(made.temporaryPath);
-        return copy == made.translated ? "" : "kopie se lisi od prelozeneho souboru";
+        const FileOnDisk copy(made.temporaryPath);
+        const FileOnDisk translated(made.translatedPath);
+        return copy.Size() == translated.Size() && SameRange(copy, translated, 0, copy.Size())
+                   ? ""
+                   : "kopie se lisi od prelozeneho souboru";
     }
-    const Applied applied = ApplyInMemory(*made.file, made.temporaryPath, made.original);
+    const Applied applied =
+        ApplyToOriginal(*made.file, made.temporaryPath, FileOnDisk(made.originalPath),
+                        FileOnDisk(made.translatedPath));
     if (!applied.why.empty()) {
         return applied.why;
     }
@@ -124,14 +237,14 @@ std::string WhyNotRoundTrip(const MadeFile& made) {
         return "radek " + std::to_string(applied.fault->line) + ": " +
                applied.fault->error.Message();
     }
-    if (applied.expectedSize != static_cast<std::int32_t>(made.original.size())) {
+    if (applied.expectedSize != static_cast<std::int32_t>(made.originalSize)) {
         return "radek s velikosti se cte zpet jako jine cislo";
     }
     if (applied.records != made.records) {
         return "pocet zaznamu se cte zpet jako " + std::to_string(applied.records) + " misto " +
                std::to_string(made.records);
     }
-    return applied.file == made.translated ? "" : "jeho zaznamy nevytvori prelozeny soubor";
+    return applied.makesTranslation ? "" : "jeho zaznamy nevytvori prelozeny soubor";
 }
 
 void RemoveTemporaries(const std::vector<MadeFile>& made, const std::string& listTemporary) {
@@ -177,7 +290,7 @@ std::vector<translation::ChecksumLine> OriginalsOf(const std::vector<MadeFile>& 
     std::vector<translation::ChecksumLine> lines;
     for (const MadeFile& one : made) {
         if (translation::PatchesInPlace(one.file->kind)) {
-            lines.push_back({translation::Sha256HexOf(one.original), one.file->gameFile});
+            lines.push_back({one.originalHash, one.file->gameFile});
         }
     }
     return lines;
@@ -214,27 +327,30 @@ std::vector<translation::ChecksumLine> ReleaseLines(const std::string& intDir,
     return lines;
 }
 
-// Reads the translated file and, for a patch, the original and makes its script, into `one`.
-// Returns the refusal for err, empty when made.
+// Reads the translated file and, for a patch, the original along them and makes its script,
+// into `one`. Returns the refusal for err, empty when made.
 std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
                          const std::string& translatedDir, patch::OffsetBase base) {
     const translation::Step& file = *one.file;
     const std::string* reading = &translatedDir;
+    std::optional<FileOnDisk> translated;
+    std::optional<FileOnDisk> original;
     try {
-        one.translated = os::ReadWholeFile(PathIn(translatedDir, file.gameFile));
+        one.translatedPath = PathIn(translatedDir, file.gameFile);
         if (!translation::PatchesInPlace(file.kind)) {
-            // The script is the translated file itself.
-            one.script = one.translated;
+            one.script = os::ReadWholeFile(one.translatedPath);
             return {};
         }
+        translated.emplace(one.translatedPath);
         reading = &originalDir;
-        one.original = os::ReadWholeFile(PathIn(originalDir, file.gameFile));
+        one.originalPath = PathIn(originalDir, file.gameFile);
+        original.emplace(one.originalPath);
     } catch (const EInOutError& error) {
         return ReadProblem(*reading, file.gameFile, error);
     }
-    one.changes = FormatChanges(SummarizeChanges(one.original, one.translated));
+    one.changes = FormatChanges(SummarizeChanges(*original, *translated));
     if (file.kind == translation::StepKind::BlockPatch) {
-        if (const std::optional<Insertion> inserted = FindInsertion(one.original, one.translated)) {
+        if (const std::optional<Insertion> inserted = FindInsertion(*original, *translated)) {
             return std::string(file.gameFile) + ": na posunu " + std::to_string(inserted->offset) +
                    " pribylo " + Bytes(inserted->length) +
                    " a zbytek souboru se o ne posunul; texty musi ve " + file.gameFile +
@@ -242,28 +358,24 @@ std::string MakeInMemory(MadeFile& one, const std::string& originalDir,
         }
     }
     try {
-        switch (file.kind) {
-            case translation::StepKind::GuardedPatch: {
-                const auto records = MakeGuardedRecords(one.original, one.translated, base);
-                one.records = records.size();
-                one.script = patch::FormatGuardedScript(
-                    static_cast<std::int64_t>(one.original.size()), records, base);
-                break;
-            }
-            case translation::StepKind::BlockPatch: {
-                const auto records = MakeBlockRecords(one.original, one.translated, base);
-                one.records = records.size();
-                one.script = patch::FormatBlockScript(
-                    static_cast<std::int64_t>(one.original.size()), records, base);
-                break;
-            }
-            case translation::StepKind::Copy:
-                break;
+        one.originalSize = original->Size();
+        if (file.kind == translation::StepKind::GuardedPatch) {
+            const auto records = MakeGuardedRecords(*original, *translated, base);
+            one.records = records.size();
+            one.script = patch::FormatGuardedScript(one.originalSize, records, base);
+        } else {
+            const auto records = MakeBlockRecords(*original, *translated, base);
+            one.records = records.size();
+            one.script = patch::FormatBlockScript(one.originalSize, records, base);
         }
+        one.originalHash = original->Sha256Hex();
     } catch (const Refusal& refusal) {
         return std::string(file.gameFile) + ": " + refusal.what();
     } catch (const patch::UnwritableRecord& unwritable) {
         return std::string(file.gameFile) + ": " + unwritable.what();
+    } catch (const EInOutError& error) {
+        // Its message names the file.
+        return error.Message();
     }
     return {};
 }
@@ -293,15 +405,10 @@ std::string WriteMade(std::vector<MadeFile>& made, const std::string& folder,
 void ReportMade(const std::vector<MadeFile>& made, const std::string& prefix, std::ostream& out) {
     for (const MadeFile& one : made) {
         out << prefix << one.file->script << ": ";
-        switch (one.file->kind) {
-            case translation::StepKind::Copy:
-                out << "kopie " << one.file->gameFile;
-                break;
-            case translation::StepKind::BlockPatch:
-            case translation::StepKind::GuardedPatch:
-                out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy",
-                               "zaznamu");
-                break;
+        if (!translation::PatchesInPlace(one.file->kind)) {
+            out << "kopie " << one.file->gameFile;
+        } else {
+            out << Counted(static_cast<std::int64_t>(one.records), "zaznam", "zaznamy", "zaznamu");
         }
         out << ", " << Bytes(static_cast<std::int64_t>(one.script.size()));
         if (!one.changes.empty()) {
@@ -482,7 +589,7 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
         try {
             if (!translation::PatchesInPlace(file.kind)) {
                 // sound.int replaces the file whole, whatever the release holds.
-                if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.translated) {
+                if (os::ReadWholeFile(PathIn(intDir, file.script)) != one.script) {
                     err << command << file.gameFile << ": prelozeny soubor se lisi od "
                         << file.script << " hlavni slozky, ktery slouzi vsem vydanim"
                         << kNothingWritten;
@@ -490,9 +597,8 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
                 }
                 continue;
             }
-            const std::string hash = translation::Sha256HexOf(one.original);
             const auto same = std::find_if(listed.begin(), listed.end(), [&](const Listed& l) {
-                return l.original.hash == hash &&
+                return l.original.hash == one.originalHash &&
                        os::SameNameIgnoringCase(l.original.name, file.gameFile);
             });
             if (same == listed.end()) {
@@ -500,8 +606,10 @@ int RunMakeRelease(const std::string& release, const std::string& originalDir,
                 continue;
             }
             const std::string folder = same->folder.empty() ? intDir : PathIn(intDir, same->folder);
-            const Applied applied = ApplyInMemory(file, PathIn(folder, file.script), one.original);
-            if (!applied.why.empty() || applied.fault || applied.file != one.translated) {
+            const Applied applied =
+                ApplyToOriginal(file, PathIn(folder, file.script), FileOnDisk(one.originalPath),
+                                FileOnDisk(one.translatedPath));
+            if (!applied.why.empty() || applied.fault || !applied.makesTranslation) {
                 err << command << file.gameFile << ": tento puvodni soubor uz je v seznamu ("
                     << (same->folder.empty() ? std::string("hlavni slozka") : same->folder)
                     << ") a jeho skript " << file.script << " z nej udela jiny soubor nez prelozeny"

@@ -1,9 +1,11 @@
 #include "ScriptMaker.h"
 
-#include "ByteRange.h"
 #include "CzechCount.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace vorna_int {
 
@@ -14,57 +16,155 @@ constexpr std::int64_t kLargestFile = std::numeric_limits<std::int32_t>::max();
 // byte of a gap costs at least one: a longer gap is never worth merging over.
 constexpr std::int64_t kLongestMergedGap = 64;
 
-std::string Sizes(std::size_t original, std::size_t translated) {
-    return "puvodni soubor ma " + Bytes(static_cast<std::int64_t>(original)) + ", preklad " +
-           std::to_string(translated);
+std::string Sizes(std::int64_t original, std::int64_t translated) {
+    return "puvodni soubor ma " + Bytes(original) + ", preklad " + std::to_string(translated);
 }
 
-void RequireSmallEnough(std::size_t size) {
-    if (static_cast<std::int64_t>(size) > kLargestFile) {
+void RequireSmallEnough(std::int64_t size) {
+    if (size > kLargestFile) {
         throw Refusal(-1, "soubor je vetsi nez 2 GiB - 1, to skript neumi adresovat");
     }
 }
 
+// A run of changed bytes, or several merged over the unchanged bytes between them.
+struct Span {
+    std::int64_t offset = 0;
+    // The translated bytes it covers, and the original's (kept for guarded records only).
+    std::string translated;
+    std::string original;
+    std::size_t carriageReturns = 0;
+};
+
 // The spans of changed bytes of `translated` against `original` (bytes past the original's end
-// all count as changed), merged as the header says. `unwritable(byte)` names the bytes no text
-// can hold; `cost(span)` is the script bytes of a record over a span.
-template <typename Unwritable, typename Cost>
-std::vector<patch::ByteRange> ChangedSpans(std::string_view original, std::string_view translated,
-                                           Unwritable unwritable, Cost cost) {
-    const auto size = static_cast<std::int64_t>(translated.size());
-    const auto common = static_cast<std::int64_t>(original.size());
-    const auto changed = [&](std::int64_t i) {
-        return i >= common || original[i] != translated[i];
+// all count as changed), merged as the header says, each handed to `take` in ascending order,
+// both versions read once along them a piece at a time. `rules` says of each changed byte
+// whether it may change (its Check raises Refusal), which bytes no text can hold
+// (Unwritable) and what a record over a span costs (Cost).
+template <typename Rules, typename Take>
+void ChangedSpans(const FileVersion& original, const FileVersion& translated,
+                  std::size_t pieceBytes, bool keepOriginal, const Rules& rules, Take take) {
+    const std::int64_t size = translated.Size();
+    const std::int64_t common = std::min(original.Size(), size);
+    std::string from(std::min<std::int64_t>(static_cast<std::int64_t>(pieceBytes), common), '\0');
+    std::string to(std::min<std::int64_t>(static_cast<std::int64_t>(pieceBytes), size), '\0');
+    std::optional<Span> last;
+    std::optional<Span> run;
+    // The unchanged bytes since `last` ended, while a merge over them may still pay.
+    std::string gap;
+    const auto cost = [&](const Span& span, std::size_t length, std::size_t returns) {
+        return rules.Cost(span.offset, length, returns);
     };
-    std::vector<patch::ByteRange> spans;
-    std::int64_t i = 0;
-    while (i < size) {
-        if (!changed(i)) {
-            ++i;
-            continue;
-        }
-        patch::ByteRange run{i, i};
-        while (run.end < size && changed(run.end)) {
-            ++run.end;
-        }
-        if (!spans.empty()) {
-            patch::ByteRange& last = spans.back();
-            bool mergeable = run.offset - last.end <= kLongestMergedGap;
-            for (std::int64_t g = last.end; mergeable && g < run.offset; ++g) {
-                mergeable = !unwritable(translated[g]);
-            }
+    const auto endRun = [&] {
+        if (last) {
+            const bool mergeable = std::none_of(gap.begin(), gap.end(),
+                                                [&](char byte) { return rules.Unwritable(byte); });
+            const auto gapReturns =
+                static_cast<std::size_t>(std::count(gap.begin(), gap.end(), '\r'));
+            const std::size_t merged =
+                last->translated.size() + gap.size() + run->translated.size();
             if (mergeable &&
-                cost(patch::ByteRange{last.offset, run.end}) < cost(last) + cost(run)) {
-                last.end = run.end;
-                i = run.end;
+                cost(*last, merged, last->carriageReturns + gapReturns + run->carriageReturns) <
+                    cost(*last, last->translated.size(), last->carriageReturns) +
+                        cost(*run, run->translated.size(), run->carriageReturns)) {
+                last->translated.append(gap).append(run->translated);
+                if (keepOriginal) {
+                    last->original.append(gap).append(run->original);
+                }
+                last->carriageReturns += gapReturns + run->carriageReturns;
+                run.reset();
+                gap.clear();
+                return;
+            }
+            take(std::move(*last));
+        }
+        last = std::move(run);
+        run.reset();
+        gap.clear();
+    };
+    for (std::int64_t at = 0; at < size;) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(pieceBytes), size - at));
+        const auto fromCount = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(common - at, 0, static_cast<std::int64_t>(count)));
+        translated.Read(at, to.data(), count);
+        if (fromCount > 0) {
+            original.Read(at, from.data(), fromCount);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::int64_t i = at + static_cast<std::int64_t>(k);
+            const bool inOriginal = k < fromCount;
+            if (inOriginal && from[k] == to[k]) {
+                if (run) {
+                    endRun();
+                }
+                if (last) {
+                    if (static_cast<std::int64_t>(gap.size()) < kLongestMergedGap) {
+                        gap.push_back(to[k]);
+                    } else {
+                        // Too long a gap is never worth merging over.
+                        take(std::move(*last));
+                        last.reset();
+                        gap.clear();
+                    }
+                }
                 continue;
             }
+            rules.Check(i, inOriginal ? &from[k] : nullptr, to[k]);
+            if (!run) {
+                run.emplace();
+                run->offset = i;
+            }
+            run->translated.push_back(to[k]);
+            if (keepOriginal && inOriginal) {
+                run->original.push_back(from[k]);
+            }
+            run->carriageReturns += to[k] == '\r' ? 1 : 0;
         }
-        spans.push_back(run);
-        i = run.end;
+        at += static_cast<std::int64_t>(count);
     }
-    return spans;
+    if (run) {
+        endRun();
+    }
+    if (last) {
+        take(std::move(*last));
+    }
 }
+
+struct GuardedRules {
+    patch::OffsetBase base;
+    static bool Unwritable(char byte) {
+        return patch::FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
+    }
+    static void Check(std::int64_t offset, const char* from, char to) {
+        for (const auto& [byte, whose] :
+             {std::pair{*from, "puvodni"}, std::pair{to, "prelozeny"}}) {
+            if (Unwritable(byte)) {
+                throw Refusal(offset, std::string(whose) + " bajt je " +
+                                          (byte == '\r' ? "13" : "26") +
+                                          " a meni se: " + patch::UnwritableReason(byte, true));
+            }
+        }
+    }
+    std::size_t Cost(std::int64_t offset, std::size_t length, std::size_t) const {
+        return patch::GuardedRecordCost(offset, length, base);
+    }
+};
+
+struct BlockRules {
+    patch::OffsetBase base;
+    static bool Unwritable(char byte) {
+        return patch::FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
+    }
+    static void Check(std::int64_t offset, const char* from, char to) {
+        if (Unwritable(to)) {
+            throw Refusal(offset, std::string(from == nullptr ? "novy" : "prelozeny") +
+                                      " bajt je 26: " + patch::UnwritableReason(to, false));
+        }
+    }
+    std::size_t Cost(std::int64_t offset, std::size_t length, std::size_t returns) const {
+        return patch::BlockRecordCost(offset, length, returns, base);
+    }
+};
 
 }  // namespace
 
@@ -72,86 +172,60 @@ Refusal::Refusal(std::int64_t offset, const std::string& reason)
     : std::runtime_error(offset < 0 ? reason : "posun " + std::to_string(offset) + ": " + reason),
       offset_(offset) {}
 
+void BytesVersion::Read(std::int64_t offset, char* into, std::size_t count) const {
+    bytes_.copy(into, count, static_cast<std::size_t>(offset));
+}
+
+std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(const FileVersion& original,
+                                                            const FileVersion& translated,
+                                                            patch::OffsetBase base,
+                                                            std::size_t pieceBytes) {
+    if (original.Size() != translated.Size()) {
+        throw Refusal(-1, "hlidany soubor se nesmi zvetsit ani zmensit: " +
+                              Sizes(original.Size(), translated.Size()));
+    }
+    RequireSmallEnough(original.Size());
+    std::vector<patch::GuardedRecordToWrite> records;
+    ChangedSpans(original, translated, pieceBytes, true, GuardedRules{base}, [&](Span&& span) {
+        patch::GuardedRecordToWrite record;
+        record.offset = static_cast<std::int32_t>(span.offset);
+        record.expected = std::move(span.original);
+        record.replacement = std::move(span.translated);
+        records.push_back(std::move(record));
+    });
+    return records;
+}
+
+std::vector<patch::BlockRecordToWrite> MakeBlockRecords(const FileVersion& original,
+                                                        const FileVersion& translated,
+                                                        patch::OffsetBase base,
+                                                        std::size_t pieceBytes) {
+    if (translated.Size() < original.Size()) {
+        throw Refusal(
+            -1, "blokovy soubor se nesmi zmensit: " + Sizes(original.Size(), translated.Size()));
+    }
+    RequireSmallEnough(translated.Size());
+    std::vector<patch::BlockRecordToWrite> records;
+    ChangedSpans(original, translated, pieceBytes, false, BlockRules{base}, [&](Span&& span) {
+        patch::BlockRecordToWrite record;
+        record.offset = static_cast<std::int32_t>(span.offset);
+        record.length = static_cast<std::int32_t>(span.translated.size());
+        record.text = std::move(span.translated);
+        records.push_back(std::move(record));
+    });
+    return records;
+}
+
 std::vector<patch::GuardedRecordToWrite> MakeGuardedRecords(std::string_view original,
                                                             std::string_view translated,
                                                             patch::OffsetBase base) {
-    if (original.size() != translated.size()) {
-        throw Refusal(-1, "hlidany soubor se nesmi zvetsit ani zmensit: " +
-                              Sizes(original.size(), translated.size()));
-    }
-    RequireSmallEnough(original.size());
-    for (std::size_t i = 0; i < original.size(); ++i) {
-        if (original[i] == translated[i]) {
-            continue;
-        }
-        for (const auto& [text, whose] :
-             {std::pair{original, "puvodni"}, std::pair{translated, "prelozeny"}}) {
-            if (patch::FindUnwritableInGuardedText(text.substr(i, 1)) == 0) {
-                throw Refusal(static_cast<std::int64_t>(i),
-                              std::string(whose) + " bajt je " + (text[i] == '\r' ? "13" : "26") +
-                                  " a meni se: " + patch::UnwritableReason(text[i], true));
-            }
-        }
-    }
-    const auto unwritable = [](char byte) {
-        return patch::FindUnwritableInGuardedText(std::string_view(&byte, 1)) == 0;
-    };
-    const auto cost = [base](patch::ByteRange span) {
-        return patch::GuardedRecordCost(span.offset, static_cast<std::size_t>(span.Length()), base);
-    };
-    std::vector<patch::GuardedRecordToWrite> records;
-    for (const patch::ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
-        const auto start = static_cast<std::size_t>(span.offset);
-        const auto length = static_cast<std::size_t>(span.Length());
-        patch::GuardedRecordToWrite record;
-        record.offset = static_cast<std::int32_t>(span.offset);
-        record.expected = std::string(original.substr(start, length));
-        record.replacement = std::string(translated.substr(start, length));
-        records.push_back(std::move(record));
-    }
-    return records;
+    return MakeGuardedRecords(BytesVersion(original), BytesVersion(translated), base);
 }
 
 std::vector<patch::BlockRecordToWrite> MakeBlockRecords(std::string_view original,
                                                         std::string_view translated,
                                                         patch::OffsetBase base) {
-    if (translated.size() < original.size()) {
-        throw Refusal(
-            -1, "blokovy soubor se nesmi zmensit: " + Sizes(original.size(), translated.size()));
-    }
-    RequireSmallEnough(translated.size());
-    for (std::size_t i = 0; i < translated.size(); ++i) {
-        const bool changed = i >= original.size() || original[i] != translated[i];
-        if (changed && patch::FindUnwritableInBlock(translated.substr(i, 1)) == 0) {
-            throw Refusal(static_cast<std::int64_t>(i),
-                          std::string(i >= original.size() ? "novy" : "prelozeny") +
-                              " bajt je 26: " + patch::UnwritableReason(translated[i], false));
-        }
-    }
-    // The carriage returns before each offset, so that a span's cost is found at once.
-    std::vector<std::uint32_t> returnsBefore(translated.size() + 1, 0);
-    for (std::size_t i = 0; i < translated.size(); ++i) {
-        returnsBefore[i + 1] = returnsBefore[i] + (translated[i] == '\r' ? 1 : 0);
-    }
-    const auto unwritable = [](char byte) {
-        return patch::FindUnwritableInBlock(std::string_view(&byte, 1)) == 0;
-    };
-    const auto cost = [&](patch::ByteRange span) {
-        const auto start = static_cast<std::size_t>(span.offset);
-        const auto end = static_cast<std::size_t>(span.end);
-        return patch::BlockRecordCost(span.offset, end - start,
-                                      returnsBefore[end] - returnsBefore[start], base);
-    };
-    std::vector<patch::BlockRecordToWrite> records;
-    for (const patch::ByteRange& span : ChangedSpans(original, translated, unwritable, cost)) {
-        patch::BlockRecordToWrite record;
-        record.offset = static_cast<std::int32_t>(span.offset);
-        record.text = std::string(translated.substr(static_cast<std::size_t>(span.offset),
-                                                    static_cast<std::size_t>(span.Length())));
-        record.length = static_cast<std::int32_t>(record.text.size());
-        records.push_back(std::move(record));
-    }
-    return records;
+    return MakeBlockRecords(BytesVersion(original), BytesVersion(translated), base);
 }
 
 }  // namespace vorna_int

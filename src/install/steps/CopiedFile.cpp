@@ -96,8 +96,8 @@ public:
         }
     }
 
-    FileState State(const translation::Step&, const Paths& paths,
-                    const BackupEntry* saved) const override {
+    FileState State(const translation::Step&, const Paths& paths, const BackupEntry* saved,
+                    bool) const override {
         const Fingerprint now = FingerprintOf(paths.game);
         if (FingerprintOfScript(paths) == now) {
             return FileState::Translated;

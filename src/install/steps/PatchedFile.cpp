@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,128 @@ std::string UntranslatedHash(patch::FileOverlay& file, const patch::GuardedScrip
     return sha.HexDigest();
 }
 
+// The bytes of a file at some ranges of it, merged and in ascending order, held one after another.
+class HeldSpans {
+public:
+    explicit HeldSpans(std::vector<patch::ByteRange> spans) : spans_(std::move(spans)) {
+        std::size_t at = 0;
+        for (const patch::ByteRange& span : spans_) {
+            starts_.push_back(at);
+            at += static_cast<std::size_t>(span.Length());
+        }
+        bytes_.resize(at);
+    }
+
+    // The bytes of the file as it stands, read in pieces that cover neighbouring spans.
+    void ReadFrom(const os::File& file) {
+        constexpr std::int64_t kPiece = 256 * 1024;
+        std::string piece;
+        for (std::size_t i = 0; i < spans_.size();) {
+            std::size_t last = i + 1;
+            while (last < spans_.size() && spans_[last].end - spans_[i].offset <= kPiece) {
+                ++last;
+            }
+            const std::int64_t from = spans_[i].offset;
+            piece.resize(static_cast<std::size_t>(spans_[last - 1].end - from));
+            file.ReadAtZeroFilled(from, piece.data(), piece.size());
+            for (; i < last; ++i) {
+                std::copy_n(piece.data() + (spans_[i].offset - from), spans_[i].Length(),
+                            bytes_.data() + starts_[i]);
+            }
+        }
+    }
+
+    // Where the held bytes from `offset` on lie: the range a caller takes from there lies within
+    // one span.
+    char* At(std::int64_t offset) {
+        const auto span = std::upper_bound(
+            spans_.begin(), spans_.end(), offset,
+            [](std::int64_t at, const patch::ByteRange& range) { return at < range.end; });
+        const auto i = static_cast<std::size_t>(span - spans_.begin());
+        return bytes_.data() + starts_[i] + (offset - span->offset);
+    }
+
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::vector<patch::ByteRange> spans_;
+    std::vector<std::size_t> starts_;
+    std::string bytes_;
+};
+
+// Where a record's bytes end, as a run writes them.
+std::int64_t WrittenEnd(const patch::HeldGuardedRecord& record) {
+    return record.End();
+}
+std::int64_t WrittenEnd(const patch::HeldBlockRecord& record) {
+    return record.offset + static_cast<std::int64_t>(record.text.size()) + record.padding;
+}
+
+void ApplyHeld(HeldSpans& held, const patch::HeldGuardedRecord& record) {
+    patch::ApplyGuardedRule(held.At(record.offset), record.expected.data(),
+                            record.replacement.data(), record.expected.size());
+}
+
+void ApplyHeld(HeldSpans& held, const patch::HeldBlockRecord& record) {
+    char* to = held.At(record.offset);
+    std::copy(record.text.begin(), record.text.end(), to);
+    std::fill_n(to + record.text.size(), record.padding, '\r');
+}
+
+// Whether the file at `current`, which fits its entry `saved`, holds what `script` makes of the
+// original: worked out over the only spans where the two can differ (the script's ranges, the
+// saved ranges and the growth past the original's end), which hold the file's bytes read in
+// large pieces, the saved ranges put back and the records applied in the script's order.
+// Nothing for a script with a record before the file's start or a guarded one past the
+// original's end, which only the dry run over the whole file judges as the routine would meet it.
+std::optional<bool> HoldsTranslation(const os::File& current, const BackupEntry& saved,
+                                     const StepScript& script) {
+    return std::visit(
+        [&](const auto& held) -> std::optional<bool> {
+            const std::int64_t size = saved.original.size;
+            std::int64_t translatedSize = size;
+            for (const auto& record : held.records) {
+                const std::int64_t end = WrittenEnd(record);
+                if (record.offset < 0 ||
+                    (std::is_same_v<std::decay_t<decltype(held)>, patch::GuardedScript> &&
+                     end > size)) {
+                    return std::nullopt;
+                }
+                // A record that writes nothing leaves the size alone, wherever it lies.
+                if (end > record.offset) {
+                    translatedSize = std::max(translatedSize, end);
+                }
+            }
+            held.RaiseFailure();
+            if (current.Size() != translatedSize) {
+                return false;
+            }
+            std::vector<patch::ByteRange> spans = SpansOf(script, size);
+            for (const SavedRange& range : saved.ranges) {
+                spans.push_back({range.offset, range.End()});
+            }
+            spans.push_back({size, translatedSize});
+            const std::vector<patch::ByteRange> merged = MergeSpans(std::move(spans));
+            HeldSpans now(merged);
+            now.ReadFrom(current);
+            HeldSpans translated = now;
+            for (const SavedRange& range : saved.ranges) {
+                std::copy(range.bytes.begin(), range.bytes.end(), translated.At(range.offset));
+            }
+            // Past the original's end only what the records write.
+            if (translatedSize > size) {
+                std::fill_n(translated.At(size), translatedSize - size, '\0');
+            }
+            for (const auto& record : held.records) {
+                if (WrittenEnd(record) > record.offset) {
+                    ApplyHeld(translated, record);
+                }
+            }
+            return translated.Bytes() == now.Bytes();
+        },
+        script);
+}
+
 class PatchedFile final : public StepRules {
 public:
     using Reader = StepScript (*)(const patch::ScriptSource& source);
@@ -131,8 +255,8 @@ public:
         std::visit([&](const auto& held) { ApplyPatch(plan.paths.game, held, observer); }, *script);
     }
 
-    FileState State(const translation::Step&, const Paths& paths,
-                    const BackupEntry* saved) const override {
+    FileState State(const translation::Step&, const Paths& paths, const BackupEntry* saved,
+                    bool fitsSaved) const override {
         if (saved == nullptr) {
             patch::FileOverlay overlay(paths.game);
             // A record that fits another release of the game (bytes that are neither its
@@ -141,7 +265,7 @@ public:
                 patch::SummarizeFittingBytes(InspectWith(overlay, *ReadScript(paths))));
         }
         const OriginalFile original(paths.game, *saved);
-        if (!original.Fits()) {
+        if (!fitsSaved && !original.Fits()) {
             return FileState::ChangedElsewhere;
         }
         if (original.Unchanged()) {
@@ -150,9 +274,14 @@ public:
         // What the scripts make of the original, against the file: outside the backup's ranges
         // and the script's changes both are the original, so only those ranges and the growth
         // past the original's end are compared.
+        const std::shared_ptr<const StepScript> script =
+            paths.readAhead ? paths.readAhead : ReadScript(paths);
+        if (const std::optional<bool> holds = HoldsTranslation(
+                os::File::Open(paths.game, os::File::Access::ReadShared), *saved, *script)) {
+            return *holds ? FileState::Translated : FileState::PartlyTranslated;
+        }
         patch::FileOverlay translated(paths.game);
         RebuildOriginal(translated, *saved);
-        const std::shared_ptr<const StepScript> script = ReadScript(paths);
         InspectWith(translated, *script);
         std::vector<patch::ByteRange> spans = SpansOf(*script, saved->original.size);
         os::File current = os::File::Open(paths.game, os::File::Access::ReadShared);

@@ -73,9 +73,11 @@ public:
                           const BackupEntry* saved) const = 0;
     // Carries out `plan`, whose entry the backup on disk holds as `entry`.
     virtual void Apply(FilePlan& plan, const BackupEntry& entry, Observer& observer) const = 0;
-    // The state of the file at `paths`, which exists; `saved` as for Plan.
+    // The state of the file at `paths`, which exists; `saved` as for Plan. `fitsSaved`: the file
+    // is known to fit `saved` (the original it rebuilds was just hashed whole), so that it need
+    // not be read whole again.
     virtual FileState State(const translation::Step& step, const Paths& paths,
-                            const BackupEntry* saved) const = 0;
+                            const BackupEntry* saved, bool fitsSaved) const = 0;
     // What giving the file at `path` back as `entry` holds it needs.
     virtual RestoreNeed CheckRestore(const std::string& path, const BackupEntry& entry) const = 0;
     // Gives the file at `path` in `gameFolder` back as `entry` holds it.
