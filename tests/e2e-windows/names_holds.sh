@@ -37,7 +37,8 @@ readonly kUninstallTitle="Odinstalace cestiny do Tessmir: Vorna"
 readonly kAppTitle="Instalator cestiny do Tessmir:Vorna"
 
 work=$(mktemp -d /tmp/vorna-e2e-names.XXXXXX)
-export VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-names-wine"
+VORNA_WINE_PREFIX_ROOT="$(dirname "$program")/../e2e-windows-names-wine"
+export VORNA_WINE_PREFIX_ROOT
 prefix=$("$wine_run" --prefix "$program")
 c=$prefix/drive_c
 passed=0
@@ -55,7 +56,7 @@ ok() {
 
 # The program beside its int folder in the Windows folder $1 (below C:).
 place_program() {
-    rm -rf "$c/$1"
+    rm -rf "${c:?}/$1"
     mkdir -p "$c/$1"
     cp "$program" "$c/$1/instalator.exe"
     cp -r "$int_folder" "$c/$1/int"

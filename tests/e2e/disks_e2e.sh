@@ -88,10 +88,10 @@ put_game() {
     local f listed
     for f in "${files[@]}"; do
         listed=$f
-        [ "$1" = upper ] && listed=$(echo "$f" | tr a-z A-Z)
+        [ "$1" = upper ] && listed=$(echo "$f" | tr '[:lower:]' '[:upper:]')
         cp "$sample_game/$f" "$game/$listed"
     done
-    listing_before=$(ls -A "$game")
+    listing_before=$(find "$game" -mindepth 1 -maxdepth 1 ! -name cestina-zaloha -printf '%f\n' | sort)
 }
 
 # Whether every game file, read by the name the folder lists, equals the file of the same name in
@@ -99,7 +99,7 @@ put_game() {
 listed_equal() {
     local name
     for name in $listing_before; do
-        cmp -s "$game/$name" "$1/$(echo "$name" | tr A-Z a-z)" || return 1
+        cmp -s "$game/$name" "$1/$(echo "$name" | tr '[:upper:]' '[:lower:]')" || return 1
     done
 }
 
@@ -108,9 +108,9 @@ listed_equal() {
 listed_files_are() {
     listed_equal "$1" || fail "$case_name: the files by their listed names are not those of $1"
     local listing
-    listing=$(ls -A "$game" | grep -vx 'cestina-zaloha' || true)
+    listing=$(find "$game" -mindepth 1 -maxdepth 1 ! -name cestina-zaloha -printf '%f\n' | sort)
     [ "$listing" = "$listing_before" ] ||
-        fail "$case_name: the folder lists $(echo $listing), not $(echo $listing_before)"
+        fail "$case_name: the folder lists ${listing//$'\n'/ }, not ${listing_before//$'\n'/ }"
     if [ "${2:-}" = "with backup" ]; then
         [ -d "$game/cestina-zaloha" ] || fail "$case_name: no backup folder"
     else
