@@ -51,6 +51,8 @@ if [ "$run_tests" -eq 0 ]; then
 fi
 
 ensure_packages "${TEST_PACKAGES[@]}"
+# The names-and-holds test runs the program under the code pages 1250 and 1252.
+ensure_locales cs_CZ en_US
 # The build the tests run on: the 32-bit build that ships. Where the kernel cannot start 32-bit
 # programs itself (a virtual machine without the 32-bit mode), they are started through
 # qemu-i386, version 10 or later (from Debian 12's backports: docs/windows.md), which this

@@ -75,6 +75,18 @@ ensure_i386_programs_run() {
     fi
 }
 
+# Makes the UTF-8 locales named (cs_CZ en_US ...) where they are missing: Wine takes its ANSI code
+# page from LANG (cs_CZ.UTF-8 gives 1250, en_US.UTF-8 1252) only when the locale exists.
+ensure_locales() {
+    local name
+    for name in "$@"; do
+        if ! locale -a 2>/dev/null | grep -qix "$name.utf-\?8"; then
+            ensure_packages locales
+            as_root localedef -i "$name" -f UTF-8 "$name.UTF-8"
+        fi
+    done
+}
+
 # Whether the installed qemu-i386 is of version 10 or later.
 qemu_keeps_descriptors_per_thread() {
     local major
