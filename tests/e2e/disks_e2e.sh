@@ -50,13 +50,15 @@ files=(vorna.dat vornam.exe qorgen.dat sound.ltx)
 notice_title='^Instalator cestiny do Tessmir:Vorna$'
 mkdir -p "$work/program" "$work/home"
 cp "$program" "$work/program/instalator"
+disk_mib=$(($(stat -c %s "$program") * 2 / 1048576 + 32))
 cp -r "$int_folder" "$work/program/int"
 
 # make_disk NAME FS [MOUNT OPTIONS]: a fresh image of FS (exfat, ntfs, ntfs-ignore-case) mounted
 # at $work/NAME; sets disk. mount_disk mounts it again.
 make_disk() {
     local image="$work/$1.img"
-    truncate -s 32M "$image"
+    # Room for the game and the uninstaller's copy of the program (a sanitized build's is large).
+    truncate -s "$disk_mib"M "$image"
     case "$2" in
         exfat) mkfs.exfat "$image" >/dev/null ;;
         *) mkntfs -F -q "$image" >/dev/null 2>&1 ;;
