@@ -62,10 +62,17 @@ void RefuseHeldFiles(const std::string& gameFolder, RunKind run, Observer& obser
     }
     // The uninstaller run in place (--restore by cestina-zaloha's own copy) holds its own file;
     // the run leaves that file alone.
+    // Its path may name the folder otherwise than the game folder's (another drive letter for
+    // the same folder), so it is known by being a file of the backup folder with its name.
     const std::string running = os::ExecutablePath();
+    const std::string runningName = running.substr(running.find_last_of("\\/") + 1);
     for (const std::string& name : names) {
         const std::string path = os::ResolveIgnoringCase(game, name);
-        if (os::SameNameIgnoringCase(path, running)) {
+        const bool inBackupFolder =
+            name.size() > runningName.size() && name.rfind(BackupFolderName(), 0) == 0;
+        if (os::SameNameIgnoringCase(path, running) ||
+            (inBackupFolder && os::SameNameIgnoringCase(
+                                   name.substr(name.size() - runningName.size()), runningName))) {
             continue;
         }
         if (os::FileExists(path) && os::IsHeldByAnotherProgram(path)) {
